@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace vardel {
+
+// The 25 commands that the menu bar, the popup menu and the shortcut table share.
+enum class Slot : int {
+    BackupDatabase,
+    OpenDatabase,
+    ReopenDatabase,
+    ExitVardel,
+    AddEntry,
+    AddManyEntries,
+    CopyEntries,
+    DeleteEntry,
+    DuplicateEntry,
+    EditEntry,
+    ExportEntries,
+    ImportEntries,
+    ExportQslEntry,
+    PrintEntries,
+    TagEntries,
+    ExpandColumns,
+    FormFade,
+    MessageSave,
+    ScreenSnap,
+    TitleTime,
+    Tooltips,
+    AboutVardel,
+    HelpWanted,
+    Shortcuts,
+    QuickInfo,
+};
+
+inline constexpr int kSlotCount = 25;
+
+struct CommandSlot {
+    Slot slot;
+    std::string_view keyboardColumn; // its column in the keyboard table
+    std::string_view operation;      // the module name the operation reports under
+    std::string_view description;    // menu text before the tab
+    int menuBarCommand;
+    int image; // 16x16 menu icon in the image set; 0 for none
+    int defaultShortcut;
+
+    int shortcutCommand() const { return 209 + static_cast<int>(slot); }
+    int popupCommand() const { return 236 + static_cast<int>(slot); }
+};
+
+inline constexpr std::array<CommandSlot, kSlotCount> kCommandSlots = {{
+    {Slot::BackupDatabase, "backupdatabase", "BackupDatabase", "Backup the Vardel(c) v5.00 database.", 2, 1,
+     262210},
+    {Slot::OpenDatabase, "opendatabase", "OpenOtherDatabase", "Open someone else's Vardel(c) v5.00 database.",
+     3, 2, 262223},
+    {Slot::ReopenDatabase, "reopendatabase", "OpenDatabase", "Re-open the default Vardel(c) v5.00 database.",
+     4, 3, 262226},
+    {Slot::ExitVardel, "exitvardel", "ExitVardel", "Exit Vardel(c) v5.00", 5, 4, 262232},
+    {Slot::AddEntry, "addentry", "AddLogEntry", "Add a new Vardel(c) v5.00 log entry.", 7, 5, 131137},
+    {Slot::AddManyEntries, "addmanyentries", "AddManyEntries", "Add multiple log entries to Vardel(c) v5.00",
+     8, 6, 131149},
+    {Slot::CopyEntries, "copyentries", "CopyLogEntry", "Copy log entries to the clipboard.", 9, 7, 131139},
+    {Slot::DeleteEntry, "deleteentry", "DeleteLogEntry", "Delete current entry.", 10, 8, 131140},
+    {Slot::DuplicateEntry, "duplicateentry", "DuplicateLogEntry", "Duplicate log entry", 11, 9, 262212},
+    {Slot::EditEntry, "editentry", "EditLogEntry", "Edit current entry.", 12, 10, 131141},
+    {Slot::ExportEntries, "exportentries", "ExportLogEntries", "Export Vardel(c) v5.00 log entries to disk.",
+     13, 11, 131160},
+    {Slot::ImportEntries, "importentries", "ImportLogEntries",
+     "Import Vardel(c) v5.00 log entries from disk.", 14, 12, 131145},
+    {Slot::ExportQslEntry, "exportqslentry", "ExportQslCard", "Export a Vardel(c) v5.00 XML QSL card.", 15,
+     13, 131153},
+    {Slot::PrintEntries, "printentries", "PrintEntries", "Print Vardel(c) v5.00 log entries.", 16, 14,
+     131152},
+    {Slot::TagEntries, "tagentries", "TagAllRows", "Tag all Vardel(c) v5.00 log entries.", 17, 15, 131156},
+    {Slot::ExpandColumns, "expandcolumns", "ExpandAllColumns", "Expand all columns to full size.", 19, 16,
+     113},
+    {Slot::FormFade, "formfade", "ToggleFading", "Form fading on or off.", 21, 0, 114},
+    {Slot::MessageSave, "messagesave", "ToggleMessageSave", "Save entry messages on or off.", 22, 0, 115},
+    {Slot::ScreenSnap, "screensnap", "ToggleScreenSnap", "Snap to screen on or off.", 23, 0, 116},
+    {Slot::TitleTime, "titletime", "ToggleTimeUpdate", "Titlebar clock on or off.", 24, 0, 117},
+    {Slot::Tooltips, "tooltips", "ToggleToolTip", "Tooltips on or off.", 25, 0, 118},
+    {Slot::AboutVardel, "aboutvardel", "AboutVardel", "About Vardel(c) v5.00", 27, 17, 262209},
+    {Slot::HelpWanted, "helpwanted", "ShowHelpPage", "Show Vardel(c) v5.00 help.", 28, 18, 112},
+    {Slot::Shortcuts, "shortcuts", "ShortCuts", "Change Vardel(c) v5.00 keyboard shortcuts.", 29, 19, 262219},
+    {Slot::QuickInfo, "quickinfo", "ShowQuickInfo", "Quick Vardel(c) v5.00 log record info.", 30, 20, 262225},
+}};
+
+inline constexpr const CommandSlot& commandSlot(Slot slot) {
+    return kCommandSlots[static_cast<int>(slot)];
+}
+
+} // namespace vardel

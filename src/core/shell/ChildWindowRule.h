@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vardel {
+
+class Reporter;
+
+// The window numbers of the program; the main window is 1, the seven child windows 2 to 8.
+enum class WindowId : int {
+    Main = 1,
+    About = 2,
+    ContactForm = 3,
+    Import = 4,
+    MultiAdd = 5,
+    Print = 6,
+    ShortcutEditor = 7,
+    QuickInfo = 8,
+};
+
+// How a command that would open a second child window is turned away.
+enum class RefusalWording { Generic, NamesOpenWindow };
+
+// At most one child window is open at a time. The state also carries what a closing child
+// window hands back to the list.
+struct ChildWindowState {
+    bool open = false;
+    std::string name; // of the child window opened last; never cleared
+    int selectedRow = -1;
+    bool listNeedsRefresh = false;
+    std::string editedRecord;
+
+    std::string refusal(RefusalWording wording) const;
+
+    // True when the command may open its window; otherwise reports the refusal as info
+    // under the command's module name.
+    bool mayOpen(Reporter& reporter, std::string_view module, RefusalWording wording) const;
+    // Called once the window has been built. An empty name leaves the last one in place.
+    void noteOpened(std::string_view windowName);
+    // What closing a child window resets; returns the row to select again.
+    int noteClosed();
+};
+
+} // namespace vardel

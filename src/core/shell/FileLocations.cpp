@@ -1,0 +1,34 @@
+#include "core/shell/FileLocations.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace vardel {
+
+FileLocations computeFileLocations(std::string startFolder) {
+    if (startFolder.empty() || startFolder.back() != '/') {
+        startFolder.push_back('/');
+    }
+    FileLocations l;
+    l.startFolder = startFolder;
+    l.databaseFolder = startFolder + "Database/";
+    l.temporaryFolder = startFolder + "Temporary/";
+    l.helpFolder = startFolder + "Help/";
+    l.databaseFile = l.databaseFolder + "Vardel(c)_v5.00.Zep";
+    l.printFile = l.temporaryFolder + "Vardel(c) v5.00.Htm";
+    l.printFileUrl = "file://" + l.printFile;
+    l.exportBaseName = l.temporaryFolder + "Vardel(c) v5.00";
+    l.runLogFile = l.temporaryFolder + "Vardel(c) v5.00.Log";
+    l.helpFile = l.helpFolder + "Vardel(c) v5.00.Chm";
+    return l;
+}
+
+void createProgramFolders(const FileLocations& locations) {
+    for (const std::string* folder :
+         {&locations.databaseFolder, &locations.temporaryFolder, &locations.helpFolder}) {
+        std::error_code ignored;
+        std::filesystem::create_directories(*folder, ignored);
+    }
+}
+
+} // namespace vardel

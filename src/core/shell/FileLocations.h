@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace vardel {
+
+// Where the program keeps its files: everything below the folder it was started in.
+struct FileLocations {
+    std::string startFolder; // always ends with a separator
+    std::string databaseFolder;
+    std::string temporaryFolder;
+    std::string helpFolder;
+    std::string databaseFile;
+    std::string printFile;
+    std::string printFileUrl;
+    std::string exportBaseName;
+    std::string runLogFile;
+    std::string helpFile;
+};
+
+FileLocations computeFileLocations(std::string startFolder);
+
+// Creates the database, temporary and help folders with their missing parents. A failure is
+// not reported: later operations on files there report their own errors.
+void createProgramFolders(const FileLocations& locations);
+
+} // namespace vardel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+
+#include "core/commands/CommandSlots.h"
+#include "core/shell/ChildWindowRule.h"
+
+namespace vardel {
+
+inline constexpr int kEnterKeyCommand = 234;
+inline constexpr int kPopupMenuNumber = 235;
+
+// The command numbers that close a child window when Escape is pressed in it.
+struct EscapeCommand {
+    int command;
+    WindowId window;
+};
+inline constexpr std::array<EscapeCommand, 7> kEscapeCommands = {{
+    {261, WindowId::ContactForm},
+    {262, WindowId::ShortcutEditor},
+    {263, WindowId::Print},
+    {264, WindowId::About},
+    {265, WindowId::Import},
+    {266, WindowId::MultiAdd},
+    {267, WindowId::QuickInfo},
+}};
+
+int escapeCommandFor(WindowId window);
+
+// What a command number asks for, wherever it came from: a menu-bar item, a popup item
+// or a keyboard shortcut all land on the same target.
+struct CommandTarget {
+    enum class Kind { Slot, EnterKey, CloseWindow };
+    Kind kind;
+    Slot slot = Slot::BackupDatabase;
+    WindowId window = WindowId::Main;
+};
+
+std::optional<CommandTarget> resolveMenuCommand(int command);
+
+} // namespace vardel

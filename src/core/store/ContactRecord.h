@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace vardel {
+
+// The columns of the vardel table, in table order: position k is also the
+// k-th value of a "SELECT * FROM vardel" row.
+enum class ContactField : int {
+    Callsign,
+    Frequency,
+    Mode,
+    Readability,
+    Strength,
+    QslSent,
+    Band,
+    Radio,
+    Antenna,
+    Name,
+    Location,
+    Country,
+    Time,
+    Date,
+    Note,
+    ContactType,
+    Category,
+};
+
+inline constexpr int kContactTextCount = 17;
+inline constexpr int kContactColumnCount = 18; // the texts and the record number
+
+inline constexpr std::array<std::string_view, kContactColumnCount> kContactColumns = {
+    "callsign", "frequency", "mode",    "readability", "strength", "qslsent",
+    "band",     "radio",     "antenna", "name",        "location", "country",
+    "time",     "date",      "note",    "contacttype", "category", "record"};
+
+// One contact: seventeen texts in table order and the record number as decimal text.
+struct ContactRecord {
+    std::array<std::string, kContactTextCount> texts;
+    std::string record;
+
+    std::string& operator[](ContactField field) { return texts[static_cast<int>(field)]; }
+    const std::string& operator[](ContactField field) const { return texts[static_cast<int>(field)]; }
+    bool operator==(const ContactRecord&) const = default;
+};
+
+} // namespace vardel

@@ -1,0 +1,230 @@
+#include "core/store/Database.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace vardel {
+
+namespace {
+
+bool bindAll(sqlite3_stmt* stmt, const SqlValues& values) {
+    int index = 1;
+    for (const SqlValue& value : values) {
+        int rc = SQLITE_OK;
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            rc = sqlite3_bind_text(stmt, index, text->data(), static_cast<int>(text->size()),
+                                   SQLITE_TRANSIENT);
+        } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+            rc = sqlite3_bind_int64(stmt, index, *number);
+        } else {
+            rc = sqlite3_bind_null(stmt, index);
+        }
+        if (rc != SQLITE_OK) {
+            return false;
+        }
+        ++index;
+    }
+    return true;
+}
+
+} // namespace
+
+Statement::~Statement() {
+    sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_owner(std::exchange(other.m_owner, nullptr)), m_stmt(std::exchange(other.m_stmt, nullptr)),
+      m_failed(other.m_failed) {
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(m_stmt);
+        m_owner = std::exchange(other.m_owner, nullptr);
+        m_stmt = std::exchange(other.m_stmt, nullptr);
+        m_failed = other.m_failed;
+    }
+    return *this;
+}
+
+bool Statement::next() {
+    if (m_stmt == nullptr) {
+        return false;
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc != SQLITE_DONE) {
+        m_failed = true;
+        if (m_owner != nullptr) {
+            m_owner->noteError();
+        }
+    }
+    return false;
+}
+
+int Statement::columnCount() const {
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
+
+std::string Statement::columnName(int column) const {
+    const char* name = m_stmt ? sqlite3_column_name(m_stmt, column) : nullptr;
+    return name ? std::string(name) : std::string();
+}
+
+std::string_view Statement::textView(int column) const {
+    if (m_stmt == nullptr) {
+        return {};
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    if (bytes == nullptr) {
+        return {};
+    }
+    return {bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))};
+}
+
+std::string Statement::text(int column) const {
+    return std::string(textView(column));
+}
+
+bool Statement::isNull(int column) const {
+    return m_stmt == nullptr || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+std::int64_t Statement::integer(int column) const {
+    return m_stmt ? sqlite3_column_int64(m_stmt, column) : 0;
+}
+
+Database::~Database() {
+    close();
+}
+
+Database::Database(Database&& other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)), m_lastError(std::move(other.m_lastError)) {
+}
+
+Database& Database::operator=(Database&& other) noexcept {
+    if (this != &other) {
+        close();
+        m_db = std::exchange(other.m_db, nullptr);
+        m_lastError = std::move(other.m_lastError);
+    }
+    return *this;
+}
+
+Database Database::open(const std::string& path) {
+    Database db;
+    sqlite3* handle = nullptr;
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        db.m_lastError = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+        sqlite3_close(handle);
+        return db;
+    }
+    db.m_db = handle;
+    return db;
+}
+
+void Database::close() {
+    if (m_db != nullptr) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void Database::noteError() {
+    m_lastError = m_db ? sqlite3_errmsg(m_db) : "no database is open";
+}
+
+Statement Database::query(std::string_view sql, const SqlValues& values) {
+    if (m_db == nullptr) {
+        noteError("no database is open");
+        return {};
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK ||
+        stmt == nullptr) {
+        noteError();
+        sqlite3_finalize(stmt);
+        return {};
+    }
+    if (!bindAll(stmt, values)) {
+        noteError();
+        sqlite3_finalize(stmt);
+        return {};
+    }
+    return Statement(this, stmt);
+}
+
+bool Database::execute(std::string_view sql, const SqlValues& values) {
+    Statement statement = query(sql, values);
+    if (!statement.ok()) {
+        return false;
+    }
+    while (statement.next()) {
+    }
+    return !statement.failed();
+}
+
+bool Database::update(std::string_view sqlStatements) {
+    if (m_db == nullptr) {
+        noteError("no database is open");
+        return false;
+    }
+    const char* rest = sqlStatements.data();
+    const char* end = rest + sqlStatements.size();
+    bool lastOk = false;
+    while (rest < end) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(m_db, rest, static_cast<int>(end - rest), &stmt, &tail) != SQLITE_OK) {
+            noteError();
+            sqlite3_finalize(stmt);
+            return false;
+        }
+        rest = tail;
+        if (stmt == nullptr) { // only blanks or a comment were left
+            continue;
+        }
+        Statement statement(this, stmt);
+        while (statement.next()) {
+        }
+        lastOk = !statement.failed();
+        if (!lastOk) {
+            return false;
+        }
+    }
+    return lastOk;
+}
+
+std::int64_t Database::lastInsertRowId() const {
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int Database::changes() const {
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+Transaction::Transaction(Database& db) : m_db(db) {
+    m_active = m_db.execute("BEGIN TRANSACTION");
+}
+
+Transaction::~Transaction() {
+    if (m_active) {
+        m_db.execute("ROLLBACK");
+    }
+}
+
+bool Transaction::commit() {
+    if (!m_active) {
+        return false;
+    }
+    m_active = !m_db.execute("COMMIT");
+    return !m_active;
+}
+
+} // namespace vardel

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/store/Database.h"
+
+namespace vardel {
+
+class Reporter;
+
+inline constexpr std::string_view kDatabaseVersion = "v5.00";
+
+struct TableDefinition {
+    std::string_view name;
+    std::string_view createStatement; // stored by SQLite exactly as sent
+};
+
+inline constexpr std::array<TableDefinition, 6> kTables = {{
+    {"version",
+     "CREATE TABLE IF NOT EXISTS version(revision TEXT, record INTEGER PRIMARY KEY AUTOINCREMENT)"},
+    {"vardel", "CREATE TABLE IF NOT EXISTS vardel(callsign TEXT, frequency TEXT, mode TEXT, readability "
+               "TEXT, strength TEXT, "
+               "qslsent TEXT, band TEXT, radio TEXT, antenna TEXT, name TEXT, location TEXT, country TEXT, "
+               "time TEXT, date "
+               "TEXT, note TEXT, contacttype TEXT, category TEXT, record INTEGER PRIMARY KEY AUTOINCREMENT)"},
+    {"userdata",
+     "CREATE TABLE IF NOT EXISTS userdata(callsign TEXT, location TEXT, record INTEGER PRIMARY KEY "
+     "AUTOINCREMENT)"},
+    {"settings",
+     "CREATE TABLE IF NOT EXISTS settings(formfade TEXT, messagesave TEXT, screensnap TEXT, titletime TEXT, "
+     "tooltips "
+     "TEXT, lastfield TEXT, lasttype TEXT, lastsearch TEXT, record INTEGER PRIMARY KEY AUTOINCREMENT)"},
+    {"columns", "CREATE TABLE IF NOT EXISTS columns(callsign TEXT, frequency TEXT, mode TEXT, readability "
+                "TEXT, strength TEXT, "
+                "qslsent TEXT, band TEXT, radio TEXT, antenna TEXT, name TEXT, location TEXT, time TEXT, "
+                "date TEXT, note TEXT, "
+                "contacttype TEXT, category TEXT, record INTEGER PRIMARY KEY AUTOINCREMENT)"},
+    {"keyboard",
+     "CREATE TABLE IF NOT EXISTS keyboard(backupdatabase TEXT, opendatabase TEXT, reopendatabase TEXT, "
+     "exitvardel "
+     "TEXT, addentry TEXT, addmanyentries TEXT, copyentries TEXT, deleteentry TEXT, duplicateentry TEXT, "
+     "editentry "
+     "TEXT, exportentries TEXT, importentries TEXT, exportqslentry TEXT, printentries TEXT, tagentries TEXT, "
+     "expandcolumns TEXT, formfade TEXT, messagesave TEXT, screensnap TEXT, titletime TEXT, tooltips TEXT, "
+     "aboutvardel TEXT, helpwanted TEXT, shortcuts TEXT, quickinfo TEXT, record INTEGER PRIMARY KEY "
+     "AUTOINCREMENT)"},
+}};
+
+// A message requester an operation asks the window side to show.
+struct Requester {
+    std::string title;
+    std::string text;
+};
+
+struct OpenDatabaseResult {
+    Database database;                // open when it worked
+    std::optional<Requester> failure; // the requester to show when it did not
+    bool fileAccessible = true;       // false: the plain-file open failed, keep the old connection
+};
+
+// Opens the log at path, creating it when missing, brings its six tables up to date and
+// seeds the empty single-row tables. Errors of single statements are reported, not shown.
+OpenDatabaseResult OpenDatabase(const std::string& path, Reporter& reporter);
+
+// Runs a query and returns column 0 of its last row (empty when there is none). A failing
+// query is reported as an error under "CountRecords".
+std::string CountRecords(Database& db, std::string_view query, Reporter& reporter);
+
+} // namespace vardel

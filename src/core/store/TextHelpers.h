@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vardel {
+
+// Every single quote doubled, as text between quotes in SQL needs it.
+std::string SqlQuote(std::string_view text);
+// Every pair of adjacent single quotes made one; pairs do not overlap.
+std::string SqlUnquote(std::string_view text);
+// yyyy-mm-dd to dd/mm/yyyy. Only the parts are reordered: nothing is checked or padded.
+std::string ToShownDate(std::string_view storedDate);
+// dd/mm/yyyy to yyyy-mm-dd, the reverse of ToShownDate.
+std::string ToStoredDate(std::string_view shownDate);
+
+// The leading decimal number of a text; 0 when it has none (empty or non-numeric text).
+// An optional minus sign is read; values beyond 32 bits are clamped.
+int LeadingNumber(std::string_view text);
+
+} // namespace vardel

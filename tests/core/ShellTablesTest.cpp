@@ -1,0 +1,78 @@
+#include "core/shell/ChildWindowRule.h"
+#include "core/shell/FileLocations.h"
+#include "core/shell/MenuCommand.h"
+
+#include "support/RecordingReporter.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+using namespace vardel;
+using namespace vardel::testing;
+
+TEST(FileLocations, EverythingLivesBelowTheStartFolder) {
+    const FileLocations l = computeFileLocations("/home/op");
+    EXPECT_EQ(l.startFolder, "/home/op/");
+    EXPECT_EQ(l.databaseFile, "/home/op/Database/Vardel(c)_v5.00.Zep");
+    EXPECT_EQ(l.printFileUrl, "file:///home/op/Temporary/Vardel(c) v5.00.Htm");
+    EXPECT_EQ(l.exportBaseName, "/home/op/Temporary/Vardel(c) v5.00");
+    EXPECT_EQ(l.runLogFile, "/home/op/Temporary/Vardel(c) v5.00.Log");
+    EXPECT_EQ(l.helpFile, "/home/op/Help/Vardel(c) v5.00.Chm");
+    EXPECT_EQ(computeFileLocations("/home/op/").databaseFolder, "/home/op/Database/");
+
+    TempFolder folder;
+    const FileLocations nested = computeFileLocations(folder.file("a/b"));
+    createProgramFolders(nested);
+    createProgramFolders(nested); // existing folders are left alone
+    for (const auto* name : {"a/b/Database", "a/b/Temporary", "a/b/Help"}) {
+        EXPECT_TRUE(std::filesystem::is_directory(folder.file(name))) << name;
+    }
+}
+
+TEST(MenuCommand, EveryNumberOfASlotReachesThatSlot) {
+    std::set<int> seen;
+    for (const CommandSlot& slot : kCommandSlots) {
+        for (const int number : {slot.menuBarCommand, slot.shortcutCommand(), slot.popupCommand()}) {
+            EXPECT_TRUE(seen.insert(number).second) << number;
+            const auto target = resolveMenuCommand(number);
+            ASSERT_TRUE(target) << number;
+            EXPECT_EQ(target->kind, CommandTarget::Kind::Slot);
+            EXPECT_EQ(target->slot, slot.slot);
+        }
+    }
+    EXPECT_EQ(resolveMenuCommand(16)->slot, Slot::PrintEntries);
+    EXPECT_EQ(resolveMenuCommand(17)->slot, Slot::TagEntries);
+    EXPECT_EQ(resolveMenuCommand(234)->kind, CommandTarget::Kind::EnterKey);
+    EXPECT_EQ(resolveMenuCommand(261)->window, WindowId::ContactForm);
+    EXPECT_EQ(resolveMenuCommand(267)->window, WindowId::QuickInfo);
+    EXPECT_EQ(escapeCommandFor(WindowId::Print), 263);
+    for (const int unused : {0, 1, 6, 18, 20, 26, 235, 268}) {
+        EXPECT_FALSE(resolveMenuCommand(unused)) << unused;
+    }
+}
+
+TEST(ChildWindowRule, RefusesASecondWindowWithTheRightWording) {
+    ChildWindowState state;
+    RecordingReporter reporter;
+    EXPECT_TRUE(state.mayOpen(reporter, "AddLogEntry", RefusalWording::NamesOpenWindow));
+    state.noteOpened("Add Log Entry");
+    state.selectedRow = 4;
+    EXPECT_FALSE(state.mayOpen(reporter, "EditLogEntry", RefusalWording::NamesOpenWindow));
+    EXPECT_FALSE(state.mayOpen(reporter, "ShortCuts", RefusalWording::Generic));
+    ASSERT_EQ(reporter.reports.size(), 2u);
+    EXPECT_EQ(reporter.reports[0],
+              (Report{StatusKind::Info, "EditLogEntry",
+                      "The [Add Log Entry] window is still open, please close that one first."}));
+    EXPECT_EQ(reporter.reports[1].message,
+              "Another Vardel(c) v5.00 window is still open, close that one first.");
+
+    EXPECT_EQ(state.noteClosed(), 4);
+    EXPECT_FALSE(state.open);
+    EXPECT_EQ(state.selectedRow, -1);
+    state.noteOpened(""); // the about and print windows keep the last name
+    EXPECT_EQ(state.refusal(RefusalWording::NamesOpenWindow),
+              "The [Add Log Entry] window is still open, please close that one first.");
+}
