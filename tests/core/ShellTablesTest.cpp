@@ -1,6 +1,7 @@
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/FileLocations.h"
 #include "core/shell/MenuCommand.h"
+#include "core/shell/WindowLayout.h"
 
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
@@ -75,4 +76,17 @@ TEST(ChildWindowRule, RefusesASecondWindowWithTheRightWording) {
     state.noteOpened(""); // the about and print windows keep the last name
     EXPECT_EQ(state.refusal(RefusalWording::NamesOpenWindow),
               "The [Add Log Entry] window is still open, please close that one first.");
+}
+
+TEST(WindowLayout, AnchorsFollowTheResize) {
+    const Size built{850, 620};
+    const Size larger{950, 700};
+    EXPECT_EQ(anchoredGeometry({5, 0, 840, 50}, Fixed, built, larger), (Rect{5, 0, 840, 50}));
+    EXPECT_EQ(anchoredGeometry({10, 60, 830, 440}, WidthGrows | HeightGrows, built, larger), (Rect{10, 60, 930, 520}));
+    EXPECT_EQ(anchoredGeometry({790, 520, 45, 45}, FollowsRight | FollowsBottom, built, larger),
+              (Rect{890, 600, 45, 45}));
+    EXPECT_EQ(anchoredGeometry({565, 540, 200, 25}, FollowsBottom | WidthGrows, built, larger),
+              (Rect{565, 620, 300, 25}));
+    // Widths 20, 790, 20, 120 after growing by 100 pixels.
+    EXPECT_EQ(statusFieldRightEdges(950), (std::array<int, 4>{20, 810, 830, 950}));
 }

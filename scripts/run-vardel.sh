@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Vardel and starts it. It keeps its Database, Temporary and
+# Help folders in the folder it is started from: ~/Vardel, or the folder given as argument.
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$repo"
+
+bash scripts/install-deps.sh
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build -j "$(nproc)"
+
+logbook="${1:-$HOME/Vardel}"
+mkdir -p "$logbook"
+cd "$logbook"
+exec "$repo/build/vardel"

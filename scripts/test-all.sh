@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Vardel and runs every test: the core tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the whole suite (core and GUI,
+# the GUI on the offscreen platform) through ctest, whose summary ends the output.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+
+echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-sanitize -G Ninja -DVARDEL_CORE_ONLY=ON -DVARDEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build-sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+echo "== every test"
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build -j "$jobs"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "core/shell/Clock.h"
+
+namespace vardel {
+
+// "Monday 7 December 2026": English names whatever the system's language.
+std::string LongDateText(const LocalDateTime& time);
+// The main window's title without the clock.
+std::string DateOnlyTitle(const LocalDateTime& time);
+// The title while the clock runs, in 12-hour and 24-hour form.
+std::string ClockTitle(const LocalDateTime& time);
+
+} // namespace vardel

@@ -1,0 +1,175 @@
+#include "gui/shell/MainWindow.h"
+
+#include "gui/shell/SelectAllLineEdit.h"
+#include "gui/shell/StatusLineWidget.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QToolButton>
+
+namespace vardel {
+
+namespace {
+
+constexpr int kStatusLineHeight = 22;
+
+QFont arial(int pointSize, bool bold = false) {
+    QFont font(QStringLiteral("Arial"), pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+QGroupBox* frame(QWidget* parent) {
+    auto* box = new QGroupBox(parent);
+    box->setAccessibleName(QString());
+    return box;
+}
+
+} // namespace
+
+template <typename Widget>
+Widget* MainWindow::place(Widget* widget, Rect built, unsigned anchors) {
+    widget->setGeometry(built.x, built.y, built.width, built.height);
+    m_anchored.push_back({widget, built, anchors});
+    return widget;
+}
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    m_area = new QWidget(this);
+    m_area->setMinimumSize(kInnerSize.width, kInnerSize.height);
+    setCentralWidget(m_area);
+    m_area->installEventFilter(this);
+
+    place(frame(m_area), {5, 0, 840, 50}, Fixed);
+    auto* infoBar = place(new QLabel(m_area), {10, 10, 830, 35}, WidthGrows);
+    infoBar->setAutoFillBackground(true);
+    infoBar->setStyleSheet(QStringLiteral("background: white;"));
+    infoBar->setAccessibleName(QStringLiteral("Operator information"));
+
+    m_operatorCallsign = place(new SelectAllLineEdit(m_area), {10, 14, 265, 25}, Fixed);
+    m_operatorCallsign->setFrame(false);
+    m_operatorCallsign->setAlignment(Qt::AlignCenter);
+    m_operatorCallsign->setFont(arial(14, true));
+    m_operatorCallsign->setStyleSheet(QStringLiteral("background: white; color: rgb(255, 0, 0);"));
+    m_operatorCallsign->setAccessibleName(QStringLiteral("Operator callsign"));
+
+    m_operatorLocation = place(new SelectAllLineEdit(m_area), {275, 19, 565, 19}, WidthGrows);
+    m_operatorLocation->setFrame(false);
+    m_operatorLocation->setAlignment(Qt::AlignCenter);
+    m_operatorLocation->setFont(arial(10, true));
+    m_operatorLocation->setStyleSheet(QStringLiteral("background: white;"));
+    m_operatorLocation->setAccessibleName(QStringLiteral("Operator location"));
+
+    place(frame(m_area), {5, 50, 840, 455}, WidthGrows | HeightGrows);
+    m_contactList = place(new QTableView(m_area), {10, 60, 830, 440}, WidthGrows | HeightGrows);
+    m_contactList->setFont(arial(10));
+    m_contactList->setAccessibleName(QStringLiteral("Contact list"));
+    m_contactList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_contactList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_contactList->setShowGrid(false);
+    m_contactList->setWordWrap(false);
+    m_contactList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_contactList->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_contactList->verticalHeader()->hide();
+    m_contactList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_contactList->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_contactList->font()).height() + 4);
+    m_contactList->horizontalHeader()->setSectionsMovable(false);
+    m_contactList->horizontalHeader()->setHighlightSections(false);
+    m_contactList->horizontalHeader()->setMinimumSectionSize(0);
+    m_contactList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Selected rows keep their highlight when the list loses the focus.
+    QPalette palette = m_contactList->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    m_contactList->setPalette(palette);
+
+    place(frame(m_area), {5, 505, 245, 70}, FollowsBottom);
+    addCommandButton(Slot::AddEntry, QStringLiteral("Add contact"), {15, 520, 45, 45}, FollowsBottom);
+    addCommandButton(Slot::AddManyEntries, QStringLiteral("Add many contacts"), {60, 520, 45, 45}, FollowsBottom);
+    addCommandButton(Slot::CopyEntries, QStringLiteral("Copy contacts"), {105, 520, 45, 45}, FollowsBottom);
+    addCommandButton(Slot::DeleteEntry, QStringLiteral("Delete contact"), {150, 520, 45, 45}, FollowsBottom);
+    addCommandButton(Slot::EditEntry, QStringLiteral("Edit contact"), {195, 520, 45, 45}, FollowsBottom);
+
+    place(frame(m_area), {255, 505, 520, 70}, FollowsBottom | WidthGrows);
+    auto* searchLabel = place(new QLabel(QStringLiteral(" Search field...") + QString(26, u' ') + QStringLiteral("Search type...") +
+                                             QString(25, u' ') + QStringLiteral("Search string..."),
+                                         m_area),
+                              {265, 520, 500, 20}, FollowsBottom | WidthGrows);
+    searchLabel->setFont(arial(9));
+    m_searchFieldCombo = place(new QComboBox(m_area), {265, 541, 150, 25}, FollowsBottom);
+    m_searchFieldCombo->setFont(arial(10));
+    m_searchFieldCombo->setAccessibleName(QStringLiteral("Search field"));
+    m_searchTypeCombo = place(new QComboBox(m_area), {415, 541, 150, 25}, FollowsBottom);
+    m_searchTypeCombo->setFont(arial(10));
+    m_searchTypeCombo->setAccessibleName(QStringLiteral("Search type"));
+    m_searchText = place(new SelectAllLineEdit(m_area), {565, 540, 200, 25}, FollowsBottom | WidthGrows);
+    m_searchText->setFont(arial(10));
+    m_searchText->setAccessibleName(QStringLiteral("Search text"));
+    searchLabel->setBuddy(m_searchText);
+
+    place(frame(m_area), {780, 505, 65, 70}, FollowsRight | FollowsBottom);
+    addCommandButton(Slot::ExitVardel, QStringLiteral("Exit"), {790, 520, 45, 45}, FollowsRight | FollowsBottom);
+
+    m_statusLine = place(new StatusLineWidget(m_area),
+                         {0, kInnerSize.height - kStatusLineHeight, kInnerSize.width, kStatusLineHeight},
+                         FollowsBottom | WidthGrows);
+
+    setTabOrder(m_operatorCallsign, m_operatorLocation);
+    setTabOrder(m_operatorLocation, m_contactList);
+    setTabOrder(m_contactList, m_searchFieldCombo);
+    setTabOrder(m_searchFieldCombo, m_searchTypeCombo);
+    setTabOrder(m_searchTypeCombo, m_searchText);
+    resize(sizeHint());
+}
+
+QToolButton* MainWindow::addCommandButton(Slot slot, const QString& name, Rect built, unsigned anchors) {
+    auto* button = place(new QToolButton(m_area), built, anchors);
+    button->setAccessibleName(name);
+    button->setText(name);
+    button->setIconSize(QSize(32, 32));
+    button->setAutoRaise(false);
+    button->setFocusPolicy(Qt::TabFocus);
+    connect(button, &QToolButton::clicked, this, [this, slot] { emit commandButtonPressed(slot); });
+    m_buttons.emplace_back(slot, button);
+    return button;
+}
+
+QToolButton* MainWindow::button(Slot slot) const {
+    for (const auto& [buttonSlot, button] : m_buttons) {
+        if (buttonSlot == slot) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void MainWindow::layoutControls() {
+    const Size now{m_area->width(), m_area->height()};
+    for (const AnchoredControl& control : m_anchored) {
+        const Rect r = anchoredGeometry(control.built, control.anchors, kInnerSize, now);
+        control.widget->setGeometry(r.x, r.y, r.width, r.height);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_area && event->type() == QEvent::Resize) {
+        layoutControls();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_closeAllowed) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    emit closeRequested();
+}
+
+} // namespace vardel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <vector>
+
+#include "core/commands/CommandSlots.h"
+#include "core/shell/WindowLayout.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QToolButton;
+
+namespace vardel {
+
+class StatusLineWidget;
+
+// The program's home: info bar, contact list, command buttons, search controls and the
+// status line. It builds and lays out its controls; every action goes out as a signal.
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr Size kInnerSize{850, 620};
+
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    QLineEdit* operatorCallsign() const { return m_operatorCallsign; }
+    QLineEdit* operatorLocation() const { return m_operatorLocation; }
+    QTableView* contactList() const { return m_contactList; }
+    QComboBox* searchFieldCombo() const { return m_searchFieldCombo; }
+    QComboBox* searchTypeCombo() const { return m_searchTypeCombo; }
+    QLineEdit* searchText() const { return m_searchText; }
+    StatusLineWidget* statusLine() const { return m_statusLine; }
+    QToolButton* button(Slot slot) const;
+    QWidget* area() const { return m_area; }
+
+    // Lets the next close request through; until then the close box only asks to quit.
+    void allowClose() { m_closeAllowed = true; }
+
+signals:
+    void commandButtonPressed(vardel::Slot slot);
+    void closeRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct AnchoredControl {
+        QWidget* widget;
+        Rect built;
+        unsigned anchors;
+    };
+
+    template <typename Widget>
+    Widget* place(Widget* widget, Rect built, unsigned anchors);
+    QToolButton* addCommandButton(Slot slot, const QString& name, Rect built, unsigned anchors);
+    void layoutControls();
+
+    QWidget* m_area = nullptr;
+    QLineEdit* m_operatorCallsign = nullptr;
+    QLineEdit* m_operatorLocation = nullptr;
+    QTableView* m_contactList = nullptr;
+    QComboBox* m_searchFieldCombo = nullptr;
+    QComboBox* m_searchTypeCombo = nullptr;
+    QLineEdit* m_searchText = nullptr;
+    StatusLineWidget* m_statusLine = nullptr;
+    std::vector<std::pair<Slot, QToolButton*>> m_buttons;
+    std::vector<AnchoredControl> m_anchored;
+    bool m_closeAllowed = false;
+};
+
+} // namespace vardel

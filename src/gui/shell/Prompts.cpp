@@ -1,0 +1,57 @@
+#include "gui/shell/Prompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace vardel {
+
+void DialogPrompts::message(QWidget* parent, const QString& title, const QString& text, Icon icon) {
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::None:
+        break;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+bool DialogPrompts::askYesNo(QWidget* parent, const QString& title, const QString& text) {
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString DialogPrompts::openFile(QWidget* parent, const QString& title, const QString& folder,
+                                const QStringList& filters) {
+    return QFileDialog::getOpenFileName(parent, title, folder, filters.join(QStringLiteral(";;")));
+}
+
+Prompts::SaveChoice DialogPrompts::saveFile(QWidget* parent, const QString& title, const QString& proposedName,
+                                            const QStringList& filters, int selectedFilter) {
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    if (selectedFilter >= 0 && selectedFilter < filters.size()) {
+        dialog.selectNameFilter(filters.at(selectedFilter));
+    }
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return {dialog.selectedFiles().constFirst(), static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
+}
+
+QString DialogPrompts::chooseFolder(QWidget* parent, const QString& title, const QString& folder) {
+    return QFileDialog::getExistingDirectory(parent, title, folder);
+}
+
+} // namespace vardel

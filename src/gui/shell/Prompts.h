@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vardel {
+
+// Every requester the program shows goes through here, so tests can answer them
+// without a dialog ever blocking.
+class Prompts {
+public:
+    enum class Icon { None, Information, Warning, Critical };
+
+    struct SaveChoice {
+        QString fileName; // empty when cancelled
+        int filterIndex = -1;
+    };
+
+    virtual ~Prompts() = default;
+
+    virtual void message(QWidget* parent, const QString& title, const QString& text, Icon icon) = 0;
+    virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Filters are Qt-style patterns ("XML (*.xml)"); returns the chosen name or empty.
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& folder,
+                             const QStringList& filters) = 0;
+    virtual SaveChoice saveFile(QWidget* parent, const QString& title, const QString& proposedName,
+                                const QStringList& filters, int selectedFilter) = 0;
+    virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) = 0;
+};
+
+// The real requesters: modal message boxes and file pickers.
+class DialogPrompts final : public Prompts {
+public:
+    void message(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& folder,
+                     const QStringList& filters) override;
+    SaveChoice saveFile(QWidget* parent, const QString& title, const QString& proposedName,
+                        const QStringList& filters, int selectedFilter) override;
+    QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
+};
+
+} // namespace vardel

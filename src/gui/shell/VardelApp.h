@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+#include "core/prefs/ProgramOptions.h"
+#include "core/shell/ChildWindowRule.h"
+#include "core/shell/FileLocations.h"
+#include "core/shell/RunLog.h"
+#include "core/shell/StatusLine.h"
+#include "core/store/Database.h"
+#include "gui/shell/CommandDispatcher.h"
+
+namespace vardel {
+
+class Clock;
+class MainWindow;
+class Prompts;
+class ShortcutRouter;
+}
+class QTimer;
+namespace vardel {
+
+// The application object: it owns the program's state for the whole run, brings the
+// subsystems up in order, hands each window what it needs and shuts everything down.
+class VardelApp final : public QObject {
+    Q_OBJECT
+public:
+    VardelApp(const std::string& startFolder, Prompts& prompts, const Clock& clock);
+    ~VardelApp() override;
+
+    // Start-up up to the event loop; false when the main window could not be built.
+    bool start();
+    // Ends the run after the current operation: stores the remembered state, closes the
+    // main window and emits finished().
+    void requestQuit();
+
+    MainWindow& mainWindow() { return *m_mainWindow; }
+    Database& database() { return m_database; }
+    Reporter& reporter() { return m_reporter; }
+    CommandDispatcher& dispatcher() { return m_dispatcher; }
+    ShortcutRouter& shortcuts() { return *m_shortcuts; }
+    ChildWindowState& childWindows() { return m_childWindows; }
+    ProgramOptions& options() { return m_options; }
+    const FileLocations& locations() const { return m_locations; }
+    bool quitRequested() const { return m_quitRequested; }
+
+signals:
+    void finished();
+
+private:
+    void openDefaultDatabase();
+    void connectMainWindow();
+    void registerShortcuts();
+    void showStartState();
+    void shutdown();
+    void showDateTitle();
+    void startTitleClock();
+    void titleClockTick();
+
+    Prompts& m_prompts;
+    const Clock& m_clock;
+    FileLocations m_locations;
+    RunLog m_runLog;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    StatusReporter m_reporter;
+    Database m_database;
+    ProgramOptions m_options;
+    ChildWindowState m_childWindows;
+    CommandDispatcher m_dispatcher;
+    std::unique_ptr<ShortcutRouter> m_shortcuts;
+    bool m_quitRequested = false;
+    QTimer* m_titleClock = nullptr;
+};
+
+} // namespace vardel

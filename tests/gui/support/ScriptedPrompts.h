@@ -1,0 +1,53 @@
+#pragma once
+
+#include "gui/shell/Prompts.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace vardel::testing {
+
+// Answers every requester at once from a script and remembers what was asked.
+class ScriptedPrompts final : public Prompts {
+public:
+    struct Shown {
+        QString title;
+        QString text;
+        Icon icon;
+    };
+
+    void message(QWidget*, const QString& title, const QString& text, Icon icon) override {
+        messages.append({title, text, icon});
+    }
+    bool askYesNo(QWidget*, const QString& title, const QString& text) override {
+        questions.append({title, text, Icon::None});
+        return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
+    }
+    QString openFile(QWidget*, const QString& title, const QString&, const QStringList&) override {
+        asked.append(title);
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+    SaveChoice saveFile(QWidget*, const QString& title, const QString& proposedName, const QStringList& filters,
+                        int) override {
+        asked.append(title);
+        lastProposedName = proposedName;
+        lastFilters = filters;
+        return saveAnswers.isEmpty() ? SaveChoice{} : saveAnswers.takeFirst();
+    }
+    QString chooseFolder(QWidget*, const QString& title, const QString&) override {
+        asked.append(title);
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+
+    QList<Shown> messages;
+    QList<Shown> questions;
+    QStringList asked;
+    QList<bool> yesNoAnswers;
+    QStringList fileAnswers;
+    QList<SaveChoice> saveAnswers;
+    QString lastProposedName;
+    QStringList lastFilters;
+};
+
+} // namespace vardel::testing
