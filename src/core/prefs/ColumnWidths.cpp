@@ -1,0 +1,60 @@
+#include "core/prefs/ColumnWidths.h"
+
+#include "core/shell/Reporter.h"
+#include "core/store/Database.h"
+#include "core/store/TextHelpers.h"
+
+namespace vardel {
+
+namespace {
+
+// The stored columns in list order: the list has no country column.
+constexpr std::array<std::string_view, kListColumnCount - 1> kStoredColumns = {
+    "callsign", "frequency", "mode", "readability", "strength", "qslsent",     "band",    "radio",
+    "antenna",  "name",      "location", "time",    "date",     "note",        "contacttype", "category"};
+
+} // namespace
+
+ColumnWidths InitialColumnWidths() {
+    ColumnWidths widths{};
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        widths[i] = kListColumns[i].initialWidth;
+    }
+    return widths;
+}
+
+void ReadListIconSetup(Database& db, ColumnWidths& widths, Reporter& reporter) {
+    Statement row = db.query("SELECT * FROM columns WHERE record='1'");
+    if (!row.ok()) {
+        reporter.error("ReadListIconSetup", "Could not read the master list setup values from the database.");
+        return;
+    }
+    while (row.next()) {
+        for (std::size_t i = 0; i < kStoredColumns.size(); ++i) {
+            widths[i] = LeadingNumber(row.textView(static_cast<int>(i)));
+        }
+    }
+}
+
+bool SaveColumnWidths(Database& db, const ColumnWidths& widths, Reporter& reporter) {
+    std::string sql = "Update columns SET ";
+    SqlValues values;
+    for (std::size_t i = 0; i < kStoredColumns.size(); ++i) {
+        sql += (i == 0 ? " " : ", ") + std::string(kStoredColumns[i]) + "=?";
+        values.emplace_back(std::to_string(widths[i]));
+    }
+    sql += " Where record='1'";
+    if (!db.execute(sql, values)) {
+        reporter.error("SaveColumnWidths", "Changed column widths could not be saved to the database.");
+        return false;
+    }
+    reporter.info("SaveColumnWidths", "Changed column widths have been saved to the database.");
+    return true;
+}
+
+void SaveRememberedSearch(Database& db, int fieldIndex, int typeIndex, const std::string& text) {
+    db.execute("UPDATE settings SET lastfield=?, lasttype=?, lastsearch=? WHERE record='1'",
+               {std::to_string(fieldIndex), std::to_string(typeIndex), text});
+}
+
+} // namespace vardel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vardel {
+
+struct SearchFieldInfo {
+    std::string_view label;
+    std::string_view column; // empty for "All Fields"
+};
+
+// The entries of the search-field box; the selected index chooses the column.
+inline constexpr std::array<SearchFieldInfo, 18> kSearchFields = {{
+    {"All Fields", ""},       {"CallSign", "callsign"}, {"Frequency", "frequency"},   {"Mode", "mode"},
+    {"Readability", "readability"}, {"Strength", "strength"}, {"Qsl Sent", "qslsent"}, {"Band Used", "band"},
+    {"Radio", "radio"},       {"Antenna", "antenna"},   {"Name", "name"},             {"Location", "location"},
+    {"Country", "country"},   {"Time", "time"},         {"Date", "date"},             {"Note", "note"},
+    {"Contact type", "contacttype"}, {"Category", "category"},
+}};
+
+// The columns "All Fields" searches; radio and antenna are not among them.
+inline constexpr std::array<std::string_view, 15> kAllFieldsColumns = {
+    "callsign", "frequency", "mode", "readability", "strength", "qslsent", "band",       "name",
+    "location", "country",   "time", "date",        "note",     "contacttype", "category"};
+
+// The entries of the search-type box, chosen by their label text.
+inline constexpr std::array<std::string_view, 9> kSearchTypes = {
+    "Sounds like", "Equal to",    "Does not equal", "Greater than",         "Greater than or equal to",
+    "Less than",   "Less than or equal to", "Starts with", "Ends with"};
+
+// The SQL fragment after a column name for a type label, with the quoted search text spliced in
+// as a literal; empty for a label that is none of the nine.
+std::string SearchCondition(std::string_view typeLabel, std::string_view quotedText);
+
+// A search as SQLite runs it: the same statement with the text bound as parameter ?1 instead of
+// a literal, so "%" and "_" still act as wildcards and a quote never breaks anything.
+struct SearchStatement {
+    std::string literalText; // the statement with the text between quotes, for tests and logs
+    std::string boundText;   // what runs
+    std::vector<std::string> values;
+};
+
+SearchStatement BuildSearchStatement(int fieldIndex, std::string_view typeLabel, std::string_view searchText);
+
+} // namespace vardel

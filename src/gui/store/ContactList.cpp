@@ -1,0 +1,166 @@
+#include "gui/store/ContactList.h"
+
+#include "core/search/StatusSummary.h"
+#include "core/shell/Reporter.h"
+#include "gui/store/ContactListModel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QStyle>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace vardel {
+
+namespace {
+
+// How many of a column's longest texts are measured to find its widest one; a million rows
+// are never measured one by one.
+constexpr std::size_t kMeasuredCandidates = 64;
+
+} // namespace
+
+ContactList::ContactList(QTableView* view, const ImageSet* images, Reporter& reporter, QObject* parent)
+    : QObject(parent), m_view(view), m_model(new ContactListModel(images, this)), m_reporter(reporter) {
+    m_view->setModel(m_model);
+    m_view->setIconSize(QSize(16, 16));
+    setColumnWidths(InitialColumnWidths());
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { showSummary(current.isValid() ? current.row() : -1); });
+    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& index) { showSummary(index.row()); });
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        emit rowDoubleClicked(index.row());
+    });
+    connect(m_view, &QTableView::customContextMenuRequested, this, [this](const QPoint& position) {
+        emit popupRequested(m_view->viewport()->mapToGlobal(position));
+    });
+}
+
+int ContactList::rowCount() const { return m_model->rowCount(); }
+
+void ContactList::fill(Database& db, const std::string& query, const std::vector<std::string>& values) {
+    ContactTable table = m_model->takeTable();
+    table.clear();
+    const bool filled = DisplayVardelData(db, query, values, table, m_reporter);
+    m_model->resetRows(std::move(table));
+    if (!filled || rowCount() == 0) {
+        return;
+    }
+    // Adding the rows one by one would have left the last row's summary in the status line.
+    scrollRowIntoView(rowCount() - 1);
+    showSummary(rowCount() - 1);
+    m_reporter.recordCount("DisplayVardelData", rowCount());
+}
+
+int ContactList::appendContact(const ContactRecord& contact) {
+    const int row = m_model->appendRow(contact);
+    showSummary(row);
+    return row;
+}
+
+void ContactList::rewriteRow(int row, const ContactRecord& contact) {
+    m_model->replaceRow(row, contact);
+    showSummary(row);
+}
+
+void ContactList::removeRow(int row) { m_model->removeRow(row); }
+
+int ContactList::currentRow() const {
+    const QModelIndex current = m_view->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+std::vector<int> ContactList::selectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_view->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ContactList::selectRow(int row) {
+    if (row < 0 || row >= rowCount()) {
+        m_view->selectionModel()->clearSelection();
+        return;
+    }
+    m_view->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect |
+                                                                           QItemSelectionModel::Rows);
+    scrollRowIntoView(row);
+}
+
+void ContactList::scrollRowIntoView(int row) {
+    if (row >= 0 && row < rowCount()) {
+        m_view->scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
+    }
+}
+
+void ContactList::showSummary(int row) {
+    m_reporter.info("GetStatusBarString", StatusBarSummary(m_model->table(), row));
+}
+
+void ContactList::tagAllRows() {
+    m_view->setFocus();
+    if (rowCount() > 0) {
+        m_view->selectionModel()->select(
+            QItemSelection(m_model->index(0, 0), m_model->index(rowCount() - 1, kListColumnCount - 1)),
+            QItemSelectionModel::Select);
+    }
+}
+
+void ContactList::expandAllColumns() {
+    const ContactTable& table = m_model->table();
+    if (table.rowCount() == 0) {
+        return;
+    }
+    const QFontMetrics metrics(m_view->font());
+    const int margins = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 4;
+    const int pictureWidth = m_view->iconSize().width() + 4;
+    for (int column = 0; column < kListColumnCount; ++column) {
+        // The widest text is nearly always among the longest ones, so only those are measured.
+        std::vector<std::pair<std::size_t, int>> longest;
+        bool hasPicture = false;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            hasPicture = hasPicture || m_model->pictureNumber(row, column) != 0;
+            const std::size_t length = table.text(row, column).size();
+            if (length == 0) {
+                continue;
+            }
+            if (longest.size() < kMeasuredCandidates) {
+                longest.emplace_back(length, row);
+                std::push_heap(longest.begin(), longest.end(), std::greater<>());
+            } else if (length > longest.front().first) {
+                std::pop_heap(longest.begin(), longest.end(), std::greater<>());
+                longest.back() = {length, row};
+                std::push_heap(longest.begin(), longest.end(), std::greater<>());
+            }
+        }
+        if (longest.empty() && !hasPicture) {
+            continue; // nothing to show: the column keeps its width
+        }
+        int widest = 0;
+        for (const auto& [length, row] : longest) {
+            const std::string_view text = table.text(row, column);
+            widest = std::max(widest, metrics.horizontalAdvance(
+                                          QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+        }
+        m_view->setColumnWidth(column, widest + margins + (hasPicture ? pictureWidth : 0));
+    }
+}
+
+ColumnWidths ContactList::columnWidths() const {
+    ColumnWidths widths{};
+    for (int column = 0; column < kListColumnCount; ++column) {
+        widths[static_cast<std::size_t>(column)] = m_view->columnWidth(column);
+    }
+    return widths;
+}
+
+void ContactList::setColumnWidths(const ColumnWidths& widths) {
+    for (int column = 0; column < kListColumnCount; ++column) {
+        m_view->setColumnWidth(column, std::max(0, widths[static_cast<std::size_t>(column)]));
+    }
+}
+
+} // namespace vardel

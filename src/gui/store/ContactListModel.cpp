@@ -1,0 +1,117 @@
+#include "gui/store/ContactListModel.h"
+
+#include "core/store/ImageTable.h"
+#include "gui/store/ImageSet.h"
+
+#include <QColor>
+
+namespace vardel {
+
+namespace {
+
+const QColor kMaroon(167, 48, 88);
+const QColor kBlue(8, 10, 247);
+
+} // namespace
+
+ContactListModel::ContactListModel(const ImageSet* images, QObject* parent)
+    : QAbstractTableModel(parent), m_images(images) {}
+
+int ContactListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_table.rowCount();
+}
+
+int ContactListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kListColumnCount; }
+
+int ContactListModel::pictureNumber(int row, int column) const {
+    const RowPictures& pictures = m_table.pictures(row);
+    switch (static_cast<ListColumn>(column)) {
+    case ListColumn::Callsign:
+        return pictures.category != 0 ? pictures.category : kListDefaultImage;
+    case ListColumn::Readability:
+        return pictures.readability;
+    case ListColumn::Strength:
+        return pictures.strength;
+    case ListColumn::QslSent:
+        return pictures.qslSent;
+    case ListColumn::Name:
+        return pictures.contactType;
+    case ListColumn::Location:
+        return pictures.flag;
+    default:
+        return 0;
+    }
+}
+
+QVariant ContactListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_table.rowCount()) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: {
+        const std::string_view text = m_table.text(index.row(), index.column());
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    case Qt::DecorationRole: {
+        const int number = pictureNumber(index.row(), index.column());
+        if (number == 0 || m_images == nullptr) {
+            return {};
+        }
+        return m_images->icon(number);
+    }
+    case Qt::ForegroundRole:
+        if (index.column() == 0 || (index.column() >= 4 && index.column() <= 7)) {
+            return kMaroon;
+        }
+        if (index.column() >= 1 && index.column() <= 3) {
+            return kBlue;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kListColumnCount) {
+        return {};
+    }
+    const std::string_view header = kListColumns[static_cast<std::size_t>(section)].header;
+    return QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()));
+}
+
+void ContactListModel::resetRows(ContactTable table) {
+    beginResetModel();
+    m_table = std::move(table);
+    endResetModel();
+}
+
+ContactTable ContactListModel::takeTable() {
+    beginResetModel();
+    ContactTable taken = std::move(m_table);
+    m_table = ContactTable();
+    endResetModel();
+    return taken;
+}
+
+int ContactListModel::appendRow(const ContactRecord& contact) {
+    const int row = m_table.rowCount();
+    beginInsertRows(QModelIndex(), row, row);
+    m_table.append(contact);
+    endInsertRows();
+    return row;
+}
+
+void ContactListModel::replaceRow(int row, const ContactRecord& contact) {
+    m_table.replace(row, contact);
+    emit dataChanged(index(row, 0), index(row, kListColumnCount - 2));
+}
+
+void ContactListModel::removeRow(int row) {
+    beginRemoveRows(QModelIndex(), row, row);
+    m_table.remove(row);
+    endRemoveRows();
+}
+
+} // namespace vardel
