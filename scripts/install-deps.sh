@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools
     libsqlite3-dev libexpat1-dev
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth openbox xdotool imagemagick
+    xvfb xauth openbox xdotool imagemagick famfamfam-flag-png
     fonts-dejavu-core fonts-liberation
 )
 

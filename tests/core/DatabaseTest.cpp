@@ -59,3 +59,16 @@ TEST(Database, ClosedDatabaseFailsEveryOperationWithAnError) {
     EXPECT_FALSE(db.update("SELECT 1"));
     EXPECT_FALSE(db.lastError().empty());
 }
+
+TEST(Database, PreparedStatementRunsAgainWithNewValues) {
+    Database db = Database::open(":memory:");
+    ASSERT_TRUE(db.update("CREATE TABLE t(a TEXT)"));
+    Statement insert = db.query("INSERT INTO t VALUES(?)");
+    for (const char* value : {"one", "two", "three"}) {
+        EXPECT_TRUE(insert.execute({std::string(value)}));
+    }
+    EXPECT_FALSE(insert.execute({std::string("x"), std::string("one too many")}));
+    Statement count = db.query("SELECT COUNT(*) FROM t");
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.integer(0), 3);
+}

@@ -57,7 +57,7 @@ TEST(SearchQuery, MatchesAsTheStatementDoes) {
     EXPECT_EQ(callsignsFound(log, 0, "Sounds like", ""), (Calls{"NULLS", "G4X", "MG4", "g4%_y"}));
     EXPECT_EQ(callsignsFound(log, 1, "Starts with", "G4"), (Calls{"MG4"}));
     EXPECT_EQ(callsignsFound(log, 1, "Ends with", "G4"), (Calls{"G4X", "g4%_y"}));
-    EXPECT_EQ(callsignsFound(log, 1, "Sounds like", "%_"), (Calls{"G4X", "MG4", "g4%_y"})); // wildcards act
+    EXPECT_EQ(callsignsFound(log, 1, "Sounds like", "4_"), (Calls{"G4X", "g4%_y"})); // "_" is a wildcard
     EXPECT_EQ(callsignsFound(log, 2, "Greater than", "14.2"), (Calls{"MG4"}));              // texts compare
     EXPECT_EQ(callsignsFound(log, 0, "Sounds like", "IC-7300"), (Calls{}));                 // radio is not searched
     EXPECT_EQ(callsignsFound(log, 10, "Equal to", "O'Hare"), (Calls{"G4X"}));

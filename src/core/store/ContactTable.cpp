@@ -1,12 +1,16 @@
 #include "core/store/ContactTable.h"
 
 #include "core/shell/Reporter.h"
+#include "core/store/BuiltInLists.h"
 #include "core/store/CountryCodes.h"
+#include "core/store/ImageTable.h"
 #include "core/store/Database.h"
 #include "core/store/TextHelpers.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <span>
 
 namespace vardel {
 
@@ -31,25 +35,12 @@ std::string noteForList(std::string_view note) {
     return SqlUnquote(flat);
 }
 
-template <std::size_t N>
-constexpr std::uint16_t pictureOf(std::string_view value, const std::array<std::string_view, N>& values,
-                                  int firstPicture, std::uint16_t otherwise) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (values[i] == value) {
-            return static_cast<std::uint16_t>(firstPicture + static_cast<int>(i));
-        }
-    }
-    return otherwise;
+// The picture of value within a list whose entries have consecutive pictures.
+std::uint16_t pictureOf(std::string_view value, std::span<const std::string_view> values, int firstPicture,
+                        int otherwise) {
+    const std::optional<int> entry = findListEntry(values, value);
+    return static_cast<std::uint16_t>(entry ? firstPicture + *entry : otherwise);
 }
-
-constexpr std::uint16_t kBlankPicture = 55;
-constexpr std::uint16_t kQslSentPicture = 54;
-constexpr std::array<std::string_view, 9> kListedCategories = {"Business", "Charity", "Fireman", "Medical", "Personal",
-                                                                "Police",   "Scouts",  "Service", "Unknown"};
-constexpr std::array<std::string_view, 5> kReadabilities = {"1", "2", "3", "4", "5"};
-constexpr std::array<std::string_view, 9> kStrengths = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
-constexpr std::array<std::string_view, 5> kContactTypes = {"Anniversary", "Competition", "DX contact", "Local only",
-                                                           "Unknown other"};
 
 } // namespace
 
@@ -61,52 +52,85 @@ std::string ToShownTime(std::string_view time) {
     const int hours = LeadingNumber(time.substr(0, colon));
     const int minutes = colon == std::string_view::npos ? 0 : LeadingNumber(time.substr(colon + 1));
     const int hours12 = (hours % 12 + 12) % 12 == 0 ? 12 : (hours % 12 + 12) % 12;
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d  %s", hours12, minutes, hours <= 11 ? "AM" : "PM");
-    return buffer;
+    std::string shown;
+    const auto appendTwoDigits = [&shown](int value) {
+        if (value >= 0 && value < 10) {
+            shown.push_back('0');
+        }
+        shown += std::to_string(value);
+    };
+    appendTwoDigits(hours12);
+    shown.push_back(':');
+    appendTwoDigits(minutes);
+    shown += hours <= 11 ? "  AM" : "  PM";
+    return shown;
 }
 
 RowPictures ChooseRowPictures(std::string_view category, std::string_view readability, std::string_view strength,
                               std::string_view qslSent, std::string_view contactType, std::string_view name,
                               std::string_view country) {
     RowPictures pictures;
-    pictures.category = pictureOf(category, kListedCategories, 319, 0);
-    pictures.readability = pictureOf(readability, kReadabilities, 299, kBlankPicture);
-    pictures.strength = pictureOf(strength, kStrengths, 304, kBlankPicture);
-    pictures.qslSent = qslSent == "1" ? kQslSentPicture : kBlankPicture;
+    // "Amateur", the first category, has no picture in the list: its rows keep the default one.
+    const std::optional<int> categoryEntry = findListEntry(CategoryList, category);
+    if (categoryEntry && *categoryEntry > 0) {
+        pictures.category = static_cast<std::uint16_t>(kFirstCategoryImage + *categoryEntry);
+    }
+    pictures.readability = pictureOf(readability, ReadabilityList, kFirstReadabilityImage, kBlankImage);
+    pictures.strength = pictureOf(strength, StrengthList, kFirstStrengthImage, kBlankImage);
+    pictures.qslSent = qslSent == "1" ? kQslSentImage : kBlankImage;
     if (!name.empty()) {
-        pictures.contactType = pictureOf(contactType, kContactTypes, 313, kBlankPicture);
+        pictures.contactType = pictureOf(contactType, ContactTypeList, kFirstContactTypeImage, kBlankImage);
     }
     pictures.flag = static_cast<std::uint16_t>(flagImageNumber(country));
     return pictures;
+}
+
+namespace {
+constexpr std::size_t kTextChunkSize = std::size_t{1} << 20;
 }
 
 std::string_view ContactTable::text(int row, ListColumn column) const {
     const Row& r = m_rows[static_cast<std::size_t>(row)];
     const auto c = static_cast<std::size_t>(column);
     const std::uint32_t begin = c == 0 ? 0 : r.ends[c - 1];
-    return std::string_view(m_text).substr(r.start + begin, r.ends[c] - begin);
+    return {r.start + begin, r.ends[c] - begin};
 }
 
 void ContactTable::clear() {
     m_rows.clear();
-    m_text.clear();
+    m_chunks.clear();
+    m_chunkUsed = 0;
+    m_chunkSize = 0;
+    m_textBytes = 0;
+    m_chunkBytes = 0;
 }
 
-void ContactTable::reserve(std::size_t rows, std::size_t textBytes) {
-    m_rows.reserve(rows);
-    m_text.reserve(textBytes);
+char* ContactTable::reserveText(std::size_t bytes) {
+    if (m_chunks.empty() || m_chunkUsed + bytes > m_chunkSize) {
+        m_chunkSize = std::max(kTextChunkSize, bytes);
+        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(m_chunkSize));
+        m_chunkBytes += m_chunkSize;
+        m_chunkUsed = 0;
+    }
+    char* start = m_chunks.back().get() + m_chunkUsed;
+    m_chunkUsed += bytes;
+    m_textBytes += bytes;
+    return start;
 }
 
-// Texts holds the seventeen column texts as the list shows them, then the raw values the
-// pictures are chosen by.
+// Texts holds the seventeen column texts as the list shows them.
 template <typename Texts>
 ContactTable::Row ContactTable::buildRow(const Texts& texts) {
+    std::size_t total = 0;
+    for (const auto& text : texts) {
+        total += text.size();
+    }
     Row row{};
-    row.start = static_cast<std::uint32_t>(m_text.size());
+    char* out = reserveText(total);
+    row.start = out;
     std::uint32_t end = 0;
     for (std::size_t c = 0; c < kListColumnCount; ++c) {
-        m_text.append(texts[c]);
+        std::memcpy(out + end, texts[c].data(), texts[c].size());
         end += static_cast<std::uint32_t>(texts[c].size());
         row.ends[c] = end;
     }
@@ -159,11 +183,11 @@ void ContactTable::appendFromStatement(const Statement& statement) {
     const std::string time = ToShownTime(statement.textView(position(ContactField::Time)));
     const std::string date = ToShownDate(statement.textView(position(ContactField::Date)));
     const std::string_view rawNote = statement.textView(position(ContactField::Note));
-    std::string note;
+    std::string changedNote;
+    std::string_view note = rawNote;
     if (rawNote.find('\n') != std::string_view::npos || rawNote.find("''") != std::string_view::npos) {
-        note = noteForList(SqlUnquote(rawNote));
-    } else {
-        note = rawNote;
+        changedNote = noteForList(SqlUnquote(rawNote));
+        note = changedNote;
     }
     const std::array<std::string_view, kListColumnCount> texts = {
         twice(position(ContactField::Callsign), 0),
@@ -192,7 +216,9 @@ void ContactTable::appendFromStatement(const Statement& statement) {
     m_rows.push_back(row);
 }
 
-std::size_t ContactTable::overheadBytes() const { return m_rows.capacity() * sizeof(Row); }
+std::size_t ContactTable::overheadBytes() const {
+    return m_rows.size() * sizeof(Row) + (m_chunkBytes - m_textBytes) + m_chunks.capacity() * sizeof(m_chunks[0]);
+}
 
 bool DisplayVardelData(Database& db, std::string_view query, const std::vector<std::string>& values,
                        ContactTable& table, Reporter& reporter) {

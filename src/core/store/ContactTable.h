@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,7 +77,6 @@ public:
     const RowPictures& pictures(int row) const { return m_rows[static_cast<std::size_t>(row)].pictures; }
 
     void clear();
-    void reserve(std::size_t rows, std::size_t textBytes);
     // Appends the row of a contact whose date is already in its shown form and whose time
     // is stored hh:mm (CurrentContact's forms); returns its index.
     int append(const ContactRecord& contact);
@@ -88,19 +89,26 @@ public:
 
     // Bytes held beyond the texts themselves.
     std::size_t overheadBytes() const;
-    std::size_t textBytes() const { return m_text.size(); }
+    std::size_t textBytes() const { return m_textBytes; }
 
 private:
     struct Row {
-        std::uint32_t start;                        // first byte in m_text
+        const char* start;                                 // the row's first byte in a text chunk
         std::array<std::uint32_t, kListColumnCount> ends; // end of each column, relative to start
         RowPictures pictures;
     };
     template <typename Texts>
     Row buildRow(const Texts& texts);
+    char* reserveText(std::size_t bytes);
 
-    std::vector<Row> m_rows;
-    std::string m_text;
+    // Rows and texts grow in blocks that never move, so a fill copies nothing twice and holds
+    // no more than one block of slack.
+    std::deque<Row> m_rows;
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    std::size_t m_chunkUsed = 0;
+    std::size_t m_chunkSize = 0;
+    std::size_t m_textBytes = 0;
+    std::size_t m_chunkBytes = 0;
 };
 
 // Runs a "SELECT * FROM vardel ..." query (with its bound values) into the table and reports

@@ -94,6 +94,24 @@ bool Statement::isNull(int column) const {
     return m_stmt == nullptr || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+bool Statement::execute(const SqlValues& values) {
+    if (m_stmt == nullptr) {
+        return false;
+    }
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    m_failed = false;
+    if (!bindAll(m_stmt, values)) {
+        if (m_owner != nullptr) {
+            m_owner->noteError();
+        }
+        return false;
+    }
+    while (next()) {
+    }
+    return !m_failed;
+}
+
 std::int64_t Statement::integer(int column) const {
     return m_stmt ? sqlite3_column_int64(m_stmt, column) : 0;
 }
@@ -115,11 +133,12 @@ Database& Database::operator=(Database&& other) noexcept {
     return *this;
 }
 
+// Each connection is used by one thread only, so SQLite need not lock it on every call.
 Database Database::open(const std::string& path) {
     Database db;
     sqlite3* handle = nullptr;
     const int rc =
-        sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         db.m_lastError = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
         sqlite3_close(handle);

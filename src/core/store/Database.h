@@ -43,6 +43,10 @@ public:
     bool isNull(int column) const;
     std::int64_t integer(int column) const;
 
+    // Runs the statement again with new values, for statements prepared once and reused;
+    // false when binding or stepping failed.
+    bool execute(const SqlValues& values);
+
 private:
     friend class Database;
     Statement(Database* owner, sqlite3_stmt* stmt) : m_owner(owner), m_stmt(stmt) {}

@@ -5,7 +5,11 @@
 #include "core/prefs/OperatorIdentity.h"
 #include "core/shell/MenuCommand.h"
 #include "core/store/Schema.h"
+#include "core/prefs/ColumnWidths.h"
 #include "gui/commands/ShortcutRouter.h"
+#include "gui/search/SearchControls.h"
+#include "gui/store/ContactList.h"
+#include "gui/store/ImageSet.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/StatusLineWidget.h"
@@ -15,6 +19,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 
 namespace vardel {
 
@@ -47,14 +52,21 @@ VardelApp::~VardelApp() {
 bool VardelApp::start() {
     createProgramFolders(m_locations);
 
+    m_images = std::make_unique<ImageSet>();
     m_mainWindow = std::make_unique<MainWindow>();
-    m_mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_contactList = new ContactList(m_mainWindow->contactList(), m_images.get(), m_reporter, this);
+    m_search = new SearchControls(m_mainWindow->searchFieldCombo(), m_mainWindow->searchTypeCombo(),
+                                  m_mainWindow->searchText(), *m_contactList, m_database, this);
 
     openDefaultDatabase();
     ReadProgramOptions(m_database, m_options, m_reporter);
+    ColumnWidths widths = m_contactList->columnWidths();
+    ReadListIconSetup(m_database, widths, m_reporter);
+    m_contactList->setColumnWidths(widths);
 
     connectMainWindow();
     registerShortcuts();
+    showImages();
 
     if (const auto identity = FetchInfobar(m_database, m_reporter)) {
         m_mainWindow->operatorCallsign()->setText(fromUtf8(identity->callsign));
@@ -66,8 +78,23 @@ bool VardelApp::start() {
         startTitleClock();
     }
 
+    m_search->fill(m_options);
+    m_search->searchContacts();
     showStartState();
     return true;
+}
+
+void VardelApp::showImages() {
+    m_mainWindow->statusLine()->setFieldPixmap(0, m_images->pixmap(50));
+    m_mainWindow->statusLine()->setFieldPixmap(2, m_images->pixmap(51));
+    static constexpr std::pair<Slot, int> kButtonImages[] = {{Slot::AddEntry, 21},    {Slot::AddManyEntries, 22},
+                                                             {Slot::CopyEntries, 23}, {Slot::DeleteEntry, 24},
+                                                             {Slot::EditEntry, 25},   {Slot::ExitVardel, 26}};
+    for (const auto& [slot, image] : kButtonImages) {
+        m_mainWindow->button(slot)->setIcon(m_images->icon(image));
+        m_mainWindow->button(slot)->setText(QString());
+        m_mainWindow->button(slot)->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
 }
 
 void VardelApp::showDateTitle() { m_mainWindow->setWindowTitle(fromUtf8(DateOnlyTitle(m_clock.now()))); }
@@ -100,6 +127,9 @@ void VardelApp::connectMainWindow() {
     });
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this, &VardelApp::requestQuit);
     m_dispatcher.setSlotHandler(Slot::ExitVardel, [this] { requestQuit(); });
+    m_dispatcher.setSlotHandler(Slot::TagEntries, [this] { m_contactList->tagAllRows(); });
+    m_dispatcher.setSlotHandler(Slot::ExpandColumns, [this] { m_contactList->expandAllColumns(); });
+    connect(m_contactList, &ContactList::rowDoubleClicked, this, [this] { m_dispatcher.run(Slot::EditEntry); });
     m_dispatcher.setMissingHandler([this](Slot slot) {
         m_reporter.info(commandSlot(slot).operation, "This command is not available in this version of Vardel yet.");
     });
@@ -119,9 +149,12 @@ void VardelApp::registerShortcuts() {
 }
 
 void VardelApp::showStartState() {
-    QTableView* list = m_mainWindow->contactList();
-    const bool hasRows = list->model() != nullptr && list->model()->rowCount() > 0;
-    if (!hasRows) {
+    if (m_contactList->rowCount() > 0) {
+        const int last = m_contactList->rowCount() - 1;
+        m_contactList->view()->setFocus(Qt::OtherFocusReason);
+        m_contactList->selectRow(last);
+        m_contactList->showSummary(last);
+    } else {
         m_reporter.info("VardelStart", "Vardel(c)  v5.00 is ready to work.");
         m_reporter.recordCount("VardelStart", 0);
     }
@@ -140,6 +173,8 @@ void VardelApp::requestQuit() {
 }
 
 void VardelApp::shutdown() {
+    m_search->saveRememberedSearch();
+    SaveColumnWidths(m_database, m_contactList->columnWidths(), m_reporter);
     m_mainWindow->allowClose();
     m_mainWindow->close();
     m_database.close();

@@ -18,6 +18,9 @@ class Clock;
 class MainWindow;
 class Prompts;
 class ShortcutRouter;
+class ContactList;
+class ImageSet;
+class SearchControls;
 }
 class QTimer;
 namespace vardel {
@@ -41,6 +44,9 @@ public:
     Reporter& reporter() { return m_reporter; }
     CommandDispatcher& dispatcher() { return m_dispatcher; }
     ShortcutRouter& shortcuts() { return *m_shortcuts; }
+    ContactList& contactList() { return *m_contactList; }
+    SearchControls& search() { return *m_search; }
+    const ImageSet& images() const { return *m_images; }
     ChildWindowState& childWindows() { return m_childWindows; }
     ProgramOptions& options() { return m_options; }
     const FileLocations& locations() const { return m_locations; }
@@ -52,6 +58,7 @@ signals:
 private:
     void openDefaultDatabase();
     void connectMainWindow();
+    void showImages();
     void registerShortcuts();
     void showStartState();
     void shutdown();
@@ -63,7 +70,10 @@ private:
     const Clock& m_clock;
     FileLocations m_locations;
     RunLog m_runLog;
+    std::unique_ptr<ImageSet> m_images;
     std::unique_ptr<MainWindow> m_mainWindow;
+    ContactList* m_contactList = nullptr;
+    SearchControls* m_search = nullptr;
     StatusReporter m_reporter;
     Database m_database;
     ProgramOptions m_options;

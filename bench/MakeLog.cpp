@@ -1,0 +1,21 @@
+// Writes a synthetic Vardel log: vardel_make_log FILE CONTACTS [SEED]
+#include "LogGenerator.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char* argv[]) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s FILE CONTACTS [SEED]\n", argv[0]);
+        return 2;
+    }
+    const int contacts = std::atoi(argv[2]);
+    const auto seed = static_cast<std::uint32_t>(argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 1);
+    std::string error;
+    if (!vardel::bench::generateLog(argv[1], contacts, seed, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

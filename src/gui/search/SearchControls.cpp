@@ -1,0 +1,54 @@
+#include "gui/search/SearchControls.h"
+
+#include "core/prefs/ColumnWidths.h"
+#include "core/prefs/ProgramOptions.h"
+#include "core/search/SearchQuery.h"
+#include "gui/store/ContactList.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace vardel {
+
+namespace {
+
+QString fromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+SearchControls::SearchControls(QComboBox* field, QComboBox* type, QLineEdit* text, ContactList& list, Database& db,
+                               QObject* parent)
+    : QObject(parent), m_field(field), m_type(type), m_text(text), m_list(list), m_db(db) {
+    // A new choice of field or type takes effect at the next change of the text.
+    connect(m_text, &QLineEdit::textChanged, this, &SearchControls::searchContacts);
+}
+
+void SearchControls::fill(const ProgramOptions& options) {
+    const QSignalBlocker blockText(m_text);
+    m_field->clear();
+    for (const SearchFieldInfo& field : kSearchFields) {
+        m_field->addItem(fromView(field.label));
+    }
+    m_field->setCurrentIndex(options.lastfield >= 0 && options.lastfield < m_field->count() ? options.lastfield : 0);
+    m_type->clear();
+    for (const std::string_view type : kSearchTypes) {
+        m_type->addItem(fromView(type));
+    }
+    m_type->setCurrentIndex(options.lasttype >= 0 && options.lasttype < m_type->count() ? options.lasttype : 0);
+    m_text->setText(QString::fromStdString(options.lastsearch));
+}
+
+void SearchControls::searchContacts() {
+    const SearchStatement statement =
+        BuildSearchStatement(m_field->currentIndex(), m_type->currentText().toStdString(), m_text->text().toStdString());
+    m_list.fill(m_db, statement.boundText, statement.values);
+}
+
+void SearchControls::saveRememberedSearch() {
+    SaveRememberedSearch(m_db, m_field->currentIndex(), m_type->currentIndex(), m_text->text().toStdString());
+}
+
+} // namespace vardel
