@@ -36,7 +36,9 @@ constexpr std::array<Search, 6> kSearches = {{
     {"date greater", 14, "Greater than", "2020-01-01"},
 }};
 
-Database openLog(int contacts) { return Database::open(bench::benchLog(contacts)); }
+Database openLog(int contacts) {
+    return Database::open(bench::benchLog(contacts));
+}
 
 // SQLite alone: run the statement and read every column of every row.
 void BM_SqliteQuery(benchmark::State& state) {
@@ -76,7 +78,8 @@ void BM_ListFill(benchmark::State& state) {
     state.SetLabel(search.name);
     const double rows = table.rowCount();
     state.counters["rows"] = rows;
-    state.counters["overhead_bytes_per_row"] = rows > 0 ? static_cast<double>(table.overheadBytes()) / rows : 0;
+    state.counters["overhead_bytes_per_row"] =
+        rows > 0 ? static_cast<double>(table.overheadBytes()) / rows : 0;
     state.counters["text_bytes_per_row"] = rows > 0 ? static_cast<double>(table.textBytes()) / rows : 0;
 }
 

@@ -24,20 +24,22 @@ constexpr std::array<const char*, 24> kPrefixes = {"G",  "M",  "2E", "GM", "GW",
                                                    "DK", "ON", "PA", "EA", "I",  "IK", "OE", "HB9",
                                                    "SM", "OH", "LA", "OZ", "W",  "K",  "VE", "JA"};
 constexpr std::array<const char*, 40> kNames = {
-    "John", "Peter", "Fred", "Anne", "Maria", "Klaus", "Jean", "Luis", "Paolo", "Erik", "Sven", "Hans",
-    "Mike", "Dave", "Steve", "Chris", "Tom", "Ian", "Alan", "Bob", "Pierre", "Marco", "Jan", "Piet",
-    "Karl", "Olga", "Yuki", "Ken", "Bill", "Joe", "Ron", "Ted", "Sam", "Liz", "Sue", "Kate", "Nils", "Ole",
-    "Bruno", "Hugo"};
+    "John",   "Peter", "Fred", "Anne", "Maria", "Klaus", "Jean", "Luis", "Paolo", "Erik",
+    "Sven",   "Hans",  "Mike", "Dave", "Steve", "Chris", "Tom",  "Ian",  "Alan",  "Bob",
+    "Pierre", "Marco", "Jan",  "Piet", "Karl",  "Olga",  "Yuki", "Ken",  "Bill",  "Joe",
+    "Ron",    "Ted",   "Sam",  "Liz",  "Sue",   "Kate",  "Nils", "Ole",  "Bruno", "Hugo"};
 constexpr std::array<const char*, 40> kTowns = {
-    "Leeds", "York", "London", "Glasgow", "Cardiff", "Dublin", "Paris", "Berlin", "Hamburg", "Brussels",
-    "Amsterdam", "Madrid", "Rome", "Milan", "Vienna", "Zurich", "Stockholm", "Helsinki", "Oslo", "Copenhagen",
-    "Boston", "Denver", "Toronto", "Tokyo", "Lyon", "Munich", "Ghent", "Utrecht", "Seville", "Turin",
-    "Graz", "Bern", "Malmo", "Turku", "Bergen", "Aarhus", "Austin", "Ottawa", "Osaka", "Bristol"};
+    "Leeds",     "York",     "London",    "Glasgow",    "Cardiff", "Dublin", "Paris",   "Berlin",
+    "Hamburg",   "Brussels", "Amsterdam", "Madrid",     "Rome",    "Milan",  "Vienna",  "Zurich",
+    "Stockholm", "Helsinki", "Oslo",      "Copenhagen", "Boston",  "Denver", "Toronto", "Tokyo",
+    "Lyon",      "Munich",   "Ghent",     "Utrecht",    "Seville", "Turin",  "Graz",    "Bern",
+    "Malmo",     "Turku",    "Bergen",    "Aarhus",     "Austin",  "Ottawa", "Osaka",   "Bristol"};
 constexpr std::array<const char*, 8> kNotes = {
-    "Good signal, QSB at times", "Worked on a dipole", "Contest exchange 59 001",
-    "Portable from a hilltop", "Nice chat about antennas", "QSL via bureau",
-    "Weak but readable", "Pile-up, worked on the second call"};
-constexpr std::array<const char*, 8> kFrequencies = {"3.750", "7.050", "7.150", "10.120",
+    "Good signal, QSB at times", "Worked on a dipole",
+    "Contest exchange 59 001",   "Portable from a hilltop",
+    "Nice chat about antennas",  "QSL via bureau",
+    "Weak but readable",         "Pile-up, worked on the second call"};
+constexpr std::array<const char*, 8> kFrequencies = {"3.750",  "7.050",  "7.150",  "10.120",
                                                      "14.200", "18.100", "21.250", "28.500"};
 constexpr std::array<const char*, 8> kBands = {"80m", "40m", "40m", "30m", "20m", "17m", "15m", "10m"};
 constexpr std::array<const char*, 5> kModes = {"SSB", "CW", "FT8", "FM", "RTTY"};
@@ -80,10 +82,11 @@ bool generateLog(const std::string& path, int contacts, std::uint32_t seed, std:
     }
 
     Transaction transaction(db);
-    Statement insert = db.query(
-        "INSERT INTO vardel(callsign, frequency, mode, readability, strength, qslsent, band, radio, antenna, name, "
-        "location, country, time, date, note, contacttype, category) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?)");
+    Statement insert = db.query("INSERT INTO vardel(callsign, frequency, mode, readability, strength, "
+                                "qslsent, band, radio, antenna, name, "
+                                "location, country, time, date, note, contacttype, category) VALUES(?, ?, ?, "
+                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                "?, ?, ?)");
     for (int n = 0; n < contacts; ++n) {
         const Station& station = stations[random() % stations.size()];
         const std::size_t band = random() % kBands.size();

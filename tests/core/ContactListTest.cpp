@@ -11,7 +11,8 @@ using F = ContactField;
 
 namespace {
 
-ContactTable fill(LogFixture& log, const std::string& query = "SELECT * FROM vardel ORDER BY date, time ASC") {
+ContactTable fill(LogFixture& log,
+                  const std::string& query = "SELECT * FROM vardel ORDER BY date, time ASC") {
     ContactTable table;
     DisplayVardelData(log.db, query, {}, table, log.reporter);
     return table;
@@ -23,8 +24,14 @@ TEST(ContactList, ShownTimeIsTwelveHourWithTwoBlanksBeforeTheSuffix) {
     const struct {
         const char* stored;
         const char* shown;
-    } cases[] = {{"", ""},          {"09:05", "09:05  AM"}, {"12:30", "12:30  PM"}, {"00:00", "12:00  AM"},
-                 {"23:59", "11:59  PM"}, {"12:00", "12:00  PM"}, {"25:99", "01:99  PM"}, {"9", "09:00  AM"}};
+    } cases[] = {{"", ""},
+                 {"09:05", "09:05  AM"},
+                 {"12:30", "12:30  PM"},
+                 {"00:00", "12:00  AM"},
+                 {"23:59", "11:59  PM"},
+                 {"12:00", "12:00  PM"},
+                 {"25:99", "01:99  PM"},
+                 {"9", "09:00  AM"}};
     for (const auto& c : cases) {
         EXPECT_EQ(ToShownTime(c.stored), c.shown) << c.stored;
     }
@@ -39,7 +46,8 @@ TEST(ContactList, PicturesFollowTheValuesExactly) {
     EXPECT_EQ(amateur.contactType, 0); // no name, no contact-type picture
     EXPECT_EQ(amateur.flag, 208);
 
-    const RowPictures police = ChooseRowPictures("Police", "1", "", "0", "Competition", "Fred", "Cote dIvoire");
+    const RowPictures police =
+        ChooseRowPictures("Police", "1", "", "0", "Competition", "Fred", "Cote dIvoire");
     EXPECT_EQ(police.category, 324);
     EXPECT_EQ(police.readability, 299);
     EXPECT_EQ(police.strength, 55);
@@ -52,8 +60,13 @@ TEST(ContactList, PicturesFollowTheValuesExactly) {
 
 TEST(ContactList, RowsShowTheirTextsInQueryOrderAndReportTheCount) {
     LogFixture log;
-    log.add({{F::Callsign, "XX1AB"}, {F::Name, "O''Neil"}, {F::Date, "2012-03-13"}, {F::Time, "14:05"},
-             {F::Note, "one\r\ntwo\nthree"}, {F::Readability, "5"}, {F::Country, "United States"}});
+    log.add({{F::Callsign, "XX1AB"},
+             {F::Name, "O''Neil"},
+             {F::Date, "2012-03-13"},
+             {F::Time, "14:05"},
+             {F::Note, "one\r\ntwo\nthree"},
+             {F::Readability, "5"},
+             {F::Country, "United States"}});
     log.add({{F::Callsign, "EARLY"}, {F::Date, "2001-01-01"}});
     const ContactTable table = fill(log);
     ASSERT_EQ(table.rowCount(), 2);
@@ -77,8 +90,9 @@ TEST(ContactList, ARejectedQueryLeavesTheListEmptyAndSaysSo) {
     log.add({{F::Callsign, "XX1AB"}});
     const ContactTable table = fill(log, "SELECT * FROM nosuch");
     EXPECT_EQ(table.rowCount(), 0);
-    EXPECT_EQ(log.reporter.reports.back(), (Report{StatusKind::Error, "DisplayVardelData",
-                                                   "Could not retrieve Vardel(c) v5.00 records from the database"}));
+    EXPECT_EQ(log.reporter.reports.back(),
+              (Report{StatusKind::Error, "DisplayVardelData",
+                      "Could not retrieve Vardel(c) v5.00 records from the database"}));
 }
 
 TEST(ContactList, RewritingARowKeepsItsRecordAndPlace) {
@@ -102,7 +116,10 @@ TEST(ContactList, RewritingARowKeepsItsRecordAndPlace) {
 
 TEST(StatusSummary, NamesWhatTheRowShows) {
     LogFixture log;
-    log.add({{F::Callsign, "XX1AB"}, {F::Name, "Fred"}, {F::Location, "Leeds"}, {F::Time, "09:05"},
+    log.add({{F::Callsign, "XX1AB"},
+             {F::Name, "Fred"},
+             {F::Location, "Leeds"},
+             {F::Time, "09:05"},
              {F::Date, "2012-03-13"}});
     log.add({{F::Callsign, "NODATE"}, {F::Time, "10:00"}});
     log.add({{F::Country, "France"}});

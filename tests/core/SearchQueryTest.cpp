@@ -1,6 +1,6 @@
+#include "core/search/SearchQuery.h"
 #include "core/prefs/ColumnWidths.h"
 #include "core/prefs/ProgramOptions.h"
-#include "core/search/SearchQuery.h"
 #include "core/store/ContactTable.h"
 
 #include "support/LogFixture.h"
@@ -13,7 +13,8 @@ using F = ContactField;
 
 namespace {
 
-std::vector<std::string> callsignsFound(LogFixture& log, int field, const char* type, const std::string& text) {
+std::vector<std::string> callsignsFound(LogFixture& log, int field, const char* type,
+                                        const std::string& text) {
     const SearchStatement statement = BuildSearchStatement(field, type, text);
     ContactTable table;
     DisplayVardelData(log.db, statement.boundText, statement.values, table, log.reporter);
@@ -39,8 +40,8 @@ TEST(SearchQuery, StatementTextForOneFieldAndForAllFields) {
 
     const std::string c = " LIKE '%x%'";
     std::string expected = "SELECT * FROM vardel WHERE (    callsign" + c;
-    for (const char* column : {"frequency", "mode", "readability", "strength", "qslsent", "band", "name", "location",
-                               "country", "time", "date", "note", "contacttype", "category"}) {
+    for (const char* column : {"frequency", "mode", "readability", "strength", "qslsent", "band", "name",
+                               "location", "country", "time", "date", "note", "contacttype", "category"}) {
         expected += std::string(" OR ") + column + c;
     }
     expected += ") ORDER BY date, time ASC";
@@ -58,10 +59,10 @@ TEST(SearchQuery, MatchesAsTheStatementDoes) {
     EXPECT_EQ(callsignsFound(log, 1, "Starts with", "G4"), (Calls{"MG4"}));
     EXPECT_EQ(callsignsFound(log, 1, "Ends with", "G4"), (Calls{"G4X", "g4%_y"}));
     EXPECT_EQ(callsignsFound(log, 1, "Sounds like", "4_"), (Calls{"G4X", "g4%_y"})); // "_" is a wildcard
-    EXPECT_EQ(callsignsFound(log, 2, "Greater than", "14.2"), (Calls{"MG4"}));              // texts compare
-    EXPECT_EQ(callsignsFound(log, 0, "Sounds like", "IC-7300"), (Calls{}));                 // radio is not searched
+    EXPECT_EQ(callsignsFound(log, 2, "Greater than", "14.2"), (Calls{"MG4"}));       // texts compare
+    EXPECT_EQ(callsignsFound(log, 0, "Sounds like", "IC-7300"), (Calls{}));          // radio is not searched
     EXPECT_EQ(callsignsFound(log, 10, "Equal to", "O'Hare"), (Calls{"G4X"}));
-    EXPECT_EQ(callsignsFound(log, 13, "Equal to", ""), (Calls{}));                          // NULL never matches
+    EXPECT_EQ(callsignsFound(log, 13, "Equal to", ""), (Calls{})); // NULL never matches
     EXPECT_EQ(callsignsFound(log, 14, "Less than", "2012-01-01"), (Calls{"G4X"}));
     EXPECT_EQ(callsignsFound(log, 0, "Sounds like", std::string(10000, '\'')), (Calls{}));
     EXPECT_TRUE(log.reporter.errors().empty());
@@ -94,5 +95,6 @@ TEST(SearchQuery, RememberedSearchAndColumnWidthsSurviveARestart) {
     EXPECT_FALSE(SaveColumnWidths(closed, widths, log.reporter));
     ReadListIconSetup(closed, reread, log.reporter);
     ASSERT_EQ(log.reporter.errors().size(), 2u);
-    EXPECT_EQ(log.reporter.errors()[1].message, "Could not read the master list setup values from the database.");
+    EXPECT_EQ(log.reporter.errors()[1].message,
+              "Could not read the master list setup values from the database.");
 }

@@ -82,7 +82,8 @@ TEST(WindowLayout, AnchorsFollowTheResize) {
     const Size built{850, 620};
     const Size larger{950, 700};
     EXPECT_EQ(anchoredGeometry({5, 0, 840, 50}, Fixed, built, larger), (Rect{5, 0, 840, 50}));
-    EXPECT_EQ(anchoredGeometry({10, 60, 830, 440}, WidthGrows | HeightGrows, built, larger), (Rect{10, 60, 930, 520}));
+    EXPECT_EQ(anchoredGeometry({10, 60, 830, 440}, WidthGrows | HeightGrows, built, larger),
+              (Rect{10, 60, 930, 520}));
     EXPECT_EQ(anchoredGeometry({790, 520, 45, 45}, FollowsRight | FollowsBottom, built, larger),
               (Rect{890, 600, 45, 45}));
     EXPECT_EQ(anchoredGeometry({565, 540, 200, 25}, FollowsBottom | WidthGrows, built, larger),

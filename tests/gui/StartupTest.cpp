@@ -96,8 +96,10 @@ void StartupTest::restartKeepsEveryRow() {
 void StartupTest::unusableDatabaseShowsItsRequesterAndTheProgramRunsOn_data() {
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("expectedStart");
-    QTest::newRow("a folder has the file's name") << "folder" << "There was a serious problem attempting to open";
-    QTest::newRow("the file is no database") << "junk" << "There was a serious problem attempting to connect";
+    QTest::newRow("a folder has the file's name") << "folder"
+                                                  << "There was a serious problem attempting to open";
+    QTest::newRow("the file is no database") << "junk"
+                                             << "There was a serious problem attempting to connect";
 }
 
 void StartupTest::unusableDatabaseShowsItsRequesterAndTheProgramRunsOn() {

@@ -13,20 +13,25 @@ struct NamedKey {
 
 // Keys whose name is not their own character.
 constexpr auto kNamedKeys = std::to_array<NamedKey>({
-    {8, "Backspace"},     {9, "Tab"},          {12, "Clear"},       {13, "Enter"},       {19, "Pause"},
-    {20, "Caps Lock"},    {27, "Esc"},         {32, "Space"},       {33, "Page Up"},     {34, "Page Down"},
-    {35, "End"},          {36, "Home"},        {37, "Left"},        {38, "Up"},          {39, "Right"},
-    {40, "Down"},         {44, "Print Screen"}, {45, "Insert"},     {46, "Delete"},      {91, "Left Windows"},
-    {92, "Right Windows"}, {93, "Application"}, {106, "Num *"},     {107, "Num +"},      {108, "Num ,"},
-    {109, "Num -"},       {110, "Num Del"},    {111, "Num /"},      {144, "Num Lock"},   {145, "Scroll Lock"},
-    {186, ";"},           {187, "="},          {188, ","},          {189, "-"},          {190, "."},
-    {191, "/"},           {192, "`"},          {219, "["},          {220, "\\"},         {221, "]"},
-    {222, "'"},           {226, "<"},
+    {8, "Backspace"},    {9, "Tab"},           {12, "Clear"},
+    {13, "Enter"},       {19, "Pause"},        {20, "Caps Lock"},
+    {27, "Esc"},         {32, "Space"},        {33, "Page Up"},
+    {34, "Page Down"},   {35, "End"},          {36, "Home"},
+    {37, "Left"},        {38, "Up"},           {39, "Right"},
+    {40, "Down"},        {44, "Print Screen"}, {45, "Insert"},
+    {46, "Delete"},      {91, "Left Windows"}, {92, "Right Windows"},
+    {93, "Application"}, {106, "Num *"},       {107, "Num +"},
+    {108, "Num ,"},      {109, "Num -"},       {110, "Num Del"},
+    {111, "Num /"},      {144, "Num Lock"},    {145, "Scroll Lock"},
+    {186, ";"},          {187, "="},           {188, ","},
+    {189, "-"},          {190, "."},           {191, "/"},
+    {192, "`"},          {219, "["},           {220, "\\"},
+    {221, "]"},          {222, "'"},           {226, "<"},
 });
 
-constexpr std::array<std::string_view, 24> kFunctionKeys = {"F1",  "F2",  "F3",  "F4",  "F5",  "F6",  "F7",  "F8",
-                                                            "F9",  "F10", "F11", "F12", "F13", "F14", "F15", "F16",
-                                                            "F17", "F18", "F19", "F20", "F21", "F22", "F23", "F24"};
+constexpr std::array<std::string_view, 24> kFunctionKeys = {
+    "F1",  "F2",  "F3",  "F4",  "F5",  "F6",  "F7",  "F8",  "F9",  "F10", "F11", "F12",
+    "F13", "F14", "F15", "F16", "F17", "F18", "F19", "F20", "F21", "F22", "F23", "F24"};
 constexpr std::array<std::string_view, 10> kKeypadDigits = {"Num 0", "Num 1", "Num 2", "Num 3", "Num 4",
                                                             "Num 5", "Num 6", "Num 7", "Num 8", "Num 9"};
 constexpr std::string_view kLettersAndDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";

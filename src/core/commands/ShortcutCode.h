@@ -19,7 +19,9 @@ inline constexpr std::int32_t kKeyMask = 0xFF;
 inline constexpr int kEnter = 13;
 inline constexpr int kEscape = 27;
 
-inline constexpr int keyOf(std::int32_t code) { return code & kKeyMask; }
+inline constexpr int keyOf(std::int32_t code) {
+    return code & kKeyMask;
+}
 inline constexpr std::int32_t make(int key, bool ctrl = false, bool shift = false, bool alt = false) {
     return key == 0 ? 0 : (key & kKeyMask) | (ctrl ? kCtrl : 0) | (shift ? kShift : 0) | (alt ? kAlt : 0);
 }

@@ -10,8 +10,8 @@ namespace {
 
 // The stored columns in list order: the list has no country column.
 constexpr std::array<std::string_view, kListColumnCount - 1> kStoredColumns = {
-    "callsign", "frequency", "mode", "readability", "strength", "qslsent",     "band",    "radio",
-    "antenna",  "name",      "location", "time",    "date",     "note",        "contacttype", "category"};
+    "callsign", "frequency", "mode",     "readability", "strength", "qslsent", "band",        "radio",
+    "antenna",  "name",      "location", "time",        "date",     "note",    "contacttype", "category"};
 
 } // namespace
 

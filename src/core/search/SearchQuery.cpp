@@ -58,7 +58,8 @@ std::string SearchCondition(std::string_view typeLabel, std::string_view quotedT
     return std::string(form->before) + std::string(quotedText) + std::string(form->after);
 }
 
-SearchStatement BuildSearchStatement(int fieldIndex, std::string_view typeLabel, std::string_view searchText) {
+SearchStatement BuildSearchStatement(int fieldIndex, std::string_view typeLabel,
+                                     std::string_view searchText) {
     static constexpr std::string_view kSelect = "SELECT * FROM vardel WHERE ";
     static constexpr std::string_view kOrder = " ORDER BY date, time ASC";
     const ConditionForm* form = conditionFor(typeLabel);
@@ -66,8 +67,9 @@ SearchStatement BuildSearchStatement(int fieldIndex, std::string_view typeLabel,
     statement.literalText = std::string(kSelect) +
                             whereClause(fieldIndex, SearchCondition(typeLabel, SqlQuote(searchText))) +
                             std::string(kOrder);
-    statement.boundText =
-        std::string(kSelect) + whereClause(fieldIndex, form ? form->bound : std::string_view()) + std::string(kOrder);
+    statement.boundText = std::string(kSelect) +
+                          whereClause(fieldIndex, form ? form->bound : std::string_view()) +
+                          std::string(kOrder);
     if (form != nullptr) {
         statement.values.emplace_back(searchText);
     }

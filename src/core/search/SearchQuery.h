@@ -14,22 +14,41 @@ struct SearchFieldInfo {
 
 // The entries of the search-field box; the selected index chooses the column.
 inline constexpr std::array<SearchFieldInfo, 18> kSearchFields = {{
-    {"All Fields", ""},       {"CallSign", "callsign"}, {"Frequency", "frequency"},   {"Mode", "mode"},
-    {"Readability", "readability"}, {"Strength", "strength"}, {"Qsl Sent", "qslsent"}, {"Band Used", "band"},
-    {"Radio", "radio"},       {"Antenna", "antenna"},   {"Name", "name"},             {"Location", "location"},
-    {"Country", "country"},   {"Time", "time"},         {"Date", "date"},             {"Note", "note"},
-    {"Contact type", "contacttype"}, {"Category", "category"},
+    {"All Fields", ""},
+    {"CallSign", "callsign"},
+    {"Frequency", "frequency"},
+    {"Mode", "mode"},
+    {"Readability", "readability"},
+    {"Strength", "strength"},
+    {"Qsl Sent", "qslsent"},
+    {"Band Used", "band"},
+    {"Radio", "radio"},
+    {"Antenna", "antenna"},
+    {"Name", "name"},
+    {"Location", "location"},
+    {"Country", "country"},
+    {"Time", "time"},
+    {"Date", "date"},
+    {"Note", "note"},
+    {"Contact type", "contacttype"},
+    {"Category", "category"},
 }};
 
 // The columns "All Fields" searches; radio and antenna are not among them.
 inline constexpr std::array<std::string_view, 15> kAllFieldsColumns = {
-    "callsign", "frequency", "mode", "readability", "strength", "qslsent", "band",       "name",
+    "callsign", "frequency", "mode", "readability", "strength", "qslsent",     "band",    "name",
     "location", "country",   "time", "date",        "note",     "contacttype", "category"};
 
 // The entries of the search-type box, chosen by their label text.
-inline constexpr std::array<std::string_view, 9> kSearchTypes = {
-    "Sounds like", "Equal to",    "Does not equal", "Greater than",         "Greater than or equal to",
-    "Less than",   "Less than or equal to", "Starts with", "Ends with"};
+inline constexpr std::array<std::string_view, 9> kSearchTypes = {"Sounds like",
+                                                                 "Equal to",
+                                                                 "Does not equal",
+                                                                 "Greater than",
+                                                                 "Greater than or equal to",
+                                                                 "Less than",
+                                                                 "Less than or equal to",
+                                                                 "Starts with",
+                                                                 "Ends with"};
 
 // The SQL fragment after a column name for a type label, with the quoted search text spliced in
 // as a literal; empty for a label that is none of the nine.

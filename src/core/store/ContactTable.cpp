@@ -3,8 +3,8 @@
 #include "core/shell/Reporter.h"
 #include "core/store/BuiltInLists.h"
 #include "core/store/CountryCodes.h"
-#include "core/store/ImageTable.h"
 #include "core/store/Database.h"
+#include "core/store/ImageTable.h"
 #include "core/store/TextHelpers.h"
 
 #include <algorithm>
@@ -15,15 +15,6 @@
 namespace vardel {
 
 namespace {
-
-// Most stored texts hold no doubled quote; those are copied without a second pass.
-std::string_view unquoted(std::string_view text, std::string& scratch) {
-    if (text.find("''") == std::string_view::npos) {
-        return text;
-    }
-    scratch = SqlUnquote(text);
-    return scratch;
-}
 
 std::string noteForList(std::string_view note) {
     std::string flat(note);
@@ -40,6 +31,26 @@ std::uint16_t pictureOf(std::string_view value, std::span<const std::string_view
                         int otherwise) {
     const std::optional<int> entry = findListEntry(values, value);
     return static_cast<std::uint16_t>(entry ? firstPicture + *entry : otherwise);
+}
+
+// Reports are the digits from 1 up, one picture each; every list row needs two of them.
+template <std::size_t N> constexpr bool isDigitsFromOne(const std::array<std::string_view, N>& list) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (list[i].size() != 1 || list[i][0] != static_cast<char>('1' + i)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(isDigitsFromOne(ReadabilityList) && isDigitsFromOne(StrengthList));
+
+template <std::size_t N>
+std::uint16_t digitPictureOf(std::string_view value, const std::array<std::string_view, N>&,
+                             int firstPicture) {
+    if (value.size() == 1 && value[0] >= '1' && value[0] < static_cast<char>('1' + N)) {
+        return static_cast<std::uint16_t>(firstPicture + (value[0] - '1'));
+    }
+    return kBlankImage;
 }
 
 } // namespace
@@ -66,17 +77,17 @@ std::string ToShownTime(std::string_view time) {
     return shown;
 }
 
-RowPictures ChooseRowPictures(std::string_view category, std::string_view readability, std::string_view strength,
-                              std::string_view qslSent, std::string_view contactType, std::string_view name,
-                              std::string_view country) {
+RowPictures ChooseRowPictures(std::string_view category, std::string_view readability,
+                              std::string_view strength, std::string_view qslSent,
+                              std::string_view contactType, std::string_view name, std::string_view country) {
     RowPictures pictures;
     // "Amateur", the first category, has no picture in the list: its rows keep the default one.
     const std::optional<int> categoryEntry = findListEntry(CategoryList, category);
     if (categoryEntry && *categoryEntry > 0) {
         pictures.category = static_cast<std::uint16_t>(kFirstCategoryImage + *categoryEntry);
     }
-    pictures.readability = pictureOf(readability, ReadabilityList, kFirstReadabilityImage, kBlankImage);
-    pictures.strength = pictureOf(strength, StrengthList, kFirstStrengthImage, kBlankImage);
+    pictures.readability = digitPictureOf(readability, ReadabilityList, kFirstReadabilityImage);
+    pictures.strength = digitPictureOf(strength, StrengthList, kFirstStrengthImage);
     pictures.qslSent = qslSent == "1" ? kQslSentImage : kBlankImage;
     if (!name.empty()) {
         pictures.contactType = pictureOf(contactType, ContactTypeList, kFirstContactTypeImage, kBlankImage);
@@ -90,37 +101,44 @@ constexpr std::size_t kTextChunkSize = std::size_t{1} << 20;
 }
 
 std::string_view ContactTable::text(int row, ListColumn column) const {
-    const Row& r = m_rows[static_cast<std::size_t>(row)];
+    const Row& r = rowAt(static_cast<std::size_t>(row));
     const auto c = static_cast<std::size_t>(column);
     const std::uint32_t begin = c == 0 ? 0 : r.ends[c - 1];
     return {r.start + begin, r.ends[c] - begin};
 }
 
 void ContactTable::clear() {
-    m_rows.clear();
-    m_chunks.clear();
+    m_rowCount = 0;
+    m_chunkIndex = 0;
     m_chunkUsed = 0;
-    m_chunkSize = 0;
     m_textBytes = 0;
-    m_chunkBytes = 0;
 }
 
 char* ContactTable::reserveText(std::size_t bytes) {
-    if (m_chunks.empty() || m_chunkUsed + bytes > m_chunkSize) {
-        m_chunkSize = std::max(kTextChunkSize, bytes);
-        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(m_chunkSize));
-        m_chunkBytes += m_chunkSize;
+    while (m_chunkIndex < m_chunks.size() && m_chunkUsed + bytes > m_chunks[m_chunkIndex].size) {
+        ++m_chunkIndex;
         m_chunkUsed = 0;
     }
-    char* start = m_chunks.back().get() + m_chunkUsed;
+    if (m_chunkIndex == m_chunks.size()) {
+        const std::size_t size = std::max(kTextChunkSize, bytes);
+        m_chunks.push_back({std::make_unique_for_overwrite<char[]>(size), size});
+        m_chunkUsed = 0;
+    }
+    char* start = m_chunks[m_chunkIndex].bytes.get() + m_chunkUsed;
     m_chunkUsed += bytes;
     m_textBytes += bytes;
     return start;
 }
 
+void ContactTable::pushRow(const Row& row) {
+    if ((m_rowCount >> kRowBlockShift) == m_rowBlocks.size()) {
+        m_rowBlocks.push_back(std::make_unique_for_overwrite<Row[]>(kRowBlockSize));
+    }
+    rowAt(m_rowCount++) = row;
+}
+
 // Texts holds the seventeen column texts as the list shows them.
-template <typename Texts>
-ContactTable::Row ContactTable::buildRow(const Texts& texts) {
+template <typename Texts> ContactTable::Row ContactTable::buildRow(const Texts& texts) {
     std::size_t total = 0;
     for (const auto& text : texts) {
         total += text.size();
@@ -139,21 +157,34 @@ ContactTable::Row ContactTable::buildRow(const Texts& texts) {
 
 int ContactTable::append(const ContactRecord& contact) {
     std::string scratch[11];
-    const auto field = [&](ContactField f, int k) { return std::string_view(scratch[k] = SqlUnquote(contact[f])); };
+    const auto field = [&](ContactField f, int k) {
+        return std::string_view(scratch[k] = SqlUnquote(contact[f]));
+    };
     const std::string time = ToShownTime(contact[ContactField::Time]);
     const std::string note = noteForList(contact[ContactField::Note]);
-    const std::array<std::string_view, kListColumnCount> texts = {
-        field(ContactField::Callsign, 0), field(ContactField::Frequency, 1), field(ContactField::Mode, 2), "", "", "",
-        field(ContactField::Band, 3),     field(ContactField::Radio, 4),     field(ContactField::Antenna, 5),
-        field(ContactField::Name, 6),     field(ContactField::Location, 7),  time,
-        contact[ContactField::Date],      note,                              contact[ContactField::ContactType],
-        contact[ContactField::Category],  contact.record};
+    const std::array<std::string_view, kListColumnCount> texts = {field(ContactField::Callsign, 0),
+                                                                  field(ContactField::Frequency, 1),
+                                                                  field(ContactField::Mode, 2),
+                                                                  "",
+                                                                  "",
+                                                                  "",
+                                                                  field(ContactField::Band, 3),
+                                                                  field(ContactField::Radio, 4),
+                                                                  field(ContactField::Antenna, 5),
+                                                                  field(ContactField::Name, 6),
+                                                                  field(ContactField::Location, 7),
+                                                                  time,
+                                                                  contact[ContactField::Date],
+                                                                  note,
+                                                                  contact[ContactField::ContactType],
+                                                                  contact[ContactField::Category],
+                                                                  contact.record};
     Row row = buildRow(texts);
-    row.pictures = ChooseRowPictures(contact[ContactField::Category], SqlUnquote(contact[ContactField::Readability]),
-                                     SqlUnquote(contact[ContactField::Strength]), contact[ContactField::QslSent],
-                                     contact[ContactField::ContactType], texts[9],
-                                     SqlUnquote(contact[ContactField::Country]));
-    m_rows.push_back(row);
+    row.pictures = ChooseRowPictures(
+        contact[ContactField::Category], SqlUnquote(contact[ContactField::Readability]),
+        SqlUnquote(contact[ContactField::Strength]), contact[ContactField::QslSent],
+        contact[ContactField::ContactType], texts[9], SqlUnquote(contact[ContactField::Country]));
+    pushRow(row);
     return rowCount() - 1;
 }
 
@@ -161,63 +192,122 @@ void ContactTable::replace(int row, const ContactRecord& contact) {
     ContactRecord kept = contact;
     kept.record = std::string(text(row, ListColumn::Record));
     append(kept);
-    m_rows[static_cast<std::size_t>(row)] = m_rows.back();
-    m_rows.pop_back();
+    rowAt(static_cast<std::size_t>(row)) = rowAt(m_rowCount - 1);
+    --m_rowCount;
 }
 
-void ContactTable::remove(int row) { m_rows.erase(m_rows.begin() + row); }
+void ContactTable::remove(int row) {
+    for (auto r = static_cast<std::size_t>(row); r + 1 < m_rowCount; ++r) {
+        rowAt(r) = rowAt(r + 1);
+    }
+    --m_rowCount;
+}
+
+namespace {
+
+// A text read for the list is unquoted on the way out of the database and once more as its row
+// is built; so few texts hold a quote at all that the common path copies nothing.
+std::string_view unquotedTwice(std::string_view text, std::string& scratch) {
+    if (text.find('\'') == std::string_view::npos) {
+        return text;
+    }
+    scratch = SqlUnquote(SqlUnquote(text));
+    return scratch;
+}
+
+std::string_view unquotedOnce(std::string_view text, std::string& scratch) {
+    if (text.find('\'') == std::string_view::npos) {
+        return text;
+    }
+    scratch = SqlUnquote(text);
+    return scratch;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The stored forms a fill meets on nearly every row are turned into their shown forms without
+// building a string; anything else takes the general route.
+std::string_view shownTime(std::string_view time, std::array<char, 9>& out, std::string& scratch) {
+    if (time.size() != 5 || time[2] != ':' || !isDigit(time[0]) || !isDigit(time[1]) || !isDigit(time[3]) ||
+        !isDigit(time[4])) {
+        scratch = ToShownTime(time);
+        return scratch;
+    }
+    const int hours = (time[0] - '0') * 10 + (time[1] - '0');
+    const int hours12 = hours % 12 == 0 ? 12 : hours % 12;
+    out = {static_cast<char>('0' + hours12 / 10),
+           static_cast<char>('0' + hours12 % 10),
+           ':',
+           time[3],
+           time[4],
+           ' ',
+           ' ',
+           hours <= 11 ? 'A' : 'P',
+           'M'};
+    return {out.data(), out.size()};
+}
+
+std::string_view shownDate(std::string_view date, std::array<char, 10>& out, std::string& scratch) {
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-') {
+        scratch = ToShownDate(date);
+        return scratch;
+    }
+    out = {date[8], date[9], '/', date[5], date[6], '/', date[0], date[1], date[2], date[3]};
+    return {out.data(), out.size()};
+}
+
+} // namespace
 
 void ContactTable::appendFromStatement(const Statement& statement) {
-    // Texts read for the list are unquoted on the way out of the database and once more as the
-    // row is built; a text holds a doubled quote so rarely that the common path copies nothing.
-    std::string scratch[12];
-    const auto twice = [&](int column, int k) {
-        std::string_view once = unquoted(statement.textView(column), scratch[k]);
-        if (once.find("''") != std::string_view::npos) {
-            scratch[k] = SqlUnquote(once);
-            return std::string_view(scratch[k]);
-        }
-        return once;
-    };
-    const auto position = [](ContactField f) { return static_cast<int>(f); };
-    const std::string time = ToShownTime(statement.textView(position(ContactField::Time)));
-    const std::string date = ToShownDate(statement.textView(position(ContactField::Date)));
-    const std::string_view rawNote = statement.textView(position(ContactField::Note));
-    std::string changedNote;
-    std::string_view note = rawNote;
-    if (rawNote.find('\n') != std::string_view::npos || rawNote.find("''") != std::string_view::npos) {
-        changedNote = noteForList(SqlUnquote(rawNote));
-        note = changedNote;
+    std::array<std::string_view, kContactColumnCount> raw;
+    for (int column = 0; column < kContactColumnCount; ++column) {
+        raw[static_cast<std::size_t>(column)] = statement.textView(column);
+    }
+    const auto at = [&raw](ContactField field) { return raw[static_cast<std::size_t>(field)]; };
+    std::array<std::string, 14> scratch;
+    std::array<char, 9> timeBuffer;
+    std::array<char, 10> dateBuffer;
+
+    std::string_view note = at(ContactField::Note);
+    if (note.find('\n') != std::string_view::npos || note.find('\'') != std::string_view::npos) {
+        scratch[13] = noteForList(SqlUnquote(note));
+        note = scratch[13];
     }
     const std::array<std::string_view, kListColumnCount> texts = {
-        twice(position(ContactField::Callsign), 0),
-        twice(position(ContactField::Frequency), 1),
-        twice(position(ContactField::Mode), 2),
-        "",
-        "",
-        "",
-        unquoted(statement.textView(position(ContactField::Band)), scratch[3]),
-        twice(position(ContactField::Radio), 4),
-        twice(position(ContactField::Antenna), 5),
-        twice(position(ContactField::Name), 6),
-        twice(position(ContactField::Location), 7),
-        time,
-        date,
+        unquotedTwice(at(ContactField::Callsign), scratch[0]),
+        unquotedTwice(at(ContactField::Frequency), scratch[1]),
+        unquotedTwice(at(ContactField::Mode), scratch[2]),
+        std::string_view(),
+        std::string_view(),
+        std::string_view(),
+        unquotedOnce(at(ContactField::Band), scratch[3]),
+        unquotedTwice(at(ContactField::Radio), scratch[4]),
+        unquotedTwice(at(ContactField::Antenna), scratch[5]),
+        unquotedTwice(at(ContactField::Name), scratch[6]),
+        unquotedTwice(at(ContactField::Location), scratch[7]),
+        shownTime(at(ContactField::Time), timeBuffer, scratch[8]),
+        shownDate(at(ContactField::Date), dateBuffer, scratch[9]),
         note,
-        statement.textView(position(ContactField::ContactType)),
-        statement.textView(position(ContactField::Category)),
-        statement.textView(kContactTextCount)};
+        at(ContactField::ContactType),
+        at(ContactField::Category),
+        raw[kContactTextCount]};
     Row row = buildRow(texts);
-    row.pictures = ChooseRowPictures(
-        texts[15], unquoted(statement.textView(position(ContactField::Readability)), scratch[8]),
-        unquoted(statement.textView(position(ContactField::Strength)), scratch[9]),
-        statement.textView(position(ContactField::QslSent)), texts[14], texts[9],
-        twice(position(ContactField::Country), 10));
-    m_rows.push_back(row);
+    row.pictures =
+        ChooseRowPictures(texts[15], unquotedOnce(at(ContactField::Readability), scratch[10]),
+                          unquotedOnce(at(ContactField::Strength), scratch[11]), at(ContactField::QslSent),
+                          texts[14], texts[9], unquotedTwice(at(ContactField::Country), scratch[12]));
+    pushRow(row);
 }
 
 std::size_t ContactTable::overheadBytes() const {
-    return m_rows.size() * sizeof(Row) + (m_chunkBytes - m_textBytes) + m_chunks.capacity() * sizeof(m_chunks[0]);
+    std::size_t chunkBytes = 0;
+    for (const TextChunk& chunk : m_chunks) {
+        chunkBytes += chunk.size;
+    }
+    return m_rowBlocks.size() * kRowBlockSize * sizeof(Row) + (chunkBytes - m_textBytes) +
+           m_chunks.capacity() * sizeof(TextChunk) + m_rowBlocks.capacity() * sizeof(m_rowBlocks[0]);
 }
 
 bool DisplayVardelData(Database& db, std::string_view query, const std::vector<std::string>& values,

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,9 +42,22 @@ struct ListColumnInfo {
     int initialWidth;
 };
 inline constexpr std::array<ListColumnInfo, kListColumnCount> kListColumns = {{
-    {"Callsign", 90},  {"Frequency", 115}, {"Mode", 85},         {"R", 0},          {"S", 25},   {"Q", 25},
-    {"Band", 0},       {"Radio", 0},       {"Antenna", 0},       {"Name", 160},     {"Location", 156},
-    {"Time", 75},      {"Date", 90},       {"Note", 0},          {"Contact type", 0}, {"Category", 0},
+    {"Callsign", 90},
+    {"Frequency", 115},
+    {"Mode", 85},
+    {"R", 0},
+    {"S", 25},
+    {"Q", 25},
+    {"Band", 0},
+    {"Radio", 0},
+    {"Antenna", 0},
+    {"Name", 160},
+    {"Location", 156},
+    {"Time", 75},
+    {"Date", 90},
+    {"Note", 0},
+    {"Contact type", 0},
+    {"Category", 0},
     {"Record", 0},
 }};
 
@@ -63,19 +75,20 @@ struct RowPictures {
 std::string ToShownTime(std::string_view time);
 
 // The pictures a contact shows, from its texts as the list prepares them.
-RowPictures ChooseRowPictures(std::string_view category, std::string_view readability, std::string_view strength,
-                              std::string_view qslSent, std::string_view contactType, std::string_view name,
-                              std::string_view country);
+RowPictures ChooseRowPictures(std::string_view category, std::string_view readability,
+                              std::string_view strength, std::string_view qslSent,
+                              std::string_view contactType, std::string_view name, std::string_view country);
 
 // The rows of the contact list, kept compactly: each row's seventeen shown texts live in one
 // shared buffer, so a million rows cost little more than their text.
 class ContactTable final {
 public:
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    int rowCount() const { return static_cast<int>(m_rowCount); }
     std::string_view text(int row, ListColumn column) const;
     std::string_view text(int row, int column) const { return text(row, static_cast<ListColumn>(column)); }
-    const RowPictures& pictures(int row) const { return m_rows[static_cast<std::size_t>(row)].pictures; }
+    const RowPictures& pictures(int row) const { return rowAt(static_cast<std::size_t>(row)).pictures; }
 
+    // Empties the table but keeps its memory for the next fill.
     void clear();
     // Appends the row of a contact whose date is already in its shown form and whose time
     // is stored hh:mm (CurrentContact's forms); returns its index.
@@ -93,22 +106,33 @@ public:
 
 private:
     struct Row {
-        const char* start;                                 // the row's first byte in a text chunk
+        const char* start;                                // the row's first byte in a text chunk
         std::array<std::uint32_t, kListColumnCount> ends; // end of each column, relative to start
         RowPictures pictures;
     };
-    template <typename Texts>
-    Row buildRow(const Texts& texts);
+    static constexpr std::size_t kRowBlockShift = 12;
+    static constexpr std::size_t kRowBlockSize = std::size_t{1} << kRowBlockShift;
+
+    Row& rowAt(std::size_t row) { return m_rowBlocks[row >> kRowBlockShift][row & (kRowBlockSize - 1)]; }
+    const Row& rowAt(std::size_t row) const {
+        return m_rowBlocks[row >> kRowBlockShift][row & (kRowBlockSize - 1)];
+    }
+    template <typename Texts> Row buildRow(const Texts& texts);
+    void pushRow(const Row& row);
     char* reserveText(std::size_t bytes);
 
-    // Rows and texts grow in blocks that never move, so a fill copies nothing twice and holds
-    // no more than one block of slack.
-    std::deque<Row> m_rows;
-    std::vector<std::unique_ptr<char[]>> m_chunks;
+    // Rows and texts live in blocks that never move, so a fill copies nothing twice, holds no
+    // more than one block of slack, and the next fill reuses the blocks.
+    std::vector<std::unique_ptr<Row[]>> m_rowBlocks;
+    std::size_t m_rowCount = 0;
+    struct TextChunk {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size;
+    };
+    std::vector<TextChunk> m_chunks;
+    std::size_t m_chunkIndex = 0; // the chunk being filled
     std::size_t m_chunkUsed = 0;
-    std::size_t m_chunkSize = 0;
     std::size_t m_textBytes = 0;
-    std::size_t m_chunkBytes = 0;
 };
 
 // Runs a "SELECT * FROM vardel ..." query (with its bound values) into the table and reports

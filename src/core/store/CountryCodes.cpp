@@ -2,19 +2,21 @@
 
 #include "core/store/ImageTable.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 namespace vardel {
 
-// Every list row looks its flag up, so the sorted names are searched by halves.
-static_assert(std::is_sorted(FlagNames.begin(), FlagNames.end()));
-
+// Every list row looks its flag up, so the names are found through a hash table built once.
 int flagImageNumber(std::string_view country) {
-    const auto found = std::lower_bound(FlagNames.begin(), FlagNames.end(), country);
-    if (found == FlagNames.end() || *found != country) {
-        return kBlankImage;
-    }
-    return kFirstFlagImage + static_cast<int>(found - FlagNames.begin());
+    static const std::unordered_map<std::string_view, int> kFlagByName = [] {
+        std::unordered_map<std::string_view, int> byName;
+        for (std::size_t k = 0; k < FlagNames.size(); ++k) {
+            byName.emplace(FlagNames[k], kFirstFlagImage + static_cast<int>(k));
+        }
+        return byName;
+    }();
+    const auto found = kFlagByName.find(country);
+    return found == kFlagByName.end() ? kBlankImage : found->second;
 }
 
 std::string_view countryCode(std::string_view flagName) {

@@ -18,30 +18,29 @@ struct KeyPair {
 
 // Keys whose number is not simply their character; letters, digits and F-keys are computed.
 constexpr auto kKeyPairs = std::to_array<KeyPair>({
-    {8, Qt::Key_Backspace, false},     {9, Qt::Key_Tab, false},          {12, Qt::Key_Clear, false},
-    {13, Qt::Key_Return, false},       {13, Qt::Key_Enter, false},       {19, Qt::Key_Pause, false},
-    {20, Qt::Key_CapsLock, false},     {27, Qt::Key_Escape, false},      {32, Qt::Key_Space, false},
-    {33, Qt::Key_PageUp, false},       {34, Qt::Key_PageDown, false},    {35, Qt::Key_End, false},
-    {36, Qt::Key_Home, false},         {37, Qt::Key_Left, false},        {38, Qt::Key_Up, false},
-    {39, Qt::Key_Right, false},        {40, Qt::Key_Down, false},        {44, Qt::Key_Print, false},
-    {45, Qt::Key_Insert, false},       {46, Qt::Key_Delete, false},      {93, Qt::Key_Menu, false},
-    {106, Qt::Key_Asterisk, true},     {107, Qt::Key_Plus, true},        {108, Qt::Key_Comma, true},
-    {109, Qt::Key_Minus, true},        {110, Qt::Key_Period, true},      {111, Qt::Key_Slash, true},
-    {144, Qt::Key_NumLock, false},     {145, Qt::Key_ScrollLock, false}, {186, Qt::Key_Semicolon, false},
-    {186, Qt::Key_Colon, false},       {187, Qt::Key_Equal, false},      {187, Qt::Key_Plus, false},
-    {188, Qt::Key_Comma, false},       {188, Qt::Key_Less, false},       {189, Qt::Key_Minus, false},
-    {189, Qt::Key_Underscore, false},  {190, Qt::Key_Period, false},     {190, Qt::Key_Greater, false},
-    {191, Qt::Key_Slash, false},       {191, Qt::Key_Question, false},   {192, Qt::Key_QuoteLeft, false},
-    {192, Qt::Key_AsciiTilde, false},  {219, Qt::Key_BracketLeft, false}, {219, Qt::Key_BraceLeft, false},
-    {220, Qt::Key_Backslash, false},   {220, Qt::Key_Bar, false},        {221, Qt::Key_BracketRight, false},
-    {221, Qt::Key_BraceRight, false},  {222, Qt::Key_Apostrophe, false}, {222, Qt::Key_QuoteDbl, false},
+    {8, Qt::Key_Backspace, false},    {9, Qt::Key_Tab, false},           {12, Qt::Key_Clear, false},
+    {13, Qt::Key_Return, false},      {13, Qt::Key_Enter, false},        {19, Qt::Key_Pause, false},
+    {20, Qt::Key_CapsLock, false},    {27, Qt::Key_Escape, false},       {32, Qt::Key_Space, false},
+    {33, Qt::Key_PageUp, false},      {34, Qt::Key_PageDown, false},     {35, Qt::Key_End, false},
+    {36, Qt::Key_Home, false},        {37, Qt::Key_Left, false},         {38, Qt::Key_Up, false},
+    {39, Qt::Key_Right, false},       {40, Qt::Key_Down, false},         {44, Qt::Key_Print, false},
+    {45, Qt::Key_Insert, false},      {46, Qt::Key_Delete, false},       {93, Qt::Key_Menu, false},
+    {106, Qt::Key_Asterisk, true},    {107, Qt::Key_Plus, true},         {108, Qt::Key_Comma, true},
+    {109, Qt::Key_Minus, true},       {110, Qt::Key_Period, true},       {111, Qt::Key_Slash, true},
+    {144, Qt::Key_NumLock, false},    {145, Qt::Key_ScrollLock, false},  {186, Qt::Key_Semicolon, false},
+    {186, Qt::Key_Colon, false},      {187, Qt::Key_Equal, false},       {187, Qt::Key_Plus, false},
+    {188, Qt::Key_Comma, false},      {188, Qt::Key_Less, false},        {189, Qt::Key_Minus, false},
+    {189, Qt::Key_Underscore, false}, {190, Qt::Key_Period, false},      {190, Qt::Key_Greater, false},
+    {191, Qt::Key_Slash, false},      {191, Qt::Key_Question, false},    {192, Qt::Key_QuoteLeft, false},
+    {192, Qt::Key_AsciiTilde, false}, {219, Qt::Key_BracketLeft, false}, {219, Qt::Key_BraceLeft, false},
+    {220, Qt::Key_Backslash, false},  {220, Qt::Key_Bar, false},         {221, Qt::Key_BracketRight, false},
+    {221, Qt::Key_BraceRight, false}, {222, Qt::Key_Apostrophe, false},  {222, Qt::Key_QuoteDbl, false},
 });
 
 // Shifted digits arrive as their symbols on a US layout; they are still the digit keys.
-constexpr std::array<Qt::Key, 10> kShiftedDigits = {Qt::Key_ParenRight, Qt::Key_Exclam,     Qt::Key_At,
-                                                    Qt::Key_NumberSign, Qt::Key_Dollar,     Qt::Key_Percent,
-                                                    Qt::Key_AsciiCircum, Qt::Key_Ampersand, Qt::Key_Asterisk,
-                                                    Qt::Key_ParenLeft};
+constexpr std::array<Qt::Key, 10> kShiftedDigits = {
+    Qt::Key_ParenRight, Qt::Key_Exclam,      Qt::Key_At,        Qt::Key_NumberSign, Qt::Key_Dollar,
+    Qt::Key_Percent,    Qt::Key_AsciiCircum, Qt::Key_Ampersand, Qt::Key_Asterisk,   Qt::Key_ParenLeft};
 
 } // namespace
 
@@ -78,8 +77,8 @@ int keyNumberForQtKey(int qtKey, bool keypad) {
 std::int32_t shortcutCodeForKeyEvent(const QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     const int key = keyNumberForQtKey(event.key(), modifiers.testFlag(Qt::KeypadModifier));
-    return ShortcutCode::make(key, modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier),
-                              modifiers.testFlag(Qt::AltModifier));
+    return ShortcutCode::make(key, modifiers.testFlag(Qt::ControlModifier),
+                              modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::AltModifier));
 }
 
 QKeyCombination keyCombinationForCode(std::int32_t code) {

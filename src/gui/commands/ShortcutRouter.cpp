@@ -9,7 +9,8 @@
 
 namespace vardel {
 
-ShortcutRouter::ShortcutRouter(CommandSink sink, QObject* parent) : QObject(parent), m_sink(std::move(sink)) {}
+ShortcutRouter::ShortcutRouter(CommandSink sink, QObject* parent) : QObject(parent), m_sink(std::move(sink)) {
+}
 
 void ShortcutRouter::registerShortcut(QWidget* window, std::int32_t code, int command) {
     if (window != nullptr && code != 0) {
@@ -18,13 +19,14 @@ void ShortcutRouter::registerShortcut(QWidget* window, std::int32_t code, int co
 }
 
 void ShortcutRouter::removeShortcuts(QWidget* window) {
-    std::erase_if(m_registrations, [window](const Registration& r) { return r.window == window || r.window.isNull(); });
+    std::erase_if(m_registrations,
+                  [window](const Registration& r) { return r.window == window || r.window.isNull(); });
 }
 
 int ShortcutRouter::commandFor(const QWidget* window, std::int32_t code) const {
-    const auto found = std::find_if(m_registrations.begin(), m_registrations.end(), [&](const Registration& r) {
-        return r.window == window && r.code == code;
-    });
+    const auto found =
+        std::find_if(m_registrations.begin(), m_registrations.end(),
+                     [&](const Registration& r) { return r.window == window && r.code == code; });
     return found == m_registrations.end() ? 0 : found->command;
 }
 
@@ -38,7 +40,8 @@ bool ShortcutRouter::eventFilter(QObject* watched, QEvent* event) {
     if (widget != QApplication::focusWidget() && widget != widget->window()) {
         return QObject::eventFilter(watched, event);
     }
-    const int command = commandFor(widget->window(), shortcutCodeForKeyEvent(*static_cast<QKeyEvent*>(event)));
+    const int command =
+        commandFor(widget->window(), shortcutCodeForKeyEvent(*static_cast<QKeyEvent*>(event)));
     if (command == 0) {
         return QObject::eventFilter(watched, event);
     }

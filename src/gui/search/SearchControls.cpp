@@ -19,8 +19,8 @@ QString fromView(std::string_view text) {
 
 } // namespace
 
-SearchControls::SearchControls(QComboBox* field, QComboBox* type, QLineEdit* text, ContactList& list, Database& db,
-                               QObject* parent)
+SearchControls::SearchControls(QComboBox* field, QComboBox* type, QLineEdit* text, ContactList& list,
+                               Database& db, QObject* parent)
     : QObject(parent), m_field(field), m_type(type), m_text(text), m_list(list), m_db(db) {
     // A new choice of field or type takes effect at the next change of the text.
     connect(m_text, &QLineEdit::textChanged, this, &SearchControls::searchContacts);
@@ -32,18 +32,20 @@ void SearchControls::fill(const ProgramOptions& options) {
     for (const SearchFieldInfo& field : kSearchFields) {
         m_field->addItem(fromView(field.label));
     }
-    m_field->setCurrentIndex(options.lastfield >= 0 && options.lastfield < m_field->count() ? options.lastfield : 0);
+    m_field->setCurrentIndex(
+        options.lastfield >= 0 && options.lastfield < m_field->count() ? options.lastfield : 0);
     m_type->clear();
     for (const std::string_view type : kSearchTypes) {
         m_type->addItem(fromView(type));
     }
-    m_type->setCurrentIndex(options.lasttype >= 0 && options.lasttype < m_type->count() ? options.lasttype : 0);
+    m_type->setCurrentIndex(options.lasttype >= 0 && options.lasttype < m_type->count() ? options.lasttype
+                                                                                        : 0);
     m_text->setText(QString::fromStdString(options.lastsearch));
 }
 
 void SearchControls::searchContacts() {
-    const SearchStatement statement =
-        BuildSearchStatement(m_field->currentIndex(), m_type->currentText().toStdString(), m_text->text().toStdString());
+    const SearchStatement statement = BuildSearchStatement(
+        m_field->currentIndex(), m_type->currentText().toStdString(), m_text->text().toStdString());
     m_list.fill(m_db, statement.boundText, statement.values);
 }
 

@@ -15,9 +15,13 @@ class CommandDispatcher final {
 public:
     using Handler = std::function<void()>;
 
-    void setSlotHandler(Slot slot, Handler handler) { m_slots[static_cast<std::size_t>(slot)] = std::move(handler); }
+    void setSlotHandler(Slot slot, Handler handler) {
+        m_slots[static_cast<std::size_t>(slot)] = std::move(handler);
+    }
     void setEnterKeyHandler(Handler handler) { m_enterKey = std::move(handler); }
-    void setCloseWindowHandler(WindowId window, Handler handler) { m_closeWindow[window] = std::move(handler); }
+    void setCloseWindowHandler(WindowId window, Handler handler) {
+        m_closeWindow[window] = std::move(handler);
+    }
     // Runs for a slot whose operation has no handler yet.
     void setMissingHandler(std::function<void(Slot)> handler) { m_missing = std::move(handler); }
 

@@ -31,8 +31,7 @@ QGroupBox* frame(QWidget* parent) {
 
 } // namespace
 
-template <typename Widget>
-Widget* MainWindow::place(Widget* widget, Rect built, unsigned anchors) {
+template <typename Widget> Widget* MainWindow::place(Widget* widget, Rect built, unsigned anchors) {
     widget->setGeometry(built.x, built.y, built.width, built.height);
     m_anchored.push_back({widget, built, anchors});
     return widget;
@@ -83,21 +82,24 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_contactList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Selected rows keep their highlight when the list loses the focus.
     QPalette palette = m_contactList->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     m_contactList->setPalette(palette);
 
     place(frame(m_area), {5, 505, 245, 70}, FollowsBottom);
     addCommandButton(Slot::AddEntry, QStringLiteral("Add contact"), {15, 520, 45, 45}, FollowsBottom);
-    addCommandButton(Slot::AddManyEntries, QStringLiteral("Add many contacts"), {60, 520, 45, 45}, FollowsBottom);
+    addCommandButton(Slot::AddManyEntries, QStringLiteral("Add many contacts"), {60, 520, 45, 45},
+                     FollowsBottom);
     addCommandButton(Slot::CopyEntries, QStringLiteral("Copy contacts"), {105, 520, 45, 45}, FollowsBottom);
     addCommandButton(Slot::DeleteEntry, QStringLiteral("Delete contact"), {150, 520, 45, 45}, FollowsBottom);
     addCommandButton(Slot::EditEntry, QStringLiteral("Edit contact"), {195, 520, 45, 45}, FollowsBottom);
 
     place(frame(m_area), {255, 505, 520, 70}, FollowsBottom | WidthGrows);
-    auto* searchLabel = place(new QLabel(QStringLiteral(" Search field...") + QString(26, u' ') + QStringLiteral("Search type...") +
-                                             QString(25, u' ') + QStringLiteral("Search string..."),
+    auto* searchLabel = place(new QLabel(QStringLiteral(" Search field...") + QString(26, u' ') +
+                                             QStringLiteral("Search type...") + QString(25, u' ') +
+                                             QStringLiteral("Search string..."),
                                          m_area),
                               {265, 520, 500, 20}, FollowsBottom | WidthGrows);
     searchLabel->setFont(arial(9));
@@ -113,7 +115,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     searchLabel->setBuddy(m_searchText);
 
     place(frame(m_area), {780, 505, 65, 70}, FollowsRight | FollowsBottom);
-    addCommandButton(Slot::ExitVardel, QStringLiteral("Exit"), {790, 520, 45, 45}, FollowsRight | FollowsBottom);
+    addCommandButton(Slot::ExitVardel, QStringLiteral("Exit"), {790, 520, 45, 45},
+                     FollowsRight | FollowsBottom);
 
     m_statusLine = place(new StatusLineWidget(m_area),
                          {0, kInnerSize.height - kStatusLineHeight, kInnerSize.width, kStatusLineHeight},

@@ -54,8 +54,7 @@ private:
         unsigned anchors;
     };
 
-    template <typename Widget>
-    Widget* place(Widget* widget, Rect built, unsigned anchors);
+    template <typename Widget> Widget* place(Widget* widget, Rect built, unsigned anchors);
     QToolButton* addCommandButton(Slot slot, const QString& name, Rect built, unsigned anchors);
     void layoutControls();
 

@@ -35,8 +35,9 @@ QString DialogPrompts::openFile(QWidget* parent, const QString& title, const QSt
     return QFileDialog::getOpenFileName(parent, title, folder, filters.join(QStringLiteral(";;")));
 }
 
-Prompts::SaveChoice DialogPrompts::saveFile(QWidget* parent, const QString& title, const QString& proposedName,
-                                            const QStringList& filters, int selectedFilter) {
+Prompts::SaveChoice DialogPrompts::saveFile(QWidget* parent, const QString& title,
+                                            const QString& proposedName, const QStringList& filters,
+                                            int selectedFilter) {
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
@@ -47,7 +48,8 @@ Prompts::SaveChoice DialogPrompts::saveFile(QWidget* parent, const QString& titl
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    return {dialog.selectedFiles().constFirst(), static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
+    return {dialog.selectedFiles().constFirst(),
+            static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
 }
 
 QString DialogPrompts::chooseFolder(QWidget* parent, const QString& title, const QString& folder) {

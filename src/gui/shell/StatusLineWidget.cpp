@@ -33,9 +33,15 @@ void StatusLineWidget::setCount(const QString& text) {
     m_fields[3]->setAccessibleDescription(text);
 }
 
-QString StatusLineWidget::message() const { return m_fields[1]->text(); }
-QString StatusLineWidget::count() const { return m_fields[3]->text(); }
-int StatusLineWidget::fieldWidth(int field) const { return m_fields.at(static_cast<std::size_t>(field))->width(); }
+QString StatusLineWidget::message() const {
+    return m_fields[1]->text();
+}
+QString StatusLineWidget::count() const {
+    return m_fields[3]->text();
+}
+int StatusLineWidget::fieldWidth(int field) const {
+    return m_fields.at(static_cast<std::size_t>(field))->width();
+}
 
 void StatusLineWidget::resizeEvent(QResizeEvent* event) {
     const auto edges = statusFieldRightEdges(event->size().width());

@@ -1,19 +1,19 @@
 #include "gui/shell/VardelApp.h"
 
+#include "core/commands/ShortcutCode.h"
 #include "core/commands/ShortcutTable.h"
 #include "core/help/TitleTexts.h"
+#include "core/prefs/ColumnWidths.h"
 #include "core/prefs/OperatorIdentity.h"
 #include "core/shell/MenuCommand.h"
 #include "core/store/Schema.h"
-#include "core/prefs/ColumnWidths.h"
 #include "gui/commands/ShortcutRouter.h"
 #include "gui/search/SearchControls.h"
-#include "gui/store/ContactList.h"
-#include "gui/store/ImageSet.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/StatusLineWidget.h"
-#include "core/commands/ShortcutCode.h"
+#include "gui/store/ContactList.h"
+#include "gui/store/ImageSet.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -25,13 +25,15 @@ namespace vardel {
 
 namespace {
 
-QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+QString fromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 } // namespace
 
 VardelApp::VardelApp(const std::string& startFolder, Prompts& prompts, const Clock& clock)
-    : m_prompts(prompts), m_clock(clock), m_locations(computeFileLocations(startFolder)), m_runLog(m_locations.runLogFile, clock),
-      m_reporter(&m_runLog, [this](const StatusFieldTexts& texts) {
+    : m_prompts(prompts), m_clock(clock), m_locations(computeFileLocations(startFolder)),
+      m_runLog(m_locations.runLogFile, clock), m_reporter(&m_runLog, [this](const StatusFieldTexts& texts) {
           if (!m_mainWindow) {
               return;
           }
@@ -41,7 +43,8 @@ VardelApp::VardelApp(const std::string& startFolder, Prompts& prompts, const Clo
           if (texts.count) {
               m_mainWindow->statusLine()->setCount(fromUtf8(*texts.count));
           }
-      }) {}
+      }) {
+}
 
 VardelApp::~VardelApp() {
     if (m_shortcuts) {
@@ -87,9 +90,9 @@ bool VardelApp::start() {
 void VardelApp::showImages() {
     m_mainWindow->statusLine()->setFieldPixmap(0, m_images->pixmap(50));
     m_mainWindow->statusLine()->setFieldPixmap(2, m_images->pixmap(51));
-    static constexpr std::pair<Slot, int> kButtonImages[] = {{Slot::AddEntry, 21},    {Slot::AddManyEntries, 22},
-                                                             {Slot::CopyEntries, 23}, {Slot::DeleteEntry, 24},
-                                                             {Slot::EditEntry, 25},   {Slot::ExitVardel, 26}};
+    static constexpr std::pair<Slot, int> kButtonImages[] = {
+        {Slot::AddEntry, 21},    {Slot::AddManyEntries, 22}, {Slot::CopyEntries, 23},
+        {Slot::DeleteEntry, 24}, {Slot::EditEntry, 25},      {Slot::ExitVardel, 26}};
     for (const auto& [slot, image] : kButtonImages) {
         m_mainWindow->button(slot)->setIcon(m_images->icon(image));
         m_mainWindow->button(slot)->setText(QString());
@@ -97,7 +100,9 @@ void VardelApp::showImages() {
     }
 }
 
-void VardelApp::showDateTitle() { m_mainWindow->setWindowTitle(fromUtf8(DateOnlyTitle(m_clock.now()))); }
+void VardelApp::showDateTitle() {
+    m_mainWindow->setWindowTitle(fromUtf8(DateOnlyTitle(m_clock.now())));
+}
 
 void VardelApp::startTitleClock() {
     if (m_titleClock == nullptr) {
@@ -108,7 +113,9 @@ void VardelApp::startTitleClock() {
     m_titleClock->start();
 }
 
-void VardelApp::titleClockTick() { m_mainWindow->setWindowTitle(fromUtf8(ClockTitle(m_clock.now()))); }
+void VardelApp::titleClockTick() {
+    m_mainWindow->setWindowTitle(fromUtf8(ClockTitle(m_clock.now())));
+}
 
 void VardelApp::openDefaultDatabase() {
     OpenDatabaseResult opened = OpenDatabase(m_locations.databaseFile, m_reporter);
@@ -122,16 +129,17 @@ void VardelApp::openDefaultDatabase() {
 }
 
 void VardelApp::connectMainWindow() {
-    connect(m_mainWindow.get(), &MainWindow::commandButtonPressed, this, [this](Slot slot) {
-        m_dispatcher.run(slot);
-    });
+    connect(m_mainWindow.get(), &MainWindow::commandButtonPressed, this,
+            [this](Slot slot) { m_dispatcher.run(slot); });
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this, &VardelApp::requestQuit);
     m_dispatcher.setSlotHandler(Slot::ExitVardel, [this] { requestQuit(); });
     m_dispatcher.setSlotHandler(Slot::TagEntries, [this] { m_contactList->tagAllRows(); });
     m_dispatcher.setSlotHandler(Slot::ExpandColumns, [this] { m_contactList->expandAllColumns(); });
-    connect(m_contactList, &ContactList::rowDoubleClicked, this, [this] { m_dispatcher.run(Slot::EditEntry); });
+    connect(m_contactList, &ContactList::rowDoubleClicked, this,
+            [this] { m_dispatcher.run(Slot::EditEntry); });
     m_dispatcher.setMissingHandler([this](Slot slot) {
-        m_reporter.info(commandSlot(slot).operation, "This command is not available in this version of Vardel yet.");
+        m_reporter.info(commandSlot(slot).operation,
+                        "This command is not available in this version of Vardel yet.");
     });
 }
 
@@ -143,7 +151,8 @@ void VardelApp::registerShortcuts() {
     QWidget* window = m_mainWindow.get();
     m_shortcuts->removeShortcuts(window);
     for (const CommandSlot& slot : kCommandSlots) {
-        m_shortcuts->registerShortcut(window, table[static_cast<std::size_t>(slot.slot)], slot.shortcutCommand());
+        m_shortcuts->registerShortcut(window, table[static_cast<std::size_t>(slot.slot)],
+                                      slot.shortcutCommand());
     }
     m_shortcuts->registerShortcut(window, ShortcutCode::kEnter, kEnterKeyCommand);
 }

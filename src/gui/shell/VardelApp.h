@@ -21,7 +21,7 @@ class ShortcutRouter;
 class ContactList;
 class ImageSet;
 class SearchControls;
-}
+} // namespace vardel
 class QTimer;
 namespace vardel {
 

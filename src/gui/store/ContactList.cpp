@@ -28,16 +28,18 @@ ContactList::ContactList(QTableView* view, const ImageSet* images, Reporter& rep
     setColumnWidths(InitialColumnWidths());
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { showSummary(current.isValid() ? current.row() : -1); });
-    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& index) { showSummary(index.row()); });
-    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        emit rowDoubleClicked(index.row());
-    });
+    connect(m_view, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { showSummary(index.row()); });
+    connect(m_view, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit rowDoubleClicked(index.row()); });
     connect(m_view, &QTableView::customContextMenuRequested, this, [this](const QPoint& position) {
         emit popupRequested(m_view->viewport()->mapToGlobal(position));
     });
 }
 
-int ContactList::rowCount() const { return m_model->rowCount(); }
+int ContactList::rowCount() const {
+    return m_model->rowCount();
+}
 
 void ContactList::fill(Database& db, const std::string& query, const std::vector<std::string>& values) {
     ContactTable table = m_model->takeTable();
@@ -64,7 +66,9 @@ void ContactList::rewriteRow(int row, const ContactRecord& contact) {
     showSummary(row);
 }
 
-void ContactList::removeRow(int row) { m_model->removeRow(row); }
+void ContactList::removeRow(int row) {
+    m_model->removeRow(row);
+}
 
 int ContactList::currentRow() const {
     const QModelIndex current = m_view->selectionModel()->currentIndex();
@@ -86,7 +90,7 @@ void ContactList::selectRow(int row) {
         return;
     }
     m_view->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect |
-                                                                           QItemSelectionModel::Rows);
+                                                                          QItemSelectionModel::Rows);
     scrollRowIntoView(row);
 }
 
@@ -115,7 +119,8 @@ void ContactList::expandAllColumns() {
         return;
     }
     const QFontMetrics metrics(m_view->font());
-    const int margins = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 4;
+    const int margins =
+        2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 4;
     const int pictureWidth = m_view->iconSize().width() + 4;
     for (int column = 0; column < kListColumnCount; ++column) {
         // The widest text is nearly always among the longest ones, so only those are measured.
@@ -142,8 +147,8 @@ void ContactList::expandAllColumns() {
         int widest = 0;
         for (const auto& [length, row] : longest) {
             const std::string_view text = table.text(row, column);
-            widest = std::max(widest, metrics.horizontalAdvance(
-                                          QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(
+                                          text.data(), static_cast<qsizetype>(text.size()))));
         }
         m_view->setColumnWidth(column, widest + margins + (hasPicture ? pictureWidth : 0));
     }

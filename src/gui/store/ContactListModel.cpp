@@ -15,13 +15,16 @@ const QColor kBlue(8, 10, 247);
 } // namespace
 
 ContactListModel::ContactListModel(const ImageSet* images, QObject* parent)
-    : QAbstractTableModel(parent), m_images(images) {}
+    : QAbstractTableModel(parent), m_images(images) {
+}
 
 int ContactListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_table.rowCount();
 }
 
-int ContactListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kListColumnCount; }
+int ContactListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kListColumnCount;
+}
 
 int ContactListModel::pictureNumber(int row, int column) const {
     const RowPictures& pictures = m_table.pictures(row);
@@ -74,7 +77,8 @@ QVariant ContactListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kListColumnCount) {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= kListColumnCount) {
         return {};
     }
     const std::string_view header = kListColumns[static_cast<std::size_t>(section)].header;

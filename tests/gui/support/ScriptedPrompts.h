@@ -28,8 +28,8 @@ public:
         asked.append(title);
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
-    SaveChoice saveFile(QWidget*, const QString& title, const QString& proposedName, const QStringList& filters,
-                        int) override {
+    SaveChoice saveFile(QWidget*, const QString& title, const QString& proposedName,
+                        const QStringList& filters, int) override {
         asked.append(title);
         lastProposedName = proposedName;
         lastFilters = filters;
