@@ -1,4 +1,5 @@
 #include "core/shell/ChildWindowRule.h"
+#include "core/shell/Fading.h"
 #include "core/shell/FileLocations.h"
 #include "core/shell/MenuCommand.h"
 #include "core/shell/WindowLayout.h"
@@ -90,4 +91,19 @@ TEST(WindowLayout, AnchorsFollowTheResize) {
               (Rect{565, 620, 300, 25}));
     // Widths 20, 790, 20, 120 after growing by 100 pixels.
     EXPECT_EQ(statusFieldRightEdges(950), (std::array<int, 4>{20, 810, 830, 950}));
+}
+
+TEST(Fading, OpacitySequencesEndWhereTheWindowShouldBe) {
+    const std::vector<int> in10 = fadeInOpacities(10);
+    ASSERT_EQ(in10.size(), 27u); // 0, 10, ..., 250, then fully opaque
+    EXPECT_EQ(in10[1], 10);
+    EXPECT_EQ(in10[25], 250);
+    EXPECT_EQ(in10.back(), 255);
+    const std::vector<int> in22 = fadeInOpacities(22);
+    EXPECT_EQ(in22[in22.size() - 2], 242);
+    EXPECT_EQ(in22.back(), 255);
+    const std::vector<int> out8 = fadeOutOpacities(8);
+    ASSERT_EQ(out8.size(), 32u); // 255, 247, ..., 7
+    EXPECT_EQ(out8.front(), 255);
+    EXPECT_EQ(out8.back(), 7);
 }

@@ -9,6 +9,8 @@
 #include "core/store/Schema.h"
 #include "gui/commands/ShortcutRouter.h"
 #include "gui/search/SearchControls.h"
+#include "gui/shell/ChildWindow.h"
+#include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/StatusLineWidget.h"
@@ -69,6 +71,13 @@ bool VardelApp::start() {
 
     connectMainWindow();
     registerShortcuts();
+    m_childWindowHost = new ChildWindowHost(
+        m_mainWindow.get(), m_childWindows, m_options, *m_contactList, *m_shortcuts,
+        [this] { m_search->searchContacts(); }, this);
+    for (const EscapeCommand& escape : kEscapeCommands) {
+        m_dispatcher.setCloseWindowHandler(
+            escape.window, [this, window = escape.window] { m_childWindowHost->closeById(window); });
+    }
     showImages();
 
     if (const auto identity = FetchInfobar(m_database, m_reporter)) {
@@ -184,6 +193,11 @@ void VardelApp::requestQuit() {
 void VardelApp::shutdown() {
     m_search->saveRememberedSearch();
     SaveColumnWidths(m_database, m_contactList->columnWidths(), m_reporter);
+    if (ChildWindow* child = m_childWindowHost->openWindow()) {
+        child->allowClose();
+        child->close();
+    }
+    m_childWindowHost->fadeOutMainWindow();
     m_mainWindow->allowClose();
     m_mainWindow->close();
     m_database.close();

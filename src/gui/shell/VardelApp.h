@@ -21,6 +21,7 @@ class ShortcutRouter;
 class ContactList;
 class ImageSet;
 class SearchControls;
+class ChildWindowHost;
 } // namespace vardel
 class QTimer;
 namespace vardel {
@@ -46,6 +47,8 @@ public:
     ShortcutRouter& shortcuts() { return *m_shortcuts; }
     ContactList& contactList() { return *m_contactList; }
     SearchControls& search() { return *m_search; }
+    ChildWindowHost& childWindowHost() { return *m_childWindowHost; }
+    Prompts& prompts() { return m_prompts; }
     const ImageSet& images() const { return *m_images; }
     ChildWindowState& childWindows() { return m_childWindows; }
     ProgramOptions& options() { return m_options; }
@@ -74,6 +77,7 @@ private:
     std::unique_ptr<MainWindow> m_mainWindow;
     ContactList* m_contactList = nullptr;
     SearchControls* m_search = nullptr;
+    ChildWindowHost* m_childWindowHost = nullptr;
     StatusReporter m_reporter;
     Database m_database;
     ProgramOptions m_options;

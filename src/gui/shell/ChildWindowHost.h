@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+#include "core/shell/ChildWindowRule.h"
+
+namespace vardel {
+
+class ChildWindow;
+class ContactList;
+class ShortcutRouter;
+struct ProgramOptions;
+
+// Shows and closes the child windows: fading in and out when the option is on, the one
+// child window at a time, and handing the list back its row and a fresh search on close.
+class ChildWindowHost final : public QObject {
+    Q_OBJECT
+public:
+    using Refresh = std::function<void()>;
+
+    ChildWindowHost(QWidget* mainWindow, ChildWindowState& state, const ProgramOptions& options,
+                    ContactList& list, ShortcutRouter& shortcuts, Refresh searchAgain,
+                    QObject* parent = nullptr);
+
+    // Takes a newly built child window under its care: Escape and the close box close it.
+    void adopt(ChildWindow* window);
+    // Shows a window built hidden; step is the opacity added every 10 ms while fading in.
+    void show(ChildWindow* window, int step);
+    // Closes a child window the program's way; step is the opacity taken off every 10 ms.
+    void close(ChildWindow* window, int step = 8);
+    void closeById(WindowId id);
+    // Fades the main window out at shutdown when fading is on.
+    void fadeOutMainWindow();
+    ChildWindow* openWindow() const { return m_open; }
+
+private:
+    void fadeOut(QWidget* window, int step);
+
+    QWidget* m_mainWindow;
+    ChildWindowState& m_state;
+    const ProgramOptions& m_options;
+    ContactList& m_list;
+    ShortcutRouter& m_shortcuts;
+    Refresh m_searchAgain;
+    QPointer<ChildWindow> m_open;
+};
+
+} // namespace vardel
