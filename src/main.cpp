@@ -1,11 +1,44 @@
+#include "core/shell/FaultReport.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/SystemClock.h"
 #include "gui/shell/VardelApp.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The trap of a faulting Vardel starts the program again in this form to show what happened,
+// since the faulting process can no longer safely show a window.
+int showProgramErrorReport(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    vardel::FaultInfo fault;
+    if (!vardel::parseFaultArguments(std::vector<std::string>(argv + 2, argv + argc), fault)) {
+        return 0;
+    }
+    QMessageBox::critical(
+        nullptr, QStringLiteral("OnError example"),
+        QString::fromStdString(vardel::ProgramErrorReportText(fault)).replace(u'\r', u'\n'));
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc > 1 && argv[1] == vardel::kFaultReportSwitch) {
+        return showProgramErrorReport(argc, argv);
+    }
+    std::error_code ignored;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    if (!self.empty()) {
+        vardel::installFaultTrap({self.string()});
+    }
+
     QApplication application(argc, argv);
     vardel::DialogPrompts prompts;
     vardel::SystemClock clock;

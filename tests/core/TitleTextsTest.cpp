@@ -1,4 +1,5 @@
 #include "core/help/TitleTexts.h"
+#include "core/help/HelpPages.h"
 
 #include <gtest/gtest.h>
 
@@ -24,4 +25,16 @@ TEST(TitleTexts, DateOnlyAndClockForms) {
             << title;
         EXPECT_NE(title.find("Thursday 1 January 2026"), std::string::npos);
     }
+}
+
+TEST(HelpPages, EachButtonOpensItsPage) {
+    EXPECT_EQ(HelpPageFor(HelpTopic::Welcome, ""), "Welcome.html");
+    EXPECT_EQ(HelpPageFor(HelpTopic::ContactForm, "Add Log Entry"), "Addrecord.html");
+    EXPECT_EQ(HelpPageFor(HelpTopic::ContactForm, "Edit Log Entry"), "Editrecord.html");
+    EXPECT_FALSE(HelpPageFor(HelpTopic::ContactForm, "Duplicate Log Entry"));
+    EXPECT_EQ(HelpPageFor(HelpTopic::Shortcuts, "x"), "keyboard-shortcuts.html");
+    const std::string address = HelpAddress("/h/Help/Vardel(c) v5.00.Chm", "print-records.html");
+    EXPECT_EQ(address, "/h/Help/Vardel(c) v5.00.Chm::/print-records.html");
+    EXPECT_EQ(HelpPageOf(address), "print-records.html");
+    EXPECT_EQ(HelpPageOf("/no/page"), "");
 }

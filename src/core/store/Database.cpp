@@ -94,7 +94,7 @@ bool Statement::isNull(int column) const {
     return m_stmt == nullptr || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
-bool Statement::execute(const SqlValues& values) {
+bool Statement::rebind(const SqlValues& values) {
     if (m_stmt == nullptr) {
         return false;
     }
@@ -105,6 +105,13 @@ bool Statement::execute(const SqlValues& values) {
         if (m_owner != nullptr) {
             m_owner->noteError();
         }
+        return false;
+    }
+    return true;
+}
+
+bool Statement::execute(const SqlValues& values) {
+    if (!rebind(values)) {
         return false;
     }
     while (next()) {

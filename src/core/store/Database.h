@@ -43,8 +43,10 @@ public:
     bool isNull(int column) const;
     std::int64_t integer(int column) const;
 
-    // Runs the statement again with new values, for statements prepared once and reused;
-    // false when binding or stepping failed.
+    // Starts the statement again with new values, for statements prepared once and reused;
+    // the rows are then read with next(). False when binding failed.
+    bool rebind(const SqlValues& values);
+    // rebind() and step through to the end; false when binding or stepping failed.
     bool execute(const SqlValues& values);
 
 private:

@@ -8,6 +8,9 @@
 #include "core/shell/MenuCommand.h"
 #include "core/store/Schema.h"
 #include "gui/commands/ShortcutRouter.h"
+#include "gui/help/HelpOperations.h"
+#include "gui/maintenance/MaintenanceOperations.h"
+#include "gui/printing/PrintOperations.h"
 #include "gui/search/SearchControls.h"
 #include "gui/shell/ChildWindow.h"
 #include "gui/shell/ChildWindowHost.h"
@@ -80,10 +83,8 @@ bool VardelApp::start() {
     }
     showImages();
 
-    if (const auto identity = FetchInfobar(m_database, m_reporter)) {
-        m_mainWindow->operatorCallsign()->setText(fromUtf8(identity->callsign));
-        m_mainWindow->operatorLocation()->setText(fromUtf8(identity->location));
-    }
+    createOperations();
+    fetchInfobar();
 
     showDateTitle();
     if (m_options.titletime == 1) {
@@ -124,6 +125,40 @@ void VardelApp::startTitleClock() {
 
 void VardelApp::titleClockTick() {
     m_mainWindow->setWindowTitle(fromUtf8(ClockTitle(m_clock.now())));
+}
+
+void VardelApp::fetchInfobar() {
+    if (const auto identity = FetchInfobar(m_database, m_reporter)) {
+        m_mainWindow->operatorCallsign()->setText(fromUtf8(identity->callsign));
+        m_mainWindow->operatorLocation()->setText(fromUtf8(identity->location));
+    }
+}
+
+void VardelApp::refreshFromDatabase() {
+    fetchInfobar();
+    m_search->searchContacts();
+}
+
+void VardelApp::createOperations() {
+    m_help = new HelpOperations(
+        {m_locations.helpFile, *m_images, m_reporter, m_childWindows, *m_childWindowHost, m_mainWindow.get()},
+        this);
+    m_dispatcher.setSlotHandler(Slot::HelpWanted, [this] { m_help->showHelpPage(HelpTopic::Welcome); });
+    m_dispatcher.setSlotHandler(Slot::AboutVardel, [this] { m_help->aboutVardel(); });
+
+    m_maintenance = new MaintenanceOperations(
+        {m_database, m_locations, m_clock, m_reporter, m_prompts, m_childWindows, m_mainWindow.get(),
+         [this] { openDefaultDatabase(); }, [this] { refreshFromDatabase(); }},
+        this);
+    m_dispatcher.setSlotHandler(Slot::BackupDatabase, [this] { m_maintenance->backupDatabase(); });
+    m_dispatcher.setSlotHandler(Slot::OpenDatabase, [this] { m_maintenance->openOtherDatabase(); });
+    m_dispatcher.setSlotHandler(Slot::ReopenDatabase, [this] { m_maintenance->reopenDefaultDatabase(); });
+
+    m_printing = new PrintOperations({m_database, *m_contactList, *m_images, m_reporter, m_childWindows,
+                                      *m_childWindowHost, m_mainWindow.get(), m_locations.printFile,
+                                      [this] { m_help->showHelpPage(HelpTopic::Print); }},
+                                     this);
+    m_dispatcher.setSlotHandler(Slot::PrintEntries, [this] { m_printing->printEntries(); });
 }
 
 void VardelApp::openDefaultDatabase() {

@@ -22,6 +22,9 @@ class ContactList;
 class ImageSet;
 class SearchControls;
 class ChildWindowHost;
+class HelpOperations;
+class MaintenanceOperations;
+class PrintOperations;
 } // namespace vardel
 class QTimer;
 namespace vardel {
@@ -49,6 +52,8 @@ public:
     SearchControls& search() { return *m_search; }
     ChildWindowHost& childWindowHost() { return *m_childWindowHost; }
     Prompts& prompts() { return m_prompts; }
+    HelpOperations& help() { return *m_help; }
+    PrintOperations& printing() { return *m_printing; }
     const ImageSet& images() const { return *m_images; }
     ChildWindowState& childWindows() { return m_childWindows; }
     ProgramOptions& options() { return m_options; }
@@ -60,6 +65,9 @@ signals:
 
 private:
     void openDefaultDatabase();
+    void fetchInfobar();
+    void refreshFromDatabase();
+    void createOperations();
     void connectMainWindow();
     void showImages();
     void registerShortcuts();
@@ -78,6 +86,9 @@ private:
     ContactList* m_contactList = nullptr;
     SearchControls* m_search = nullptr;
     ChildWindowHost* m_childWindowHost = nullptr;
+    HelpOperations* m_help = nullptr;
+    MaintenanceOperations* m_maintenance = nullptr;
+    PrintOperations* m_printing = nullptr;
     StatusReporter m_reporter;
     Database m_database;
     ProgramOptions m_options;

@@ -1,0 +1,49 @@
+#include "gui/help/HelpViewer.h"
+
+#include "core/help/HelpPages.h"
+
+#include <QFile>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+void initHelpResources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(help);
+        return true;
+    }();
+    (void)registered;
+}
+
+namespace vardel {
+
+HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new QTextBrowser(this)) {
+    initHelpResources();
+    setWindowTitle(QStringLiteral("Vardel(c) v5.00 help"));
+    resize(720, 600);
+    m_browser->setOpenLinks(true);
+    m_browser->setSearchPaths({QStringLiteral(":/help")});
+    m_browser->setAccessibleName(QStringLiteral("Help page"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browser);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
+        setWindowTitle(m_browser->documentTitle() + QStringLiteral(" - Vardel(c) v5.00 help"));
+    });
+}
+
+void HelpViewer::showAddress(const QString& address) {
+    QString page = QString::fromStdString(std::string(HelpPageOf(address.toStdString())));
+    if (page.isEmpty() || !QFile::exists(QStringLiteral(":/help/") + page)) {
+        page = QStringLiteral("Welcome.html");
+    }
+    m_browser->setSource(QUrl(QStringLiteral("qrc:/help/") + page));
+    show();
+    raise();
+    activateWindow();
+}
+
+QString HelpViewer::currentPage() const {
+    return m_browser->source().fileName();
+}
+
+} // namespace vardel

@@ -1,0 +1,87 @@
+#include "gui/printing/PrintOperations.h"
+
+#include "core/printing/PrintReport.h"
+#include "core/shell/ChildWindowRule.h"
+#include "core/shell/Reporter.h"
+#include "core/store/ContactTable.h"
+#include "gui/printing/PrintWindow.h"
+#include "gui/shell/ChildWindowHost.h"
+#include "gui/store/ContactList.h"
+#include "gui/store/ContactListModel.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextBrowser>
+#include <QToolButton>
+
+namespace vardel {
+
+namespace {
+constexpr const char* kModule = "PrintEntries";
+}
+
+PrintOperations::PrintOperations(Context context, QObject* parent)
+    : QObject(parent), m_context(std::move(context)) {
+}
+
+void PrintOperations::printEntries() {
+    if (!m_context.childWindows.mayOpen(m_context.reporter, kModule, RefusalWording::NamesOpenWindow)) {
+        return;
+    }
+    // The window is built only once the page is written, so a command that stops early never
+    // leaves an invisible window holding the one-window rule.
+    if (m_context.list.rowCount() == 0) {
+        m_context.reporter.info(kModule, "No items in the Vardel(c) v5.00 list to process.");
+        return;
+    }
+    std::vector<std::string> records;
+    for (const int row : m_context.list.selectedRows()) {
+        records.emplace_back(m_context.list.model().table().text(row, ListColumn::Record));
+    }
+    const PrintReportResult page =
+        WritePrintFile(m_context.database, m_context.printFile, records, m_context.reporter);
+    if (!page.written) {
+        return;
+    }
+
+    auto* window = new PrintWindow(m_context.mainWindow, m_context.images);
+    m_window = window;
+    m_context.reporter.info(kModule, "Print all selected Vardel(c) v5.00 entries in the list.");
+    m_context.host.adopt(window);
+    m_context.childWindows.noteOpened("");
+    connect(window->printButton(), &QToolButton::clicked, this, &PrintOperations::printPage);
+    connect(window->previewButton(), &QToolButton::clicked, this, &PrintOperations::previewPage);
+    connect(window->helpButton(), &QToolButton::clicked, this, [this] { m_context.showHelp(); });
+    window->showPage(QString::fromStdString(m_context.printFile), page.printedCount);
+    m_context.host.show(window, 22);
+}
+
+void PrintOperations::printPage() {
+    if (!m_window) {
+        return;
+    }
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (printer.isNull()) {
+        m_context.reporter.info(kModule, "No printer is installed on this computer, nothing was printed.");
+        return;
+    }
+    QPrinter output(printer, QPrinter::HighResolution);
+    m_window->view()->document()->print(&output);
+    m_context.reporter.info(kModule, "The selected Vardel(c) v5.00 entries were sent to " +
+                                         printer.printerName().toStdString() + ".");
+}
+
+void PrintOperations::previewPage() {
+    if (!m_window) {
+        return;
+    }
+    QPrinter output(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&output, m_window);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* printer) { m_window->view()->document()->print(printer); });
+    preview.exec();
+}
+
+} // namespace vardel

@@ -1,0 +1,59 @@
+#include "core/maintenance/DatabaseMaintenance.h"
+
+#include "support/LogFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace vardel;
+using namespace vardel::testing;
+using F = ContactField;
+
+TEST(Maintenance, BackupIsAWorkingCopyNamedAfterTheWeekday) {
+    LogFixture log;
+    log.add({{F::Callsign, "XX1AB"}});
+    const std::string file = log.folder.file("log.Zep");
+    const LocalDateTime monday{2026, 12, 14, 1, 10, 0, 0};
+    EXPECT_EQ(BackupFileName(file, monday), file + ".Mon");
+    EXPECT_EQ(BackupFileName(file, {2026, 12, 13, 0, 0, 0, 0}), file + ".Sun");
+
+    ASSERT_TRUE(BackupDatabase(file, monday, log.reporter)); // while the log is open
+    log.add({{F::Callsign, "SECOND"}});
+    ASSERT_TRUE(BackupDatabase(file, monday, log.reporter)); // the same day replaces it
+    EXPECT_EQ(log.reporter.reports.back(),
+              (Report{StatusKind::Info, "BackupDatabase", "Database backed up to " + file + ".Mon"}));
+    Database copy = Database::open(file + ".Mon");
+    Statement count = copy.query("SELECT COUNT(*) FROM vardel");
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.integer(0), 2);
+    EXPECT_FALSE(std::filesystem::exists(file + ".Mon.part"));
+}
+
+TEST(Maintenance, AFailedBackupSaysSoAndKeepsTheOldCopy) {
+    LogFixture log;
+    const std::string file = log.folder.file("log.Zep");
+    const LocalDateTime tuesday{2026, 12, 15, 2, 10, 0, 0};
+    std::filesystem::create_directory(file + ".Tue"); // the backup's name is taken by a folder
+    EXPECT_FALSE(BackupDatabase(file, tuesday, log.reporter));
+    ASSERT_EQ(log.reporter.errors().size(), 1u);
+    EXPECT_EQ(log.reporter.errors()[0].message,
+              file + " could not be backed up to disk, disk or program error.");
+    EXPECT_TRUE(std::filesystem::is_directory(file + ".Tue"));
+}
+
+TEST(Maintenance, VersionOfALogAndOfForeignFiles) {
+    LogFixture log;
+    EXPECT_EQ(ReadDatabaseVersion(log.db), "v5.00");
+    log.db.execute("UPDATE version SET revision='v4.00'");
+    EXPECT_EQ(ReadDatabaseVersion(log.db), "v4.00");
+    log.db.execute("DELETE FROM version");
+    EXPECT_EQ(ReadDatabaseVersion(log.db), "");
+
+    Database empty = Database::open(log.folder.file("other.Zep"));
+    EXPECT_FALSE(ReadDatabaseVersion(empty));
+    std::ofstream(log.folder.file("junk.Zep")) << std::string(3000, 'x');
+    Database junk = Database::open(log.folder.file("junk.Zep"));
+    EXPECT_FALSE(ReadDatabaseVersion(junk));
+}
