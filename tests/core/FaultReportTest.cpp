@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 using namespace vardel;
 using namespace vardel::testing;
@@ -53,18 +56,73 @@ TEST(FaultReport, ArgumentsCarryEveryNumberAndRejectAnythingElse) {
     EXPECT_FALSE(parseFaultArguments(bad, back));
 }
 
-TEST(FaultReportDeathTest, AFaultStartsTheReportAndEndsWithExitCodeZero) {
-    TempFolder folder;
-    const std::string out = folder.file("report.txt");
-    EXPECT_EXIT(
-        {
-            installFaultTrap({"/bin/sh", "-c", "echo \"$@\" > '" + out + "'", "sh"});
-            volatile int* nowhere = nullptr;
-            *nowhere = 1;
-        },
-        ::testing::ExitedWithCode(0), "");
-    std::ifstream report(out);
-    std::string line;
-    std::getline(report, line);
-    EXPECT_EQ(line.rfind("--program-error-report " + std::to_string(SIGSEGV) + " ", 0), 0u) << line;
+namespace {
+
+// Each fault is forced for real, so the trap sees what a faulting program gives it.
+// Divided in the processor itself: the compiler may assume a division by zero never happens.
+int divide(int a, int b) {
+#if defined(__x86_64__)
+    int quotient = a;
+    int remainder = 0;
+    asm volatile("cltd\n\tidivl %2" : "+a"(quotient), "=&d"(remainder) : "r"(b) : "cc");
+    return quotient;
+#else
+    return a / b;
+#endif
+}
+
+void forceFault(int signal) {
+    switch (signal) {
+    case SIGSEGV: {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+        break;
+    }
+    case SIGFPE: {
+        volatile int zero = 0;
+        std::printf("%d", divide(1, zero));
+        break;
+    }
+    case SIGILL:
+        __builtin_trap();
+    case SIGABRT:
+        std::abort();
+    default:
+        std::raise(signal);
+    }
+}
+
+} // namespace
+
+TEST(FaultReportDeathTest, EachFaultStartsTheReportAndEndsWithExitCodeZero) {
+    for (const int signal : {SIGSEGV, SIGFPE, SIGILL, SIGBUS, SIGABRT}) {
+        TempFolder folder;
+        const std::string out = folder.file("report.txt");
+        EXPECT_EXIT(
+            {
+                installFaultTrap({"/bin/sh", "-c", "echo \"$@\" > '" + out + "'", "sh"});
+                forceFault(signal);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "signal " << signal;
+        std::ifstream report(out);
+        std::string line;
+        std::getline(report, line);
+        std::vector<std::string> words;
+        std::istringstream split(line);
+        for (std::string word; split >> word;) {
+            words.push_back(word);
+        }
+        ASSERT_EQ(words.size(), 13u) << line;
+        EXPECT_EQ(words[0], "--program-error-report");
+        EXPECT_EQ(words[1], std::to_string(signal));
+        FaultInfo fault;
+        ASSERT_TRUE(parseFaultArguments({words.begin() + 1, words.end()}, fault));
+        if (signal == SIGFPE) {
+            EXPECT_NE(ProgramErrorReportText(fault).find("Division by zero "), std::string::npos);
+        }
+        if (signal == SIGSEGV) {
+            EXPECT_NE(ProgramErrorReportText(fault).find("Target Address:  \t0\r"), std::string::npos);
+        }
+    }
 }

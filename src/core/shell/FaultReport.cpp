@@ -23,6 +23,8 @@ FaultKind describeFault(int signal, int signalCode) {
         return {0xC0000090u, "Floating point error", false};
     case SIGILL:
         return {0xC000001Du, "Illegal instruction", false};
+    case SIGABRT:
+        return {0xC0000409u, "Program aborted", false};
     default:
         return {0xFFFFFFFFu, "Unknown error code", false};
     }
@@ -172,7 +174,7 @@ void installFaultTrap(std::vector<std::string> command) {
     action.sa_sigaction = onFault;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGSEGV, SIGFPE, SIGILL, SIGBUS}) {
+    for (const int signal : {SIGSEGV, SIGFPE, SIGILL, SIGBUS, SIGABRT}) {
         sigaction(signal, &action, nullptr);
     }
 }

@@ -36,7 +36,7 @@ bool parseFaultArguments(const std::vector<std::string>& arguments, FaultInfo& f
 inline constexpr std::string_view kFaultReportSwitch = "--program-error-report";
 
 // Installs the trap for fatal faults (invalid memory access, division by zero, illegal
-// instruction, bus error). On a fault it starts `command` followed by kFaultReportSwitch and the
+// instruction, bus error, abort). On a fault it starts `command` followed by kFaultReportSwitch and the
 // fault's numbers, waits for it to end and ends the process with exit code 0. `command` is kept
 // for the life of the process.
 void installFaultTrap(std::vector<std::string> command);
