@@ -71,7 +71,7 @@ int divide(int a, int b) {
 #endif
 }
 
-void forceFault(int signal) {
+__attribute__((no_sanitize("undefined"))) void forceFault(int signal) {
     switch (signal) {
     case SIGSEGV: {
         volatile int* nowhere = nullptr;

@@ -148,7 +148,9 @@ template <typename Texts> ContactTable::Row ContactTable::buildRow(const Texts& 
     row.start = out;
     std::uint32_t end = 0;
     for (std::size_t c = 0; c < kListColumnCount; ++c) {
-        std::memcpy(out + end, texts[c].data(), texts[c].size());
+        if (!texts[c].empty()) {
+            std::memcpy(out + end, texts[c].data(), texts[c].size());
+        }
         end += static_cast<std::uint32_t>(texts[c].size());
         row.ends[c] = end;
     }
