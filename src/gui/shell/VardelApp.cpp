@@ -8,6 +8,7 @@
 #include "core/shell/MenuCommand.h"
 #include "core/store/Schema.h"
 #include "gui/commands/ShortcutRouter.h"
+#include "gui/contacts/ListOperations.h"
 #include "gui/help/HelpOperations.h"
 #include "gui/maintenance/MaintenanceOperations.h"
 #include "gui/printing/PrintOperations.h"
@@ -159,6 +160,13 @@ void VardelApp::createOperations() {
                                       [this] { m_help->showHelpPage(HelpTopic::Print); }},
                                      this);
     m_dispatcher.setSlotHandler(Slot::PrintEntries, [this] { m_printing->printEntries(); });
+
+    m_listOperations = new ListOperations(
+        {m_database, *m_contactList, m_reporter, m_childWindows, *m_childWindowHost, m_mainWindow.get()},
+        this);
+    m_dispatcher.setSlotHandler(Slot::DeleteEntry, [this] { m_listOperations->deleteLogEntry(); });
+    m_dispatcher.setSlotHandler(Slot::CopyEntries, [this] { m_listOperations->copyLogEntry(); });
+    m_dispatcher.setSlotHandler(Slot::QuickInfo, [this] { m_listOperations->showQuickInfo(); });
 }
 
 void VardelApp::openDefaultDatabase() {

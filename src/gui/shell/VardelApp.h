@@ -23,6 +23,7 @@ class ImageSet;
 class SearchControls;
 class ChildWindowHost;
 class HelpOperations;
+class ListOperations;
 class MaintenanceOperations;
 class PrintOperations;
 } // namespace vardel
@@ -54,6 +55,7 @@ public:
     Prompts& prompts() { return m_prompts; }
     HelpOperations& help() { return *m_help; }
     PrintOperations& printing() { return *m_printing; }
+    ListOperations& listOperations() { return *m_listOperations; }
     const ImageSet& images() const { return *m_images; }
     ChildWindowState& childWindows() { return m_childWindows; }
     ProgramOptions& options() { return m_options; }
@@ -89,6 +91,7 @@ private:
     HelpOperations* m_help = nullptr;
     MaintenanceOperations* m_maintenance = nullptr;
     PrintOperations* m_printing = nullptr;
+    ListOperations* m_listOperations = nullptr;
     StatusReporter m_reporter;
     Database m_database;
     ProgramOptions m_options;

@@ -1,0 +1,118 @@
+#include "gui/contacts/ListOperations.h"
+
+#include "core/contacts/ContactCopy.h"
+#include "core/contacts/ContactLookup.h"
+#include "core/shell/ChildWindowRule.h"
+#include "core/shell/Reporter.h"
+#include "core/store/ContactTable.h"
+#include "gui/shell/ChildWindowHost.h"
+#include "gui/store/ContactList.h"
+#include "gui/store/ContactListModel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace vardel {
+
+ListOperations::ListOperations(Context context, QObject* parent)
+    : QObject(parent), m_context(std::move(context)) {
+}
+
+int ListOperations::topSelectedRow() const {
+    const std::vector<int> rows = m_context.list.selectedRows();
+    return rows.empty() ? -1 : rows.front();
+}
+
+std::string ListOperations::recordOf(int row) const {
+    return std::string(m_context.list.model().table().text(row, ListColumn::Record));
+}
+
+void ListOperations::deleteLogEntry() {
+    const int row = topSelectedRow();
+    if (row < 0) {
+        m_context.reporter.info("DeleteLogEntry", "No Vardel(c) v5.00 record selected to be deleted.");
+        return;
+    }
+    if (!DeleteContact(m_context.database, recordOf(row), m_context.reporter)) {
+        return;
+    }
+    m_context.list.removeRow(row);
+    m_context.reporter.recordCount("DeleteLogEntry", m_context.list.rowCount());
+}
+
+void ListOperations::copyLogEntry() {
+    if (m_context.list.rowCount() == 0) {
+        m_context.reporter.info("CopyLogEntry", "No entries in the Vardel(c) v5.00 list to process.");
+        return;
+    }
+    std::string text;
+    const std::vector<int> rows = m_context.list.selectedRows();
+    for (const int row : rows) {
+        if (const auto contact = ReadContact(m_context.database, recordOf(row))) {
+            text += ClipboardBlock(*contact);
+        }
+    }
+    if (rows.empty()) {
+        m_context.reporter.info("CopyLogEntry",
+                                "There were no Vardel(c) v5.00 records selected to be copied.");
+        return;
+    }
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    m_context.reporter.info("CopyLogEntry", std::to_string(rows.size()) +
+                                                " records have been copied to the system clipboard.");
+}
+
+void ListOperations::showQuickInfo() {
+    const int row = topSelectedRow();
+    if (row < 0) {
+        m_context.reporter.info("ShowQuickInfo",
+                                "No Vardel(c) v5.00 record has been selected for quickinfo.");
+        return;
+    }
+    if (!m_context.childWindows.mayOpen(m_context.reporter, "ShowQuickInfo",
+                                        RefusalWording::NamesOpenWindow)) {
+        return;
+    }
+    m_context.childWindows.selectedRow = row;
+    const ContactTable& table = m_context.list.model().table();
+    const auto shown = [&](ListColumn column) {
+        const std::string_view text = table.text(row, column);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    // The list shows the reports and the QSL mark only as pictures; here they are read as text.
+    const std::optional<ContactRecord> stored = ReadContact(m_context.database, recordOf(row));
+    const auto storedText = [&](ContactField field) {
+        return stored ? QString::fromStdString((*stored)[field]) : QString();
+    };
+    const QStringList headings = {"Callsign", "Frequency", "Mode",  "Readability", "Signal",
+                                  "QslSent",  "Band",      "Radio", "Antenna",     "Name",
+                                  "Location", "Time",      "Date",  "Note",        "Contact Type",
+                                  "Category", "Record"};
+    const QStringList information = {shown(ListColumn::Callsign),
+                                     shown(ListColumn::Frequency),
+                                     shown(ListColumn::Mode),
+                                     storedText(ContactField::Readability),
+                                     storedText(ContactField::Strength),
+                                     storedText(ContactField::QslSent),
+                                     shown(ListColumn::Band),
+                                     shown(ListColumn::Radio),
+                                     shown(ListColumn::Antenna),
+                                     shown(ListColumn::Name),
+                                     shown(ListColumn::Location),
+                                     shown(ListColumn::Time),
+                                     shown(ListColumn::Date),
+                                     shown(ListColumn::Note),
+                                     shown(ListColumn::ContactType),
+                                     shown(ListColumn::Category),
+                                     shown(ListColumn::Record)};
+    auto* window = new QuickInfoWindow(m_context.mainWindow);
+    m_quickInfo = window;
+    m_context.host.adopt(window);
+    m_context.childWindows.noteOpened("Show quick info");
+    window->showRows(headings, information);
+    m_context.host.show(window, 10);
+    m_context.reporter.info("ShowQuickInfo", "Show quick information for this Vardel(c) v5.00 entry.");
+    window->activateWindow();
+}
+
+} // namespace vardel
