@@ -9,6 +9,7 @@
 #include "core/store/Schema.h"
 #include "gui/commands/ShortcutRouter.h"
 #include "gui/contacts/ListOperations.h"
+#include "gui/contacts/MultiAddOperations.h"
 #include "gui/help/HelpOperations.h"
 #include "gui/maintenance/MaintenanceOperations.h"
 #include "gui/printing/PrintOperations.h"
@@ -167,6 +168,12 @@ void VardelApp::createOperations() {
     m_dispatcher.setSlotHandler(Slot::DeleteEntry, [this] { m_listOperations->deleteLogEntry(); });
     m_dispatcher.setSlotHandler(Slot::CopyEntries, [this] { m_listOperations->copyLogEntry(); });
     m_dispatcher.setSlotHandler(Slot::QuickInfo, [this] { m_listOperations->showQuickInfo(); });
+
+    m_multiAdd = new MultiAddOperations({m_database, *m_contactList, *m_images, m_reporter, m_prompts,
+                                         m_options, m_childWindows, *m_childWindowHost, m_mainWindow.get(),
+                                         [this] { m_help->showHelpPage(HelpTopic::MultiAdd); }},
+                                        this);
+    m_dispatcher.setSlotHandler(Slot::AddManyEntries, [this] { m_multiAdd->addManyEntries(); });
 }
 
 void VardelApp::openDefaultDatabase() {

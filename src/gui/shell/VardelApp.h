@@ -24,6 +24,7 @@ class SearchControls;
 class ChildWindowHost;
 class HelpOperations;
 class ListOperations;
+class MultiAddOperations;
 class MaintenanceOperations;
 class PrintOperations;
 } // namespace vardel
@@ -56,6 +57,7 @@ public:
     HelpOperations& help() { return *m_help; }
     PrintOperations& printing() { return *m_printing; }
     ListOperations& listOperations() { return *m_listOperations; }
+    MultiAddOperations& multiAdd() { return *m_multiAdd; }
     const ImageSet& images() const { return *m_images; }
     ChildWindowState& childWindows() { return m_childWindows; }
     ProgramOptions& options() { return m_options; }
@@ -92,6 +94,7 @@ private:
     MaintenanceOperations* m_maintenance = nullptr;
     PrintOperations* m_printing = nullptr;
     ListOperations* m_listOperations = nullptr;
+    MultiAddOperations* m_multiAdd = nullptr;
     StatusReporter m_reporter;
     Database m_database;
     ProgramOptions m_options;

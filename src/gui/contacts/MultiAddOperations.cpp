@@ -1,0 +1,156 @@
+#include "gui/contacts/MultiAddOperations.h"
+
+#include "core/contacts/ContactLookup.h"
+#include "core/contacts/MultiAdd.h"
+#include "core/prefs/ProgramOptions.h"
+#include "core/shell/ChildWindowRule.h"
+#include "core/shell/Reporter.h"
+#include "core/store/Database.h"
+#include "core/store/TextHelpers.h"
+#include "gui/shell/ChildWindowHost.h"
+#include "gui/shell/Prompts.h"
+#include "gui/store/ContactList.h"
+
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QToolButton>
+
+namespace vardel {
+
+namespace {
+
+const QStringList kListFilter = {QStringLiteral("Text file (*.txt)")};
+
+std::vector<std::string> editorLines(const QPlainTextEdit* editor) {
+    std::vector<std::string> lines;
+    for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next()) {
+        lines.push_back(block.text().toStdString());
+    }
+    return lines;
+}
+
+} // namespace
+
+MultiAddOperations::MultiAddOperations(Context context, QObject* parent)
+    : QObject(parent), m_context(std::move(context)) {
+}
+
+void MultiAddOperations::addManyEntries() {
+    if (!m_context.childWindows.mayOpen(m_context.reporter, "AddManyEntries",
+                                        RefusalWording::NamesOpenWindow)) {
+        return;
+    }
+    auto* window = new MultiAddWindow(m_context.mainWindow, m_context.images);
+    m_window = window;
+    m_context.host.adopt(window);
+    connect(window->saveButton(), &QToolButton::clicked, this, &MultiAddOperations::askSaveMultiAddFile);
+    connect(window->loadButton(), &QToolButton::clicked, this, &MultiAddOperations::loadMultiAddList);
+    connect(window->runButton(), &QToolButton::clicked, this, &MultiAddOperations::runMultiAddJob);
+    connect(window->helpButton(), &QToolButton::clicked, this, [this] { m_context.showHelp(); });
+    m_context.host.show(window, 10);
+    m_context.childWindows.noteOpened("Add multiple records");
+    m_context.reporter.info("AddManyEntries", "Add multiple entries to Vardel(c) v5.00");
+    window->activateWindow();
+    window->editor()->setFocus();
+}
+
+void MultiAddOperations::askSaveMultiAddFile() {
+    if (!m_window) {
+        return;
+    }
+    const Prompts::SaveChoice choice =
+        m_context.prompts.saveFile(m_window, QStringLiteral("Save file to"),
+                                   QString::fromUtf8(kMultiAddFileName.data()), kListFilter, 0);
+    if (choice.fileName.isEmpty()) {
+        m_context.reporter.info("SaveMultiAddList", "Nothing to save, user cancelled the process.");
+        return;
+    }
+    const std::string file = MultiAddFileName(choice.fileName.toStdString());
+    if (QFileInfo::exists(QString::fromStdString(file)) &&
+        !m_context.prompts.askYesNo(m_window, QStringLiteral("File exists!"),
+                                    QStringLiteral("Are you sure that you wish to overwrite this file?"))) {
+        return;
+    }
+    if (!WriteMultiAddFile(file, editorLines(m_window->editor()))) {
+        m_context.reporter.error("SaveMultiAddList",
+                                 "The save file could not be created, disk or permission error.");
+        return;
+    }
+    m_context.reporter.info("SaveMultiAddList", file + " created.");
+}
+
+void MultiAddOperations::loadMultiAddList() {
+    if (!m_window) {
+        return;
+    }
+    const QString chosen = m_context.prompts.openFile(
+        m_window, QStringLiteral("Open file from"), QString::fromUtf8(kMultiAddFileName.data()), kListFilter);
+    if (chosen.isEmpty()) {
+        m_context.reporter.info("LoadMultiAddList", "Nothing to load, user cancelled the process.");
+        return;
+    }
+    const std::optional<std::vector<std::string>> lines = ReadMultiAddFile(chosen.toStdString());
+    if (!lines) {
+        m_context.reporter.error("LoadMultiAddList",
+                                 "The save file could not be created, disk or permission error.");
+        return;
+    }
+    QStringList text;
+    for (const std::string& line : *lines) {
+        text.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    }
+    m_window->editor()->setPlainText(text.join(u'\n'));
+}
+
+void MultiAddOperations::runMultiAddJob() {
+    if (!m_window) {
+        return;
+    }
+    if (m_window->editor()->document()->isEmpty()) {
+        m_context.reporter.info("RunMultiAddJob", "There are no lines to be processed, nothing to do.");
+        return;
+    }
+    const std::vector<std::string> lines = editorLines(m_window->editor());
+    // One transaction for the whole job, a savepoint for each line: a failing line undoes only
+    // itself, and a job of many lines does not wait for the disk once per line.
+    Transaction job(m_context.database);
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (line->empty()) {
+            continue;
+        }
+        const std::optional<ContactRecord> contact = ParseMultiAddLine(*line);
+        if (!contact) {
+            m_context.reporter.error("RunMultiAddJob",
+                                     "Incorrect number of items on this line, need 6. Skipping line.");
+            continue;
+        }
+        m_context.database.execute("SAVEPOINT multiadd");
+        std::string error;
+        const std::optional<std::string> record = InsertContact(m_context.database, *contact, error);
+        if (!record) {
+            m_context.database.execute("ROLLBACK TO multiadd");
+            m_context.database.execute("RELEASE multiadd");
+            m_context.reporter.error("RunMultiAddJob", error);
+            continue;
+        }
+        m_context.database.execute("RELEASE multiadd");
+        ContactRecord added = *contact;
+        added.record = *record;
+        m_context.list.appendContact(added);
+        if (m_context.options.messagesave == 1) {
+            m_context.prompts.message(
+                m_window, QStringLiteral("New record: ") + QString::fromStdString(*record),
+                QStringLiteral("Added ") + QString::fromStdString((*contact)[ContactField::Callsign]) +
+                    QStringLiteral(
+                        " to the database.\r\n\r\nYou can now find this record using the search function "
+                        "to list it, edit it or delete it."),
+                Prompts::Icon::Information);
+        }
+    }
+    if (job.active() && !job.commit()) {
+        m_context.reporter.error("RunMultiAddJob", m_context.database.lastError());
+    }
+}
+
+} // namespace vardel

@@ -1,0 +1,165 @@
+#include "core/store/Database.h"
+#include "gui/contacts/MultiAddOperations.h"
+#include "gui/contacts/MultiAddWindow.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/StatusLineWidget.h"
+#include "gui/store/ContactList.h"
+#include "support/AppFixture.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vardel;
+using namespace vardel::testing;
+
+// Typed contact lines: the job, the list file and their messages, through the real window.
+class MultiAddTest final : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void goodLinesAreAddedBottomUpAndBadOnesReported();
+    void eachAddedContactIsConfirmedWhenTheOptionIsOn();
+    void listFilesSaveAndLoad();
+    void aLargeJobAndHostileLines();
+
+private:
+    MultiAddWindow* open();
+    std::vector<std::string> stored(const char* column = "callsign");
+    QString status() const { return m_fixture->app->mainWindow().statusLine()->message(); }
+    std::unique_ptr<AppFixture> m_fixture;
+};
+
+void MultiAddTest::init() {
+    m_fixture = std::make_unique<AppFixture>();
+    QVERIFY(m_fixture->start());
+    m_fixture->app->options().formfade = 0;
+    m_fixture->app->options().messagesave = 0;
+    QVERIFY(QTest::qWaitForWindowActive(&m_fixture->app->mainWindow()));
+}
+
+void MultiAddTest::cleanup() {
+    QVERIFY(m_fixture->quit());
+    m_fixture.reset();
+}
+
+MultiAddWindow* MultiAddTest::open() {
+    QTest::keyClick(m_fixture->app->mainWindow().searchText(), Qt::Key_M, Qt::ControlModifier);
+    return m_fixture->app->multiAdd().window();
+}
+
+std::vector<std::string> MultiAddTest::stored(const char* column) {
+    std::vector<std::string> values;
+    Statement rows =
+        m_fixture->app->database().query(std::string("SELECT ") + column + " FROM vardel ORDER BY record");
+    while (rows.next()) {
+        values.push_back(rows.text(0));
+    }
+    return values;
+}
+
+void MultiAddTest::goodLinesAreAddedBottomUpAndBadOnesReported() {
+    MultiAddWindow* window = open();
+    QVERIFY(window != nullptr);
+    QCOMPARE(status(), QStringLiteral("Info: Add multiple entries to Vardel(c) v5.00"));
+    QTest::mouseClick(window->runButton(), Qt::LeftButton);
+    QCOMPARE(status(), QStringLiteral("Info: There are no lines to be processed, nothing to do."));
+
+    window->editor()->setPlainText(
+        QStringLiteral("A / 7.050 / CW / Ann / Leeds / United Kingdom / big signal\n"
+                       "\n"
+                       "B/7.050/CW/Ann/Leeds/United Kingdom\n"
+                       "O'Hara/14.2/SSB/Bob/York/Ireland/\n"
+                       "C/1/2/3/4/5/"));
+    QTest::mouseClick(window->runButton(), Qt::LeftButton);
+    QCOMPARE(stored(), (std::vector<std::string>{"C", "O'Hara", "A"}));
+    QCOMPARE(stored("note"), (std::vector<std::string>{"", "", "big signal"}));
+    QFile log(m_fixture->path("Temporary/Vardel(c) v5.00.Log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll().count(
+                 "RunMultiAddJob, Message::           Incorrect number of items on this line, need 6."),
+             1);
+    QCOMPARE(m_fixture->app->contactList().rowCount(), 3);
+    QCOMPARE(window->editor()->toPlainText().count(u'\n'), 4); // the editor keeps its lines
+
+    // The window counts as the open child window.
+    m_fixture->app->dispatcher().run(Slot::QuickInfo);
+    m_fixture->app->contactList().selectRow(0);
+    m_fixture->app->dispatcher().run(Slot::QuickInfo);
+    QCOMPARE(status(),
+             QStringLiteral(
+                 "Info: The [Add multiple records] window is still open, please close that one first."));
+}
+
+void MultiAddTest::eachAddedContactIsConfirmedWhenTheOptionIsOn() {
+    m_fixture->app->options().messagesave = 1;
+    MultiAddWindow* window = open();
+    window->editor()->setPlainText(QStringLiteral("A/1/2/3/4/5/\nB/1/2/3/4/5/\nbad"));
+    QTest::mouseClick(window->runButton(), Qt::LeftButton);
+    QCOMPARE(m_fixture->prompts.messages.size(), 2);
+    QCOMPARE(m_fixture->prompts.messages[0].title, QStringLiteral("New record: 1"));
+    QVERIFY(
+        m_fixture->prompts.messages[0].text.startsWith(QStringLiteral("Added B to the database.\r\n\r\n")));
+    QCOMPARE(m_fixture->prompts.messages[1].title, QStringLiteral("New record: 2"));
+}
+
+void MultiAddTest::listFilesSaveAndLoad() {
+    MultiAddWindow* window = open();
+    window->editor()->setPlainText(QStringLiteral("A/1/2/3/4/5/\n\nB/1/2/3/4/5/"));
+    m_fixture->prompts.saveAnswers = {{QString()}};
+    QTest::mouseClick(window->saveButton(), Qt::LeftButton);
+    QCOMPARE(status(), QStringLiteral("Info: Nothing to save, user cancelled the process."));
+
+    const QString chosen = m_fixture->path("mylist");
+    m_fixture->prompts.saveAnswers = {{chosen, 0}};
+    QTest::mouseClick(window->saveButton(), Qt::LeftButton);
+    QCOMPARE(status(), QStringLiteral("Info: ") + chosen + QStringLiteral(".txt created."));
+    QFile saved(chosen + ".txt");
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("A/1/2/3/4/5/\r\nB/1/2/3/4/5/\r\n"));
+    saved.close();
+
+    window->editor()->setPlainText(QStringLiteral("changed"));
+    m_fixture->prompts.saveAnswers = {{chosen, 0}};
+    m_fixture->prompts.yesNoAnswers = {false};
+    QTest::mouseClick(window->saveButton(), Qt::LeftButton);
+    QCOMPARE(m_fixture->prompts.questions.last().title, QStringLiteral("File exists!"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("A/1/2/3/4/5/\r\nB/1/2/3/4/5/\r\n"));
+    saved.close();
+
+    m_fixture->prompts.fileAnswers = {chosen + ".txt"};
+    QTest::mouseClick(window->loadButton(), Qt::LeftButton);
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("A/1/2/3/4/5/\nB/1/2/3/4/5/"));
+
+    m_fixture->prompts.fileAnswers = {m_fixture->path("missing.txt")};
+    QTest::mouseClick(window->loadButton(), Qt::LeftButton);
+    QCOMPARE(status(),
+             QStringLiteral("Error: The save file could not be created, disk or permission error."));
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("A/1/2/3/4/5/\nB/1/2/3/4/5/"));
+}
+
+void MultiAddTest::aLargeJobAndHostileLines() {
+    MultiAddWindow* window = open();
+    QStringList lines;
+    for (int i = 0; i < 20000; ++i) {
+        lines.append(QStringLiteral("XX%1 / 7.0 / CW / N\u00e9 / L / C /").arg(i));
+    }
+    lines.append(QStringLiteral("////////"));
+    lines.append(QStringLiteral("\t/\t/\t/\t/\t/\t/\t"));
+    lines.append(QString::fromUtf8("\xE2\x82\xAC/\x01\x02/'\"/%/_/;DROP TABLE vardel;--/"));
+    window->editor()->setPlainText(lines.join(u'\n'));
+    QTest::mouseClick(window->runButton(), Qt::LeftButton);
+    const std::vector<std::string> calls = stored();
+    QCOMPARE(calls.size(), std::size_t{20002});
+    QCOMPARE(calls.front(), std::string("\xE2\x82\xAC"));
+    QCOMPARE(calls.back(), std::string("XX0"));
+    QCOMPARE(m_fixture->app->contactList().rowCount(), 20002);
+    QVERIFY(m_fixture->app->mainWindow().isEnabled());
+}
+
+QTEST_MAIN(MultiAddTest)
+#include "MultiAddTest.moc"
