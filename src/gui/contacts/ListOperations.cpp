@@ -1,7 +1,7 @@
 #include "gui/contacts/ListOperations.h"
 
 #include "core/contacts/ContactCopy.h"
-#include "core/contacts/ContactLookup.h"
+#include "core/contacts/StoredContacts.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/Reporter.h"
 #include "core/store/ContactTable.h"

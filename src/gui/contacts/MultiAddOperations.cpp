@@ -1,6 +1,6 @@
 #include "gui/contacts/MultiAddOperations.h"
 
-#include "core/contacts/ContactLookup.h"
+#include "core/contacts/StoredContacts.h"
 #include "core/contacts/MultiAdd.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/ChildWindowRule.h"

@@ -1,4 +1,4 @@
-#include "core/contacts/ContactLookup.h"
+#include "core/contacts/StoredContacts.h"
 
 #include "core/shell/Reporter.h"
 #include "core/store/Database.h"
