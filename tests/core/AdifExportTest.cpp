@@ -138,16 +138,16 @@ TEST_F(AdifExport, WithoutAUserdataRowTheOperatorIsEmpty) {
 }
 
 TEST(AdifBand, RewritesTheFirstUnitFound) {
-    EXPECT_EQ(AdifBand("160 Metres"), "160m");
-    EXPECT_EQ(AdifBand("2 Metres"), "2m");
-    EXPECT_EQ(AdifBand("70 Centimetres"), "70cm");
-    EXPECT_EQ(AdifBand("1 Millimetres"), "1mm");
-    EXPECT_EQ(AdifBand("20"), "20");
-    EXPECT_EQ(AdifBand(""), "");
-    EXPECT_EQ(AdifBand("6 metres"), "6 metres");
-    EXPECT_EQ(AdifBand("2 Metres 2 Metres"), "2m 2m");
+    EXPECT_EQ(adifBand("160 Metres"), "160m");
+    EXPECT_EQ(adifBand("2 Metres"), "2m");
+    EXPECT_EQ(adifBand("70 Centimetres"), "70cm");
+    EXPECT_EQ(adifBand("1 Millimetres"), "1mm");
+    EXPECT_EQ(adifBand("20"), "20");
+    EXPECT_EQ(adifBand(""), "");
+    EXPECT_EQ(adifBand("6 metres"), "6 metres");
+    EXPECT_EQ(adifBand("2 Metres 2 Metres"), "2m 2m");
     // " Metres" is looked for first, so the other unit stays as it is.
-    EXPECT_EQ(AdifBand("23 Centimetres 2 Metres"), "23 Centimetres 2m");
+    EXPECT_EQ(adifBand("23 Centimetres 2 Metres"), "23 Centimetres 2m");
 }
 
 TEST_F(AdifExport, CountsBytesAndRewritesValues) {

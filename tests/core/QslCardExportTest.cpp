@@ -124,17 +124,17 @@ TEST_F(QslCardExport, ACallsignAFileNameCannotHoldIsWrittenWithUnderscoresAndSai
 
 TEST(QslCardFileName, ReplacesWhatAFileNameCannotHold) {
     bool changed = true;
-    EXPECT_EQ(QslCardFileName("/c/", "XX1AB", &changed), "/c/XX1AB.qsl");
+    EXPECT_EQ(qslCardFileName("/c/", "XX1AB", &changed), "/c/XX1AB.qsl");
     EXPECT_FALSE(changed);
-    EXPECT_EQ(QslCardFileName("/c/", "XX1AB/P", &changed), "/c/XX1AB_P.qsl");
+    EXPECT_EQ(qslCardFileName("/c/", "XX1AB/P", &changed), "/c/XX1AB_P.qsl");
     EXPECT_TRUE(changed);
-    EXPECT_EQ(QslCardFileName("/c", "A\\B:C*D?E\"F<G>H|I", &changed), "/c/A_B_C_D_E_F_G_H_I.qsl");
-    EXPECT_EQ(QslCardFileName("/c/", std::string("A\0B\nC", 5), &changed), "/c/A_B_C.qsl");
-    EXPECT_EQ(QslCardFileName("/c/", "", &changed), "/c/_.qsl");
+    EXPECT_EQ(qslCardFileName("/c", "A\\B:C*D?E\"F<G>H|I", &changed), "/c/A_B_C_D_E_F_G_H_I.qsl");
+    EXPECT_EQ(qslCardFileName("/c/", std::string("A\0B\nC", 5), &changed), "/c/A_B_C.qsl");
+    EXPECT_EQ(qslCardFileName("/c/", "", &changed), "/c/_.qsl");
     EXPECT_TRUE(changed);
-    EXPECT_EQ(QslCardFileName("/c/", "..", &changed), "/c/...qsl");
+    EXPECT_EQ(qslCardFileName("/c/", "..", &changed), "/c/...qsl");
     EXPECT_FALSE(changed);
-    EXPECT_EQ(QslCardFileName("/c/", "SP\xC5\x81X", &changed), "/c/SP\xC5\x81X.qsl");
+    EXPECT_EQ(qslCardFileName("/c/", "SP\xC5\x81X", &changed), "/c/SP\xC5\x81X.qsl");
     EXPECT_FALSE(changed);
 }
 

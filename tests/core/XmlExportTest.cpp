@@ -15,7 +15,7 @@ namespace {
 
 std::string element(std::string_view name, std::string_view value) {
     std::string out;
-    AppendXmlValueElement(out, name, value);
+    appendXmlValueElement(out, name, value);
     return out;
 }
 

@@ -291,17 +291,17 @@ TEST(ImportLogEntries, OpensUnderTheOneChildWindowRule) {
     ChildWindowState state;
     state.open = true;
     state.name = "Add entry";
-    EXPECT_FALSE(ImportLogEntriesMayOpen(state, reporter));
+    EXPECT_FALSE(importLogEntriesMayOpen(state, reporter));
     EXPECT_EQ(reporter.reports,
               (std::vector<Report>{{StatusKind::Info, "ImportLogEntries",
                                     "The [Add entry] window is still open, please close that one first."}}));
     reporter.reports.clear();
     state.open = false;
-    EXPECT_TRUE(ImportLogEntriesMayOpen(state, reporter));
-    ImportWindowOpened(state, reporter);
+    EXPECT_TRUE(importLogEntriesMayOpen(state, reporter));
+    importWindowOpened(state, reporter);
     EXPECT_TRUE(state.open);
     EXPECT_EQ(state.name, "Import entries");
-    ImportWindowFailed(reporter);
+    importWindowFailed(reporter);
     EXPECT_EQ(reporter.reports,
               (std::vector<Report>{
                   {StatusKind::Info, "ImportLogEntries", "Import log entries into Vardel(c) v5.00"},

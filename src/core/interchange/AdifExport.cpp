@@ -97,7 +97,7 @@ public:
             target.assign(utf8);
             return;
         }
-        SingleByteText single = toSingleByte(AsValidUtf8(utf8, m_repaired));
+        SingleByteText single = toSingleByte(asValidUtf8(utf8, m_repaired));
         if (single.replaced > 0) {
             ++m_changedValues;
         }
@@ -139,7 +139,7 @@ std::string operatorCallsign(Database& db) {
 
 } // namespace
 
-std::string AdifBand(std::string_view band) {
+std::string adifBand(std::string_view band) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kUnits = {{
         {" Metres", "m"},
         {" Centimetres", "cm"},
@@ -155,7 +155,7 @@ std::string AdifBand(std::string_view band) {
 
 ExportResult ExportLogEntriesAdif(Database& db, std::string_view fileName, Reporter& reporter) {
     ExportResult result;
-    result.fileName = WithExtension(fileName, "adif", ".Adif");
+    result.fileName = withExtension(fileName, "adif", ".Adif");
 
     OutputFile file;
     if (!file.create(result.fileName)) {
@@ -193,7 +193,7 @@ ExportResult ExportLogEntriesAdif(Database& db, std::string_view fileName, Repor
         };
         removeCharacter(value(ContactField::Time), ':', time);
         removeCharacter(value(ContactField::Date), '-', date);
-        band = AdifBand(value(ContactField::Band));
+        band = adifBand(value(ContactField::Band));
 
         adif.field("ProgramId", 'S', "Vardel");
         adif.field("ProgramVersion", 'S', "5.00");

@@ -23,6 +23,6 @@ ExportResult ExportLogEntriesAdif(Database& db, std::string_view fileName, Repor
 
 // The band as ADIF names it: the first of " Metres", " Centimetres", " Millimetres" that the
 // band holds is replaced everywhere by "m", "cm" or "mm".
-std::string AdifBand(std::string_view band);
+std::string adifBand(std::string_view band);
 
 } // namespace vardel

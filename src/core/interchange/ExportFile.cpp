@@ -53,15 +53,15 @@ std::atomic<unsigned> g_temporaryCounter{0};
 
 } // namespace
 
-std::string_view FileExtension(std::string_view fileName) {
+std::string_view fileExtension(std::string_view fileName) {
     const std::size_t slash = fileName.rfind('/');
     const std::string_view last = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
     const std::size_t dot = last.rfind('.');
     return dot == std::string_view::npos ? std::string_view() : last.substr(dot + 1);
 }
 
-std::string WithExtension(std::string_view fileName, std::string_view extension, std::string_view appended) {
-    const std::string_view current = FileExtension(fileName);
+std::string withExtension(std::string_view fileName, std::string_view extension, std::string_view appended) {
+    const std::string_view current = fileExtension(fileName);
     bool same = current.size() == extension.size();
     for (std::size_t i = 0; same && i < current.size(); ++i) {
         char c = current[i];
@@ -77,7 +77,7 @@ std::string WithExtension(std::string_view fileName, std::string_view extension,
     return result;
 }
 
-std::string_view AsValidUtf8(std::string_view text, std::string& scratch) {
+std::string_view asValidUtf8(std::string_view text, std::string& scratch) {
     std::size_t i = 0;
     while (i < text.size()) {
         if (static_cast<unsigned char>(text[i]) < 0x80) {

@@ -101,7 +101,7 @@ void appendValueLine(std::string& out, std::string_view line) {
 // other value with doubled quotes made single. `scratch` holds the text when it changed.
 std::string_view preparedValue(std::string_view stored, bool isDate, std::string& scratch,
                                std::string& repaired) {
-    const std::string_view text = AsValidUtf8(stored, repaired);
+    const std::string_view text = asValidUtf8(stored, repaired);
     if (isDate) {
         scratch = ToShownDate(text);
         return scratch;
@@ -164,7 +164,7 @@ ExportResult writeXmlDocument(Statement& rows, const std::string& fileName, cons
         out += names.item;
         out += ">\r\n";
         for (int i = 0; i < columnCount; ++i) {
-            AppendXmlValueElement(out, columnNames[i],
+            appendXmlValueElement(out, columnNames[i],
                                   preparedValue(rows.textView(i), isDate[i], scratch, repaired));
         }
         out += "  </";
@@ -215,7 +215,7 @@ bool mayHoldInFileName(unsigned char c) {
 
 } // namespace
 
-void AppendXmlValueElement(std::string& out, std::string_view name, std::string_view value) {
+void appendXmlValueElement(std::string& out, std::string_view name, std::string_view value) {
     out += "    <";
     out += name;
     if (value.empty()) {
@@ -258,7 +258,7 @@ ExportResult ExportLogEntries(Database& db, const ExportChoice& choice, Reporter
 }
 
 ExportResult ExportLogEntriesXml(Database& db, std::string_view fileName, Reporter& reporter) {
-    const std::string target = WithExtension(fileName, "xml", ".xml");
+    const std::string target = withExtension(fileName, "xml", ".xml");
     Statement rows = db.query("SELECT * FROM vardel");
     if (!rows.ok()) {
         reporter.error(kExportModule, kQueryFailed);
@@ -270,7 +270,7 @@ ExportResult ExportLogEntriesXml(Database& db, std::string_view fileName, Report
     return writeXmlDocument(rows, target, {"Vardel", "VardelItem", kExportModule, kXmlNotWritten}, reporter);
 }
 
-std::string QslCardFileName(std::string_view folder, std::string_view callsign, bool* changed) {
+std::string qslCardFileName(std::string_view folder, std::string_view callsign, bool* changed) {
     std::string name(folder);
     if (!name.empty() && name.back() != '/') {
         name.push_back('/');
@@ -315,7 +315,7 @@ ExportResult ExportQslCard(Database& db, const std::optional<QslCardSelection>& 
         return result;
     }
     bool renamed = false;
-    const std::string fileName = QslCardFileName(folder, selection->callsign, &renamed);
+    const std::string fileName = qslCardFileName(folder, selection->callsign, &renamed);
     result =
         writeXmlDocument(rows, fileName, {"QSLCard", "QSLItem", kQslCardModule, kQslNotWritten}, reporter);
     if (result.outcome == ExportOutcome::Written && renamed) {

@@ -68,11 +68,11 @@ ExportResult ExportQslCard(Database& db, const std::optional<QslCardSelection>& 
 // The QSL card file for a callsign in a folder: folder + callsign + ".qsl". Every character a
 // file name cannot hold (on this system or on the systems cards are passed to) becomes "_",
 // and so does an empty callsign; `changed` tells whether that happened.
-std::string QslCardFileName(std::string_view folder, std::string_view callsign, bool* changed = nullptr);
+std::string qslCardFileName(std::string_view folder, std::string_view callsign, bool* changed = nullptr);
 
 // One child element of an item as Part 7.1 lays it out (4 spaces of indentation, value lines
 // at 6, CR LF): an empty value as an empty-element tag, whitespace normalised, & < >
 // escaped. `value` must be valid UTF-8; characters XML 1.0 cannot carry are written as "?".
-void AppendXmlValueElement(std::string& out, std::string_view name, std::string_view value);
+void appendXmlValueElement(std::string& out, std::string_view name, std::string_view value);
 
 } // namespace vardel

@@ -143,16 +143,16 @@ std::string CleanImportText(std::string_view text) {
     return result.substr(first, last - first + 1);
 }
 
-bool ImportLogEntriesMayOpen(const ChildWindowState& childWindow, Reporter& reporter) {
+bool importLogEntriesMayOpen(const ChildWindowState& childWindow, Reporter& reporter) {
     return childWindow.mayOpen(reporter, kImportLogEntriesModule, RefusalWording::NamesOpenWindow);
 }
 
-void ImportWindowOpened(ChildWindowState& childWindow, Reporter& reporter) {
+void importWindowOpened(ChildWindowState& childWindow, Reporter& reporter) {
     childWindow.noteOpened(kImportWindowName);
     reporter.info(kImportLogEntriesModule, kImportWindowTitle);
 }
 
-void ImportWindowFailed(Reporter& reporter) {
+void importWindowFailed(Reporter& reporter) {
     reporter.error(kImportLogEntriesModule, kImportWindowFailure);
 }
 

@@ -36,12 +36,12 @@ inline constexpr ImportColour kImportedOkayColour{13, 15, 242};
 inline constexpr ImportColour kImportDuplicateColour{248, 34, 34};
 
 // ImportLogEntries, the steps around building the window: true when no other child window
-// is open (else the refusal is reported); once the window is built, ImportWindowOpened notes
-// it in the child-window state and reports the window's title; ImportWindowFailed reports a
+// is open (else the refusal is reported); once the window is built, importWindowOpened notes
+// it in the child-window state and reports the window's title; importWindowFailed reports a
 // window that could not be built.
-bool ImportLogEntriesMayOpen(const ChildWindowState& childWindow, Reporter& reporter);
-void ImportWindowOpened(ChildWindowState& childWindow, Reporter& reporter);
-void ImportWindowFailed(Reporter& reporter);
+bool importLogEntriesMayOpen(const ChildWindowState& childWindow, Reporter& reporter);
+void importWindowOpened(ChildWindowState& childWindow, Reporter& reporter);
+void importWindowFailed(Reporter& reporter);
 
 // One row of the import window's list.
 struct ImportRow {
