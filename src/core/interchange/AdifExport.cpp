@@ -1,0 +1,250 @@
+#include "core/interchange/AdifExport.h"
+
+#include "core/interchange/ExportFile.h"
+#include "core/shell/Reporter.h"
+#include "core/store/ContactRecord.h"
+#include "core/store/Database.h"
+#include "core/store/SingleByteText.h"
+#include "core/store/TextHelpers.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace vardel {
+
+namespace {
+
+constexpr std::string_view kNotCreated = "Could not create the output ADIF file.";
+constexpr std::string_view kNotWritten = "Could not write the output ADIF file.";
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::string replaceAll(std::string_view text, std::string_view what, std::string_view with) {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t found = text.find(what); found != std::string_view::npos;
+         found = text.find(what, start)) {
+        result.append(text.substr(start, found - start)).append(with);
+        start = found + what.size();
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
+void removeCharacter(std::string_view text, char removed, std::string& result) {
+    result.clear();
+    for (const char c : text) {
+        if (c != removed) {
+            result.push_back(c);
+        }
+    }
+}
+
+bool allDigits(std::string_view text) {
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+int number(std::string_view digits) {
+    int value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
+}
+
+// An ADIF Date: YYYYMMDD, a real day from 1930 on.
+bool isAdifDate(std::string_view date) {
+    if (date.size() != 8 || !allDigits(date)) {
+        return false;
+    }
+    const int year = number(date.substr(0, 4));
+    const int month = number(date.substr(4, 2));
+    const int day = number(date.substr(6, 2));
+    if (year < 1930 || month < 1 || month > 12 || day < 1) {
+        return false;
+    }
+    static constexpr std::array<int, 12> kDays = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] && (month != 2 || day <= 28 || leap);
+}
+
+// An ADIF Time of four digits: HHMM.
+bool isAdifTime(std::string_view time) {
+    return time.size() == 4 && allDigits(time) && number(time.substr(0, 2)) < 24 &&
+           number(time.substr(2, 2)) < 60;
+}
+
+// Writes the field lines of the contacts, turning each UTF-8 value into one byte a character.
+class AdifWriter {
+public:
+    explicit AdifWriter(std::string& out) : m_out(out) {}
+
+    // Puts a value into `target` as it will be written: single-byte, "?" for what one byte
+    // cannot hold. `target` keeps its capacity from row to row.
+    void encode(std::string_view utf8, std::string& target) {
+        bool ascii = true;
+        for (const char c : utf8) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        }
+        if (ascii) {
+            target.assign(utf8);
+            return;
+        }
+        SingleByteText single = toSingleByte(asValidUtf8(utf8, m_repaired));
+        if (single.replaced > 0) {
+            ++m_changedValues;
+        }
+        target = std::move(single.bytes);
+    }
+
+    void field(std::string_view tag, char type, std::string_view bytes) {
+        // "<" tag ":" length ":" type ">" value CR LF, put together in one piece.
+        char head[64];
+        char* end = head;
+        *end++ = '<';
+        end = std::copy(tag.begin(), tag.end(), end);
+        *end++ = ':';
+        end = std::to_chars(end, head + sizeof head, bytes.size()).ptr;
+        *end++ = ':';
+        *end++ = type;
+        *end++ = '>';
+        m_out.append(head, end);
+        m_out.append(bytes);
+        m_out.append(kLineEnd);
+    }
+
+    std::size_t changedValues() const { return m_changedValues; }
+
+private:
+    std::string& m_out;
+    std::string m_repaired;
+    std::size_t m_changedValues = 0;
+};
+
+std::string operatorCallsign(Database& db) {
+    std::string callsign;
+    Statement rows = db.query("SELECT callsign FROM userdata WHERE record='1'");
+    while (rows.next()) {
+        callsign = SqlUnquote(rows.textView(0));
+    }
+    return callsign;
+}
+
+} // namespace
+
+std::string adifBand(std::string_view band) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kUnits = {{
+        {" Metres", "m"},
+        {" Centimetres", "cm"},
+        {" Millimetres", "mm"},
+    }};
+    for (const auto& [unit, shortUnit] : kUnits) {
+        if (band.find(unit) != std::string_view::npos) {
+            return replaceAll(band, unit, shortUnit);
+        }
+    }
+    return std::string(band);
+}
+
+ExportResult ExportLogEntriesAdif(Database& db, std::string_view fileName, Reporter& reporter) {
+    ExportResult result;
+    result.fileName = withExtension(fileName, "adif", ".Adif");
+
+    OutputFile file;
+    if (!file.create(result.fileName)) {
+        reporter.error(kAdifModule, kNotCreated);
+        result.outcome = ExportOutcome::FileNotWritten;
+        return result;
+    }
+    std::string& out = file.buffer();
+    out += kAdifHeader;
+    out += kLineEnd;
+    out += kLineEnd;
+
+    AdifWriter adif(out);
+    std::string operatorBytes;
+    adif.encode(operatorCallsign(db), operatorBytes);
+
+    Statement rows = db.query("SELECT * FROM vardel");
+    std::array<std::string, kContactColumnCount> values;
+    std::string unquoted;
+    std::string time;
+    std::string date;
+    std::string band;
+    while (rows.next()) {
+        for (int i = 0; i < kContactColumnCount; ++i) {
+            const std::string_view stored = rows.textView(i);
+            if (stored.find("''") == std::string_view::npos) {
+                adif.encode(stored, values[i]);
+            } else {
+                unquoted = SqlUnquote(stored);
+                adif.encode(unquoted, values[i]);
+            }
+        }
+        const auto value = [&](ContactField field) -> const std::string& {
+            return values[static_cast<int>(field)];
+        };
+        removeCharacter(value(ContactField::Time), ':', time);
+        removeCharacter(value(ContactField::Date), '-', date);
+        band = adifBand(value(ContactField::Band));
+
+        adif.field("ProgramId", 'S', "Vardel");
+        adif.field("ProgramVersion", 'S', "5.00");
+        adif.field("Operator", 'S', operatorBytes);
+        adif.field("Contacted_Op", 'S', value(ContactField::Callsign));
+        adif.field("Freq", 'S', value(ContactField::Frequency));
+        adif.field("Mode", 'S', value(ContactField::Mode));
+        adif.field("APP_VARDEL_READABILITY", 'S', value(ContactField::Readability));
+        adif.field("Rst_Rcvd", 'S', value(ContactField::Strength));
+        // ADIF's QSL_SENT takes Y or N; the table stores "1" for a card sent.
+        adif.field("Qsl_Sent", 'S', value(ContactField::QslSent) == "1" ? "Y" : "N");
+        adif.field("Band", 'S', band);
+        adif.field("My_Rig", 'S', value(ContactField::Radio));
+        adif.field("APP_VARDEL_ANTENNA", 'S', value(ContactField::Antenna));
+        adif.field("Name", 'S', value(ContactField::Name));
+        adif.field("Address", 'M', value(ContactField::Location));
+        adif.field("Country", 'M', value(ContactField::Country));
+        adif.field("Time", 'T', time);
+        adif.field("Date", 'D', date);
+        adif.field("Notes", 'M', value(ContactField::Note));
+        adif.field("APP_VARDEL_CONTACTTYPE", 'S', value(ContactField::ContactType));
+        adif.field("APP_VARDEL_CATEGORY", 'S', value(ContactField::Category));
+        adif.field("APP_VARDEL_RECORD", 'S', values[kContactTextCount]);
+        // The fields every logging program looks for; without them other programs drop the contact.
+        adif.field("CALL", 'S', value(ContactField::Callsign));
+        if (isAdifDate(date)) {
+            adif.field("QSO_DATE", 'D', date);
+        }
+        if (isAdifTime(time)) {
+            adif.field("TIME_ON", 'T', time);
+        }
+        out += "<Eor>\r\n\r\n\r\n\r\n";
+        file.flushWhenFull();
+        ++result.contacts;
+    }
+
+    if (!file.commit()) {
+        reporter.error(kAdifModule, kNotWritten);
+        result.outcome = ExportOutcome::FileNotWritten;
+        result.contacts = 0;
+        return result;
+    }
+    result.outcome = ExportOutcome::Written;
+    result.changedValues = adif.changedValues();
+    if (result.changedValues > 0) {
+        const bool one = result.changedValues == 1;
+        reporter.info(kAdifModule, std::to_string(result.changedValues) +
+                                       (one ? " value holds" : " values hold") +
+                                       " characters that one byte cannot hold; each was written as \"?\".");
+    }
+    return result;
+}
+
+} // namespace vardel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/interchange/XmlExport.h"
+
+namespace vardel {
+
+class Database;
+class Reporter;
+
+inline constexpr std::string_view kAdifModule = "ExportLogEntriesAdif";
+inline constexpr std::string_view kAdifHeader =
+    "Data exported via Vardel, version 5, conforming to ADIF standard specification version 1.00<eoh>";
+
+// Writes every contact of the vardel table to an ADIF file (".Adif" added to a name without
+// the extension "adif"), single-byte text with CR LF line ends: the 21 field lines of Part
+// 7.2 with Qsl_Sent as "Y" or "N", then CALL, QSO_DATE and TIME_ON, which other logging
+// programs need. A character one byte cannot hold is written "?", and the number of values
+// that changed that way is reported. Reports under "ExportLogEntriesAdif".
+ExportResult ExportLogEntriesAdif(Database& db, std::string_view fileName, Reporter& reporter);
+
+// The band as ADIF names it: the first of " Metres", " Centimetres", " Millimetres" that the
+// band holds is replaced everywhere by "m", "cm" or "mm".
+std::string adifBand(std::string_view band);
+
+} // namespace vardel

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vardel {
+
+class Database;
+class Reporter;
+
+// What the window side shows before an export: the save requester of the export command.
+// The proposed file is FileLocations::exportBaseName.
+inline constexpr std::string_view kExportModule = "ExportLogEntries";
+inline constexpr std::string_view kExportRequesterTitle = "Export file to";
+inline constexpr std::string_view kExportPatterns = "XML (*.xml)|*.xml|ADIF (*.adif)|*.adif";
+inline constexpr int kExportPatternXml = 0;
+inline constexpr int kExportPatternAdif = 1;
+
+inline constexpr std::string_view kQslCardModule = "ExportQslCard";
+inline constexpr std::string_view kQslCardFolderTitle = "Export QSL card to";
+
+enum class ExportOutcome {
+    Written,        // the file is in place
+    NoContacts,     // nothing to write, so no file (and an older file of that name is untouched)
+    Cancelled,      // the requester was cancelled, or no row was selected
+    QueryFailed,    // the contacts could not be read
+    FileNotWritten, // the file could not be created or written; an older one is untouched
+    NotExported,    // a pattern the export does not know
+};
+
+struct ExportResult {
+    ExportOutcome outcome = ExportOutcome::NotExported;
+    std::string fileName;          // the file written, with the extension the export gave it
+    long long contacts = 0;        // contacts written
+    std::size_t changedValues = 0; // ADIF only: values in which "?" stands for a character
+};
+
+// The answer of the export command's save requester: the file name (empty when cancelled)
+// and the index of the pattern selected.
+struct ExportChoice {
+    std::string fileName;
+    int pattern = kExportPatternXml;
+};
+
+// The export command after its requester: an empty name reports the cancel, pattern 0 writes
+// the XML export file, pattern 1 the ADIF file, any other pattern does nothing.
+ExportResult ExportLogEntries(Database& db, const ExportChoice& choice, Reporter& reporter);
+
+// Writes every contact of the vardel table to an XML export file (".xml" added to a name
+// without that extension). Reports under "ExportLogEntries".
+ExportResult ExportLogEntriesXml(Database& db, std::string_view fileName, Reporter& reporter);
+
+// The row selected in the contact list, as the list shows it.
+struct QslCardSelection {
+    std::string record;   // the "Record" column
+    std::string callsign; // the "Callsign" column
+};
+
+// The QSL card command: with no row selected it reports so; otherwise it asks chooseFolder
+// for the folder (empty text when cancelled) and writes that contact's QSL card file there,
+// named after the callsign. Reports under "ExportQslCard".
+ExportResult ExportQslCard(Database& db, const std::optional<QslCardSelection>& selection,
+                           const std::function<std::string()>& chooseFolder, Reporter& reporter);
+
+// The QSL card file for a callsign in a folder: folder + callsign + ".qsl". Every character a
+// file name cannot hold (on this system or on the systems cards are passed to) becomes "_",
+// and so does an empty callsign; `changed` tells whether that happened.
+std::string qslCardFileName(std::string_view folder, std::string_view callsign, bool* changed = nullptr);
+
+// One child element of an item as Part 7.1 lays it out (4 spaces of indentation, value lines
+// at 6, CR LF): an empty value as an empty-element tag, whitespace normalised, & < >
+// escaped. `value` must be valid UTF-8; characters XML 1.0 cannot carry are written as "?".
+void appendXmlValueElement(std::string& out, std::string_view name, std::string_view value);
+
+} // namespace vardel

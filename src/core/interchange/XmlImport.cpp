@@ -1,0 +1,601 @@
+#include "core/interchange/XmlImport.h"
+
+#include "core/shell/ChildWindowRule.h"
+#include "core/shell/Reporter.h"
+#include "core/store/ContactRecord.h"
+#include "core/store/Database.h"
+#include "core/store/TextHelpers.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vardel {
+
+namespace {
+
+constexpr std::string_view kCancelled = "Nothing to do, user cancelled the Vardel(c) v5.00 import process.";
+constexpr std::string_view kCouldNotLoad = "Could not load the Vardel(c) v5.00 XML Data file for importing.";
+constexpr std::string_view kNotSaved =
+    "The imported Vardel(c) v5.00 contacts could not be saved to the database.";
+
+constexpr std::size_t kReadBytes = 64 * 1024;
+
+using ColumnMask = std::uint32_t;
+static_assert(kContactTextCount <= 32);
+
+void replaceAll(std::string& text, std::string_view what, std::string_view with) {
+    std::size_t found = text.find(what);
+    if (found == std::string::npos) {
+        return;
+    }
+    std::string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    for (; found != std::string::npos; found = text.find(what, start)) {
+        result.append(text, start, found - start).append(with);
+        start = found + what.size();
+    }
+    result.append(text, start, std::string::npos);
+    text = std::move(result);
+}
+
+void removeAll(std::string& text, char removed) {
+    std::erase(text, removed);
+}
+
+// The vardel text column an element name stands for, matched as SQL matches names (ASCII
+// case ignored); -1 for any other name. "record" is no column here: the table numbers new
+// contacts itself.
+int columnOf(std::string_view name) {
+    for (int column = 0; column < kContactTextCount; ++column) {
+        const std::string_view candidate = kContactColumns[column];
+        if (candidate.size() != name.size()) {
+            continue;
+        }
+        bool same = true;
+        for (std::size_t i = 0; same && i < name.size(); ++i) {
+            char c = name[i];
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+            same = c == candidate[i];
+        }
+        if (same) {
+            return column;
+        }
+    }
+    return -1;
+}
+
+// Inserts contacts through one INSERT text per set of columns, every value bound.
+class ContactInserter {
+public:
+    explicit ContactInserter(Database& db) : m_db(db) {}
+
+    bool insert(std::array<std::string, kContactTextCount>& values, ColumnMask present) {
+        const std::string& sql = statementFor(present);
+        m_values.clear();
+        for (int column = 0; column < kContactTextCount; ++column) {
+            if (present & (ColumnMask{1} << column)) {
+                m_values.emplace_back(std::move(values[column]));
+            }
+        }
+        return m_db.execute(sql, m_values);
+    }
+
+private:
+    const std::string& statementFor(ColumnMask present) {
+        auto [entry, added] = m_statements.try_emplace(present);
+        if (added) {
+            std::string columns;
+            std::string marks;
+            for (int column = 0; column < kContactTextCount; ++column) {
+                if (present & (ColumnMask{1} << column)) {
+                    columns += columns.empty() ? "" : ",";
+                    columns += kContactColumns[column];
+                    marks += marks.empty() ? "?" : ",?";
+                }
+            }
+            entry->second = "INSERT INTO vardel (" + columns + ") VALUES(" + marks + ")";
+        }
+        return entry->second;
+    }
+
+    Database& m_db;
+    std::unordered_map<ColumnMask, std::string> m_statements;
+    SqlValues m_values;
+};
+
+} // namespace
+
+std::string CleanImportText(std::string_view text) {
+    std::string result(text);
+    removeAll(result, '\r');
+    if (!result.empty() && result.front() == '\n') {
+        result.erase(0, 1);
+    }
+    if (result.find('&') != std::string::npos) {
+        replaceAll(result, "&amp;", "&");
+        replaceAll(result, "&lt;", "<");
+        replaceAll(result, "&gt;", ">");
+        replaceAll(result, "&apos;", "'");
+        replaceAll(result, "&quot;", "\"");
+        // The byte 0x80 of the program's single-byte text, which is U+0080 in UTF-8.
+        replaceAll(result, "&#128", "\xC2\x80");
+        replaceAll(result, "&#39;", "'");
+    }
+    removeAll(result, '\n');
+    removeAll(result, '\r');
+    const std::size_t first = result.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    const std::size_t last = result.find_last_not_of(' ');
+    return result.substr(first, last - first + 1);
+}
+
+bool importLogEntriesMayOpen(const ChildWindowState& childWindow, Reporter& reporter) {
+    return childWindow.mayOpen(reporter, kImportLogEntriesModule, RefusalWording::NamesOpenWindow);
+}
+
+void importWindowOpened(ChildWindowState& childWindow, Reporter& reporter) {
+    childWindow.noteOpened(kImportWindowName);
+    reporter.info(kImportLogEntriesModule, kImportWindowTitle);
+}
+
+void importWindowFailed(Reporter& reporter) {
+    reporter.error(kImportLogEntriesModule, kImportWindowFailure);
+}
+
+namespace {
+
+// Part 7.4's ImportElements walk, done while the parser reads instead of over a loaded tree:
+// an element's step for a child runs when the child's end tag has given its whole text.
+// Each open element keeps the lists of its children read so far; a `record` child inserts
+// them as one contact and empties them, so every item of a parent imports on its own.
+class ImportElements {
+public:
+    // Called for each record element: the parent's first value (the shown callsign), and the
+    // values by column when every child named a vardel column (nullptr otherwise).
+    struct Contact {
+        std::string_view callsign;
+        std::array<std::string, kContactTextCount>* values; // nullptr: the contact fails
+        ColumnMask present;
+    };
+    using ContactSink = std::function<void(const Contact&)>;
+
+    explicit ImportElements(ContactSink sink) : m_sink(std::move(sink)) {}
+
+    int depth() const { return m_depth; }
+
+    // False when the element would be nested deeper than the limit.
+    bool open(std::string_view name) {
+        if (m_depth >= ImportJob::kMaxDepth) {
+            return false;
+        }
+        if (m_frames.size() <= static_cast<std::size_t>(m_depth)) {
+            m_frames.emplace_back();
+        }
+        Frame& frame = m_frames[m_depth];
+        frame.isRecord = name == "record";
+        frame.column = frame.isRecord ? -1 : columnOf(name);
+        frame.isDate = name == "date";
+        frame.text.clear();
+        frame.textTooLong = false;
+        frame.clearLists();
+        frame.keepText = false;
+        if (m_depth > 0 && !frame.isRecord) {
+            // A text no list will hold is not kept: past the first child, only the values of
+            // a parent that can still be inserted matter.
+            const Frame& parent = m_frames[m_depth - 1];
+            frame.keepText = !parent.hasFirst || (frame.column >= 0 && !parent.failed);
+        }
+        ++m_depth;
+        return true;
+    }
+
+    void text(const char* data, std::size_t length) {
+        if (m_depth == 0) {
+            return;
+        }
+        Frame& frame = m_frames[m_depth - 1];
+        if (!frame.keepText || frame.textTooLong) {
+            return;
+        }
+        const std::size_t room = ImportJob::kMaxValueBytes - frame.text.size();
+        if (length > room) {
+            frame.text.append(data, room);
+            frame.textTooLong = true;
+            return;
+        }
+        frame.text.append(data, length);
+    }
+
+    void close() {
+        if (m_depth == 0) {
+            return;
+        }
+        --m_depth;
+        if (m_depth == 0) {
+            return; // the root: it is nobody's child
+        }
+        childStep(m_frames[m_depth - 1], m_frames[m_depth]);
+    }
+
+    // Ends every open element, as if the file had closed them where it stopped.
+    void closeAll() {
+        while (m_depth > 0) {
+            close();
+        }
+    }
+
+private:
+    struct Frame {
+        // The element itself, as a child of its parent.
+        bool isRecord = false;
+        bool isDate = false;
+        int column = -1;
+        bool keepText = false;
+        bool textTooLong = false;
+        std::string text;
+        // The lists of its children since the last record child.
+        std::array<std::string, kContactTextCount> values;
+        ColumnMask present = 0;
+        bool failed = false; // a child named no column, or its value was too long
+        bool hasFirst = false;
+        std::string first; // the first child's value up to its first "|": the shown callsign
+
+        void clearLists() {
+            present = 0;
+            failed = false;
+            hasFirst = false;
+            first.clear();
+        }
+    };
+
+    void childStep(Frame& parent, Frame& child) {
+        if (child.isRecord) {
+            const bool insertable = !parent.failed && parent.present != 0;
+            m_sink({parent.first, insertable ? &parent.values : nullptr, parent.present});
+            parent.clearLists();
+            return;
+        }
+        std::string value = child.keepText ? CleanImportText(child.text) : std::string();
+        if (child.isDate) {
+            value = ToStoredDate(value);
+        }
+        if (!parent.hasFirst) {
+            parent.hasFirst = true;
+            parent.first.assign(value, 0, value.find('|'));
+        }
+        if (child.column < 0 || child.textTooLong) {
+            parent.failed = true;
+            return;
+        }
+        const ColumnMask bit = ColumnMask{1} << child.column;
+        if (parent.present & bit) {
+            return; // a column named twice keeps its first value, as SQLite does with such a list
+        }
+        parent.values[child.column] = std::move(value);
+        parent.present |= bit;
+    }
+
+    ContactSink m_sink;
+    std::vector<Frame> m_frames;
+    int m_depth = 0;
+};
+
+} // namespace
+
+struct ImportJob::Impl {
+    Impl(Database& database, Reporter& rep)
+        : db(database), reporter(rep), inserter(database),
+          walk([this](const ImportElements::Contact& contact) { addContact(contact); }) {}
+
+    ~Impl() {
+        if (parser != nullptr) {
+            XML_ParserFree(parser);
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+    bool openFile(const std::string& fileName) {
+        fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) == 0) {
+            fileSize = static_cast<std::uint64_t>(info.st_size);
+        }
+        parser = XML_ParserCreate(nullptr);
+        if (parser == nullptr) {
+            return false;
+        }
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, &Impl::onStart, &Impl::onEnd);
+        XML_SetCharacterDataHandler(parser, &Impl::onText);
+        // No file of ours declares entities; refusing every declaration shuts out entity
+        // expansion attacks and external entities at once.
+        XML_SetEntityDeclHandler(parser, &Impl::onEntityDeclaration);
+        XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+        return true;
+    }
+
+    static void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** /*attributes*/) {
+        auto* self = static_cast<Impl*>(data);
+        if (self->stopped) {
+            return;
+        }
+        if (self->walk.depth() == 0) {
+            // The transaction covers every insert, and inserts happen only inside the root.
+            self->sawRoot = true;
+            self->transaction.emplace(self->db);
+        }
+        if (!self->walk.open(name)) {
+            self->stop("elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        }
+    }
+
+    static void XMLCALL onEnd(void* data, const XML_Char* /*name*/) {
+        auto* self = static_cast<Impl*>(data);
+        if (!self->stopped) {
+            self->walk.close();
+        }
+    }
+
+    static void XMLCALL onText(void* data, const XML_Char* text, int length) {
+        auto* self = static_cast<Impl*>(data);
+        if (!self->stopped && length > 0) {
+            self->walk.text(text, static_cast<std::size_t>(length));
+        }
+    }
+
+    static void XMLCALL onEntityDeclaration(void* data, const XML_Char* name, int /*parameterEntity*/,
+                                            const XML_Char* /*value*/, int /*valueLength*/,
+                                            const XML_Char* /*base*/, const XML_Char* /*systemId*/,
+                                            const XML_Char* /*publicId*/, const XML_Char* /*notation*/) {
+        static_cast<Impl*>(data)->stop(std::string("an entity declaration (") + name + ")");
+    }
+
+    std::string where() const {
+        return " at line " + std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
+               std::to_string(XML_GetCurrentColumnNumber(parser) + 1);
+    }
+
+    void stop(std::string reason) {
+        if (stopped) {
+            return;
+        }
+        stopped = true;
+        parseError = reason + where();
+        XML_StopParser(parser, XML_FALSE);
+    }
+
+    void addContact(const ImportElements::Contact& contact) {
+        ++processed;
+        const bool imported = contact.values != nullptr && inserter.insert(*contact.values, contact.present);
+        rows.push_back({std::string(contact.callsign), imported});
+        if (imported) {
+            ++importedCount;
+            listNeedsRefresh = true;
+        } else {
+            ++failedCount;
+        }
+    }
+
+    // Feeds the parser about `limit` bytes of the file, or up to the root element's start.
+    void parse(std::size_t limit, bool untilRoot) {
+        std::size_t consumed = 0;
+        while (!parseEnded && consumed < limit && !(untilRoot && sawRoot)) {
+            const std::size_t wanted = untilRoot ? kReadBytes : std::min(kReadBytes, limit - consumed);
+            void* buffer = XML_GetBuffer(parser, static_cast<int>(wanted));
+            if (buffer == nullptr) {
+                endParse("the file could not be held in memory");
+                return;
+            }
+            ssize_t count = 0;
+            do {
+                count = ::read(fd, buffer, wanted);
+            } while (count < 0 && errno == EINTR);
+            if (count < 0) {
+                endParse("the file could not be read");
+                return;
+            }
+            consumed += static_cast<std::size_t>(count);
+            bytesRead += static_cast<std::uint64_t>(count);
+            const bool last = count == 0;
+            if (XML_ParseBuffer(parser, static_cast<int>(count), last) == XML_STATUS_ERROR) {
+                endParse(XML_ErrorString(XML_GetErrorCode(parser)));
+                return;
+            }
+            if (last) {
+                parseEnded = true;
+                complete = true;
+            }
+        }
+    }
+
+    void endParse(std::string_view reason) {
+        parseEnded = true;
+        if (parseError.empty()) {
+            parseError = std::string(reason) + where();
+        }
+    }
+
+    // Ends the job: what the file left open is closed (the tree read so far is walked in
+    // full), and everything inserted is committed.
+    void finish(bool closeOpenElements) {
+        if (finished) {
+            return;
+        }
+        finished = true;
+        stopped = true;
+        if (closeOpenElements) {
+            walk.closeAll();
+        }
+        if (transaction && transaction->active() && !transaction->commit()) {
+            reporter.error(kRunImportJobModule, kNotSaved);
+            transaction.reset(); // rolls back
+            listNeedsRefresh = false;
+        }
+        XML_ParserFree(parser);
+        parser = nullptr;
+        ::close(fd);
+        fd = -1;
+    }
+
+    Database& db;
+    Reporter& reporter;
+    ContactInserter inserter;
+    ImportElements walk;
+    int fd = -1;
+    XML_Parser parser = nullptr;
+    std::optional<Transaction> transaction;
+    bool sawRoot = false;
+    bool stopped = false;
+    bool parseEnded = false;
+    bool complete = false;
+    bool finished = false;
+    std::string parseError;
+    std::vector<ImportRow> rows;
+    long long processed = 0;
+    long long importedCount = 0;
+    long long failedCount = 0;
+    bool listNeedsRefresh = false;
+    std::uint64_t bytesRead = 0;
+    std::uint64_t fileSize = 0;
+};
+
+ImportJob::ImportJob(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {
+}
+
+ImportJob::~ImportJob() {
+    // A job given up half-way keeps what went in; a half-read contact is not added.
+    m_impl->finish(false);
+}
+
+ImportJob::Start ImportJob::start(Database& db, const std::string& fileName, Reporter& reporter) {
+    Start result;
+    if (fileName.empty()) {
+        reporter.info(kRunImportJobModule, kCancelled);
+        result.outcome = ImportOutcome::Cancelled;
+        return result;
+    }
+    auto impl = std::make_unique<Impl>(db, reporter);
+    if (impl->openFile(fileName)) {
+        impl->parse(SIZE_MAX, true);
+    }
+    if (!impl->sawRoot) {
+        reporter.error(kRunImportJobModule, kCouldNotLoad);
+        result.outcome = ImportOutcome::CouldNotLoad;
+        return result;
+    }
+    result.outcome = ImportOutcome::Imported;
+    result.job.reset(new ImportJob(std::move(impl)));
+    return result;
+}
+
+bool ImportJob::step(std::size_t bytes) {
+    Impl& impl = *m_impl;
+    if (impl.finished) {
+        return false;
+    }
+    if (!impl.parseEnded) {
+        impl.parse(bytes == 0 ? 1 : bytes, false);
+    }
+    if (impl.parseEnded) {
+        impl.finish(true);
+    }
+    return !impl.finished;
+}
+
+void ImportJob::runToEnd() {
+    while (step()) {
+    }
+}
+
+bool ImportJob::finished() const {
+    return m_impl->finished;
+}
+
+std::vector<ImportRow> ImportJob::takeRows() {
+    std::vector<ImportRow> rows;
+    rows.swap(m_impl->rows);
+    return rows;
+}
+
+long long ImportJob::processed() const {
+    return m_impl->processed;
+}
+
+long long ImportJob::importedCount() const {
+    return m_impl->importedCount;
+}
+
+long long ImportJob::failedCount() const {
+    return m_impl->failedCount;
+}
+
+bool ImportJob::listNeedsRefresh() const {
+    return m_impl->listNeedsRefresh;
+}
+
+bool ImportJob::fileComplete() const {
+    return m_impl->complete;
+}
+
+const std::string& ImportJob::parseError() const {
+    return m_impl->parseError;
+}
+
+std::uint64_t ImportJob::bytesRead() const {
+    return m_impl->bytesRead;
+}
+
+std::uint64_t ImportJob::fileSize() const {
+    return m_impl->fileSize;
+}
+
+ImportResult RunImportJob(Database& db, const std::string& fileName, Reporter& reporter,
+                          const ImportProgress& progress) {
+    ImportResult result;
+    ImportJob::Start start = ImportJob::start(db, fileName, reporter);
+    result.outcome = start.outcome;
+    if (!start.job) {
+        return result;
+    }
+    ImportJob& job = *start.job;
+    for (bool more = true; more;) {
+        more = job.step();
+        std::vector<ImportRow> rows = job.takeRows();
+        if (rows.empty()) {
+            continue;
+        }
+        if (progress) {
+            progress(rows, job.processed());
+        }
+        result.rows.insert(result.rows.end(), std::make_move_iterator(rows.begin()),
+                           std::make_move_iterator(rows.end()));
+    }
+    result.processed = job.processed();
+    result.imported = job.importedCount();
+    result.failed = job.failedCount();
+    result.listNeedsRefresh = job.listNeedsRefresh();
+    result.fileComplete = job.fileComplete();
+    result.parseError = job.parseError();
+    return result;
+}
+
+} // namespace vardel
