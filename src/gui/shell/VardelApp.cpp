@@ -9,6 +9,7 @@
 #include "core/store/Schema.h"
 #include "gui/commands/ShortcutRouter.h"
 #include "gui/contacts/ListOperations.h"
+#include "gui/interchange/InterchangeOperations.h"
 #include "gui/contacts/MultiAddOperations.h"
 #include "gui/help/HelpOperations.h"
 #include "gui/maintenance/MaintenanceOperations.h"
@@ -174,6 +175,14 @@ void VardelApp::createOperations() {
                                          [this] { m_help->showHelpPage(HelpTopic::MultiAdd); }},
                                         this);
     m_dispatcher.setSlotHandler(Slot::AddManyEntries, [this] { m_multiAdd->addManyEntries(); });
+
+    m_interchange = new InterchangeOperations({m_database, *m_contactList, *m_images, m_locations, m_reporter,
+                                               m_prompts, m_childWindows, *m_childWindowHost, m_mainWindow.get(),
+                                               [this] { m_help->showHelpPage(HelpTopic::Import); }},
+                                              this);
+    m_dispatcher.setSlotHandler(Slot::ExportEntries, [this] { m_interchange->exportLogEntries(); });
+    m_dispatcher.setSlotHandler(Slot::ExportQslEntry, [this] { m_interchange->exportQslCard(); });
+    m_dispatcher.setSlotHandler(Slot::ImportEntries, [this] { m_interchange->importLogEntries(); });
 }
 
 void VardelApp::openDefaultDatabase() {

@@ -24,6 +24,7 @@ class SearchControls;
 class ChildWindowHost;
 class HelpOperations;
 class ListOperations;
+class InterchangeOperations;
 class MultiAddOperations;
 class MaintenanceOperations;
 class PrintOperations;
@@ -58,6 +59,7 @@ public:
     PrintOperations& printing() { return *m_printing; }
     ListOperations& listOperations() { return *m_listOperations; }
     MultiAddOperations& multiAdd() { return *m_multiAdd; }
+    InterchangeOperations& interchange() { return *m_interchange; }
     const ImageSet& images() const { return *m_images; }
     ChildWindowState& childWindows() { return m_childWindows; }
     ProgramOptions& options() { return m_options; }
@@ -95,6 +97,7 @@ private:
     PrintOperations* m_printing = nullptr;
     ListOperations* m_listOperations = nullptr;
     MultiAddOperations* m_multiAdd = nullptr;
+    InterchangeOperations* m_interchange = nullptr;
     StatusReporter m_reporter;
     Database m_database;
     ProgramOptions m_options;
