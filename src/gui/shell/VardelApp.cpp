@@ -8,6 +8,7 @@
 #include "core/shell/MenuCommand.h"
 #include "core/store/Schema.h"
 #include "gui/commands/ShortcutRouter.h"
+#include "gui/contacts/ContactEditing.h"
 #include "gui/search/SearchControls.h"
 #include "gui/shell/ChildWindow.h"
 #include "gui/shell/ChildWindowHost.h"
@@ -78,6 +79,11 @@ bool VardelApp::start() {
         m_dispatcher.setCloseWindowHandler(
             escape.window, [this, window = escape.window] { m_childWindowHost->closeById(window); });
     }
+    m_contactEditing = new ContactEditing({m_mainWindow.get(), m_mainWindow->operatorCallsign(), m_database,
+                                           m_reporter, m_prompts, m_childWindows, *m_childWindowHost,
+                                           *m_contactList, m_options, *m_images, m_clock},
+                                          this);
+    m_contactEditing->registerCommands(m_dispatcher);
     showImages();
 
     if (const auto identity = FetchInfobar(m_database, m_reporter)) {

@@ -22,6 +22,7 @@ class ContactList;
 class ImageSet;
 class SearchControls;
 class ChildWindowHost;
+class ContactEditing;
 } // namespace vardel
 class QTimer;
 namespace vardel {
@@ -48,6 +49,7 @@ public:
     ContactList& contactList() { return *m_contactList; }
     SearchControls& search() { return *m_search; }
     ChildWindowHost& childWindowHost() { return *m_childWindowHost; }
+    ContactEditing& contactEditing() { return *m_contactEditing; }
     Prompts& prompts() { return m_prompts; }
     const ImageSet& images() const { return *m_images; }
     ChildWindowState& childWindows() { return m_childWindows; }
@@ -78,6 +80,7 @@ private:
     ContactList* m_contactList = nullptr;
     SearchControls* m_search = nullptr;
     ChildWindowHost* m_childWindowHost = nullptr;
+    ContactEditing* m_contactEditing = nullptr;
     StatusReporter m_reporter;
     Database m_database;
     ProgramOptions m_options;
