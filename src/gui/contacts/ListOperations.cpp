@@ -1,6 +1,7 @@
 #include "gui/contacts/ListOperations.h"
 
 #include "core/contacts/ContactCopy.h"
+#include "core/contacts/ContactSave.h"
 #include "core/contacts/StoredContacts.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/Reporter.h"
@@ -48,7 +49,8 @@ void ListOperations::copyLogEntry() {
     std::string text;
     const std::vector<int> rows = m_context.list.selectedRows();
     for (const int row : rows) {
-        if (const auto contact = ReadContact(m_context.database, recordOf(row))) {
+        if (const auto contact =
+                LoadStoredContact(m_context.database, recordOf(row), "CopyLogEntry", m_context.reporter)) {
             text += ClipboardBlock(*contact);
         }
     }
@@ -80,7 +82,8 @@ void ListOperations::showQuickInfo() {
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     };
     // The list shows the reports and the QSL mark only as pictures; here they are read as text.
-    const std::optional<ContactRecord> stored = ReadContact(m_context.database, recordOf(row));
+    const std::optional<ContactRecord> stored =
+        LoadStoredContact(m_context.database, recordOf(row), "ShowQuickInfo", m_context.reporter);
     const auto storedText = [&](ContactField field) {
         return stored ? QString::fromStdString((*stored)[field]) : QString();
     };

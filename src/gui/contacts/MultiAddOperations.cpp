@@ -1,6 +1,6 @@
 #include "gui/contacts/MultiAddOperations.h"
 
-#include "core/contacts/StoredContacts.h"
+#include "core/contacts/ContactSave.h"
 #include "core/contacts/MultiAdd.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/ChildWindowRule.h"
@@ -126,26 +126,24 @@ void MultiAddOperations::runMultiAddJob() {
             continue;
         }
         m_context.database.execute("SAVEPOINT multiadd");
-        std::string error;
-        const std::optional<std::string> record = InsertContact(m_context.database, *contact, error);
-        if (!record) {
+        const SaveStatement insert = BuildInsertStatement(*contact);
+        if (!m_context.database.execute(insert.boundText, insert.values)) {
+            m_context.reporter.error("RunMultiAddJob", m_context.database.lastError());
             m_context.database.execute("ROLLBACK TO multiadd");
             m_context.database.execute("RELEASE multiadd");
-            m_context.reporter.error("RunMultiAddJob", error);
             continue;
         }
         m_context.database.execute("RELEASE multiadd");
         ContactRecord added = *contact;
-        added.record = *record;
+        added.record = DatabaseLastInsertRowId(m_context.database, m_context.reporter);
+        if (added.record.empty()) {
+            continue;
+        }
         m_context.list.appendContact(added);
         if (m_context.options.messagesave == 1) {
-            m_context.prompts.message(
-                m_window, QStringLiteral("New record: ") + QString::fromStdString(*record),
-                QStringLiteral("Added ") + QString::fromStdString((*contact)[ContactField::Callsign]) +
-                    QStringLiteral(
-                        " to the database.\r\n\r\nYou can now find this record using the search function "
-                        "to list it, edit it or delete it."),
-                Prompts::Icon::Information);
+            const Requester confirmation = NewRecordConfirmation(added.record, added[ContactField::Callsign]);
+            m_context.prompts.message(m_window, QString::fromStdString(confirmation.title),
+                                      QString::fromStdString(confirmation.text), Prompts::Icon::Information);
         }
     }
     if (job.active() && !job.commit()) {

@@ -18,13 +18,16 @@ HelpOperations::~HelpOperations() {
 
 void HelpOperations::showHelpPage(HelpTopic topic) {
     const std::optional<std::string_view> page = HelpPageFor(topic, m_context.childWindows.name);
-    if (!page) {
-        return;
+    if (page) {
+        showPage(*page);
     }
+}
+
+void HelpOperations::showPage(std::string_view page) {
     if (!m_viewer) {
         m_viewer = new HelpViewer();
     }
-    m_viewer->showAddress(QString::fromStdString(HelpAddress(m_context.helpFile, *page)));
+    m_viewer->showAddress(QString::fromStdString(HelpAddress(m_context.helpFile, page)));
 }
 
 void HelpOperations::aboutVardel() {

@@ -34,6 +34,7 @@ public:
 
     // Opens the page of a help button or the help command; nothing for a topic without a page.
     void showHelpPage(HelpTopic topic);
+    void showPage(std::string_view page);
     void aboutVardel();
     HelpViewer* viewer() const { return m_viewer; }
 

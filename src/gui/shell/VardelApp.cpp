@@ -8,10 +8,11 @@
 #include "core/shell/MenuCommand.h"
 #include "core/store/Schema.h"
 #include "gui/commands/ShortcutRouter.h"
+#include "gui/contacts/ContactEditing.h"
 #include "gui/contacts/ListOperations.h"
-#include "gui/interchange/InterchangeOperations.h"
 #include "gui/contacts/MultiAddOperations.h"
 #include "gui/help/HelpOperations.h"
+#include "gui/interchange/InterchangeOperations.h"
 #include "gui/maintenance/MaintenanceOperations.h"
 #include "gui/printing/PrintOperations.h"
 #include "gui/search/SearchControls.h"
@@ -84,6 +85,11 @@ bool VardelApp::start() {
         m_dispatcher.setCloseWindowHandler(
             escape.window, [this, window = escape.window] { m_childWindowHost->closeById(window); });
     }
+    m_contactEditing = new ContactEditing({m_mainWindow.get(), m_mainWindow->operatorCallsign(), m_database,
+                                           m_reporter, m_prompts, m_childWindows, *m_childWindowHost,
+                                           *m_contactList, m_options, *m_images, m_clock},
+                                          this);
+    m_contactEditing->registerCommands(m_dispatcher);
     showImages();
 
     createOperations();
@@ -148,6 +154,8 @@ void VardelApp::createOperations() {
         this);
     m_dispatcher.setSlotHandler(Slot::HelpWanted, [this] { m_help->showHelpPage(HelpTopic::Welcome); });
     m_dispatcher.setSlotHandler(Slot::AboutVardel, [this] { m_help->aboutVardel(); });
+    connect(m_contactEditing, &ContactEditing::helpPageRequested, this,
+            [this](const QString& page) { m_help->showPage(page.toStdString()); });
 
     m_maintenance = new MaintenanceOperations(
         {m_database, m_locations, m_clock, m_reporter, m_prompts, m_childWindows, m_mainWindow.get(),
@@ -176,10 +184,10 @@ void VardelApp::createOperations() {
                                         this);
     m_dispatcher.setSlotHandler(Slot::AddManyEntries, [this] { m_multiAdd->addManyEntries(); });
 
-    m_interchange = new InterchangeOperations({m_database, *m_contactList, *m_images, m_locations, m_reporter,
-                                               m_prompts, m_childWindows, *m_childWindowHost, m_mainWindow.get(),
-                                               [this] { m_help->showHelpPage(HelpTopic::Import); }},
-                                              this);
+    m_interchange = new InterchangeOperations(
+        {m_database, *m_contactList, *m_images, m_locations, m_reporter, m_prompts, m_childWindows,
+         *m_childWindowHost, m_mainWindow.get(), [this] { m_help->showHelpPage(HelpTopic::Import); }},
+        this);
     m_dispatcher.setSlotHandler(Slot::ExportEntries, [this] { m_interchange->exportLogEntries(); });
     m_dispatcher.setSlotHandler(Slot::ExportQslEntry, [this] { m_interchange->exportQslCard(); });
     m_dispatcher.setSlotHandler(Slot::ImportEntries, [this] { m_interchange->importLogEntries(); });

@@ -28,6 +28,7 @@ class InterchangeOperations;
 class MultiAddOperations;
 class MaintenanceOperations;
 class PrintOperations;
+class ContactEditing;
 } // namespace vardel
 class QTimer;
 namespace vardel {
@@ -54,6 +55,7 @@ public:
     ContactList& contactList() { return *m_contactList; }
     SearchControls& search() { return *m_search; }
     ChildWindowHost& childWindowHost() { return *m_childWindowHost; }
+    ContactEditing& contactEditing() { return *m_contactEditing; }
     Prompts& prompts() { return m_prompts; }
     HelpOperations& help() { return *m_help; }
     PrintOperations& printing() { return *m_printing; }
@@ -98,6 +100,7 @@ private:
     ListOperations* m_listOperations = nullptr;
     MultiAddOperations* m_multiAdd = nullptr;
     InterchangeOperations* m_interchange = nullptr;
+    ContactEditing* m_contactEditing = nullptr;
     StatusReporter m_reporter;
     Database m_database;
     ProgramOptions m_options;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/store/ContactRecord.h"
+
+namespace vardel {
+
+class Database;
+class Reporter;
+
+// The statement that lists the values stored so far in one column, for the pick lists of the
+// editable combo boxes: "SELECT DISTINCT frequency FROM vardel ORDER BY frequency".
+std::string StoredValuesQuery(ContactField field);
+
+// The first column of every row the query returns, unquoted, in the query's order; empty values
+// are never offered. A failing query is reported under "FillCombo" and gives no values.
+std::vector<std::string> FillComboValues(Database& db, std::string_view query, Reporter& reporter);
+
+// The flag picture of an entry of CountryList. The flags are numbered in the order of FlagNames,
+// which differs from CountryList in spelling at ten places and in order at four.
+int CountryEntryFlagImage(std::size_t entry);
+
+// The CountryList entry of the user's locale, given the territory's two-letter code and its English
+// name. The English name is tried first; the code finds the entries whose English name is spelled
+// differently here ("Russian Federation", "Viet Nam"). Nothing when neither matches.
+std::optional<std::string_view> CountryForLocale(std::string_view territoryCode,
+                                                 std::string_view englishName);
+
+// Upper-cases the first character of the text and every character after a space; nothing else
+// changes, and only the space counts as a word break ("van-der berg" becomes "Van-der Berg").
+// upperCase maps one character to its upper case, or to itself when it has none.
+using UpperCaseFunction = char32_t (*)(char32_t);
+std::string CapitaliseWords(std::string_view text, UpperCaseFunction upperCase);
+
+} // namespace vardel

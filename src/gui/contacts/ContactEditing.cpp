@@ -1,0 +1,203 @@
+#include "gui/contacts/ContactEditing.h"
+
+#include "core/contacts/ContactLookup.h"
+#include "core/contacts/ContactSave.h"
+#include "core/contacts/FormLists.h"
+#include "core/contacts/FormValues.h"
+#include "core/prefs/ProgramOptions.h"
+#include "core/shell/ChildWindowRule.h"
+#include "core/shell/Clock.h"
+#include "core/shell/Reporter.h"
+#include "core/store/ContactTable.h"
+#include "gui/contacts/ContactForm.h"
+#include "gui/shell/ChildWindowHost.h"
+#include "gui/shell/CommandDispatcher.h"
+#include "gui/shell/Prompts.h"
+#include "gui/store/ContactList.h"
+#include "gui/store/ContactListModel.h"
+
+#include <QLineEdit>
+#include <QLocale>
+
+namespace vardel {
+
+namespace {
+
+constexpr int kFadeInStep = 10;
+constexpr ContactField kStoredValueFields[] = {ContactField::Frequency, ContactField::Radio,
+                                               ContactField::Antenna, ContactField::Name,
+                                               ContactField::Location};
+
+QString qt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string_view recordOfRow(const ContactList& list, int row) {
+    return list.model().table().text(row, ListColumn::Record);
+}
+
+} // namespace
+
+ContactEditing::ContactEditing(Needs needs, QObject* parent) : QObject(parent), m_needs(needs) {
+}
+
+ContactForm* ContactEditing::form() const {
+    return m_form;
+}
+
+void ContactEditing::registerCommands(CommandDispatcher& dispatcher) {
+    dispatcher.setSlotHandler(Slot::AddEntry, [this] { addLogEntry(); });
+    dispatcher.setSlotHandler(Slot::EditEntry, [this] { editLogEntry(); });
+    dispatcher.setSlotHandler(Slot::DuplicateEntry, [this] { duplicateLogEntry(); });
+}
+
+void ContactEditing::open(FormMode mode) {
+    const FormModeInfo& info = formMode(mode);
+    int selectedRow = -1;
+    if (mode != FormMode::Add) {
+        const std::vector<int> selected = m_needs.list.selectedRows();
+        if (selected.empty()) {
+            m_needs.reporter.info(info.module, "No Vardel(c) v5.00 record has been selected to be edited.");
+            return;
+        }
+        selectedRow = selected.front();
+    }
+    if (!m_needs.childWindows.mayOpen(m_needs.reporter, info.module, RefusalWording::NamesOpenWindow)) {
+        return;
+    }
+
+    auto* form = new ContactForm(m_needs.mainWindow, m_needs.images);
+    m_form = form;
+    m_mode = mode;
+    connect(form, &ContactForm::saveRequested, this, &ContactEditing::saveLogEntry);
+    connect(form, &ContactForm::lookupRequested, this, &ContactEditing::lookupCallSign);
+    connect(form, &ContactForm::helpRequested, this, &ContactEditing::showHelpPage);
+    m_needs.host.adopt(form);
+    m_needs.childWindows.noteOpened(info.windowName);
+    m_needs.childWindows.selectedRow = selectedRow;
+
+    // Everything is in place before the form fades in, so it never shows empty.
+    fillFormLists(*form, mode);
+    form->setWindowTitle(qt(info.title));
+    switch (mode) {
+    case FormMode::Add:
+        form->setRecordNumber(qt(NextRecordNumber(m_needs.database, m_needs.reporter)));
+        form->clearTimeAndDateTicks();
+        break;
+    case FormMode::Duplicate:
+        form->setRecordNumber(qt(NextRecordNumber(m_needs.database, m_needs.reporter)));
+        loadSelectedContact(*form, mode);
+        break;
+    case FormMode::Edit:
+        loadSelectedContact(*form, mode);
+        break;
+    }
+    m_needs.host.show(form, kFadeInStep);
+    m_needs.reporter.info(info.module, info.title);
+    form->activateWindow();
+    form->callsignField()->setFocus(Qt::OtherFocusReason);
+}
+
+void ContactEditing::fillFormLists(ContactForm& form, FormMode mode) {
+    form.fillBuiltInLists();
+    for (const ContactField field : kStoredValueFields) {
+        form.setStoredValues(field,
+                             FillComboValues(m_needs.database, StoredValuesQuery(field), m_needs.reporter));
+    }
+    // The country list is in English, so the locale's country is looked up by its English name
+    // (and its code), never by its name in the display language.
+    if (mode != FormMode::Edit) {
+        const QLocale::Territory territory = QLocale().territory();
+        if (const auto country = CountryForLocale(QLocale::territoryToCode(territory).toStdString(),
+                                                  QLocale::territoryToString(territory).toStdString())) {
+            form.chooseCountry(*country);
+        }
+    }
+    form.presetTimeAndDate(m_needs.clock.now());
+}
+
+void ContactEditing::loadSelectedContact(ContactForm& form, FormMode mode) {
+    ChildWindowState& state = m_needs.childWindows;
+    state.editedRecord = std::string(recordOfRow(m_needs.list, state.selectedRow));
+    const auto stored =
+        LoadStoredContact(m_needs.database, state.editedRecord, formMode(mode).module, m_needs.reporter);
+    if (!stored) {
+        return;
+    }
+    form.showContact(FormFromStoredContact(*stored));
+    if (mode == FormMode::Edit) {
+        form.setRecordNumber(qt(stored->record));
+    }
+}
+
+void ContactEditing::saveLogEntry() {
+    ContactForm* form = m_form;
+    if (form == nullptr) {
+        return;
+    }
+    const QString operatorCallsign = m_needs.operatorCallsign->text();
+    const SaveResult saved = SaveLogEntry(m_needs.database, m_mode, ContactFromForm(form->values()),
+                                          m_needs.childWindows.editedRecord, m_needs.reporter);
+    switch (saved.outcome) {
+    case SaveResult::Outcome::EmptyCallsign: {
+        const Requester bad = BadEntryRequester(operatorCallsign.toStdString());
+        m_needs.prompts.message(form, qt(bad.title), qt(bad.text), Prompts::Icon::Critical);
+        return;
+    }
+    case SaveResult::Outcome::Failed:
+    case SaveResult::Outcome::EditedRecordGone:
+        // The error is in the status line; what was typed stays, to be saved again or closed.
+        return;
+    case SaveResult::Outcome::Inserted:
+        m_needs.list.appendContact(saved.contact);
+        break;
+    case SaveResult::Outcome::Updated:
+        rewriteEditedRow(saved.contact);
+        break;
+    case SaveResult::Outcome::NoRecordNumber:
+        break;
+    }
+    if (saved.outcome != SaveResult::Outcome::NoRecordNumber && m_needs.options.messagesave == 1) {
+        m_needs.prompts.message(form, qt(saved.confirmation.title), qt(saved.confirmation.text),
+                                Prompts::Icon::Information);
+    }
+    m_needs.host.close(form);
+}
+
+// The row noted when the form opened, unless the list was searched or changed meanwhile; then the
+// row that shows the edited record, if the list still has one.
+void ContactEditing::rewriteEditedRow(const ContactRecord& contact) {
+    ContactList& list = m_needs.list;
+    int& row = m_needs.childWindows.selectedRow;
+    if (row < 0 || row >= list.rowCount() || recordOfRow(list, row) != contact.record) {
+        row = -1;
+        for (int candidate = 0; candidate < list.rowCount(); ++candidate) {
+            if (recordOfRow(list, candidate) == contact.record) {
+                row = candidate;
+                break;
+            }
+        }
+    }
+    if (row >= 0) {
+        list.rewriteRow(row, contact);
+    }
+}
+
+void ContactEditing::lookupCallSign() {
+    if (m_form == nullptr) {
+        return;
+    }
+    if (const auto found = LookupCallSign(m_needs.database, m_form->callsignField()->text().toStdString(),
+                                          m_needs.reporter)) {
+        m_form->showLookup(*found);
+    }
+}
+
+void ContactEditing::showHelpPage() {
+    const std::string_view page = formMode(m_mode).helpPage;
+    if (!page.empty()) {
+        emit helpPageRequested(qt(page));
+    }
+}
+
+} // namespace vardel

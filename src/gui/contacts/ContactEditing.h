@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "core/contacts/FormModes.h"
+
+class QLineEdit;
+class QWidget;
+
+namespace vardel {
+
+class ChildWindowHost;
+class Clock;
+class CommandDispatcher;
+class ContactForm;
+class ContactList;
+class Database;
+class ImageSet;
+class Prompts;
+class Reporter;
+struct ChildWindowState;
+struct ContactRecord;
+struct ProgramOptions;
+
+// Adding, editing and duplicating contacts in the contact form: opening the form for its mode,
+// saving it, and the callsign lookup of its eye button.
+class ContactEditing final : public QObject {
+    Q_OBJECT
+public:
+    struct Needs {
+        QWidget* mainWindow;
+        QLineEdit* operatorCallsign;
+        Database& database;
+        Reporter& reporter;
+        Prompts& prompts;
+        ChildWindowState& childWindows;
+        ChildWindowHost& host;
+        ContactList& list;
+        const ProgramOptions& options;
+        const ImageSet& images;
+        const Clock& clock;
+    };
+
+    explicit ContactEditing(Needs needs, QObject* parent = nullptr);
+
+    // The add, edit and duplicate commands, whichever menu, button, key or double-click sends them.
+    void registerCommands(CommandDispatcher& dispatcher);
+
+    void addLogEntry() { open(FormMode::Add); }
+    void editLogEntry() { open(FormMode::Edit); }
+    void duplicateLogEntry() { open(FormMode::Duplicate); }
+
+    // The open contact form; null when none is open.
+    ContactForm* form() const;
+
+signals:
+    // The form's help button asks for its page; the duplicate form has none.
+    void helpPageRequested(const QString& page);
+
+private:
+    void open(FormMode mode);
+    void fillFormLists(ContactForm& form, FormMode mode);
+    void loadSelectedContact(ContactForm& form, FormMode mode);
+    void saveLogEntry();
+    void rewriteEditedRow(const ContactRecord& contact);
+    void lookupCallSign();
+    void showHelpPage();
+
+    Needs m_needs;
+    QPointer<ContactForm> m_form;
+    FormMode m_mode = FormMode::Add;
+};
+
+} // namespace vardel

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "gui/shell/ChildWindow.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/contacts/ContactLookup.h"
+#include "core/contacts/FormValues.h"
+#include "core/shell/Clock.h"
+#include "core/store/ContactRecord.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+
+namespace vardel {
+
+class ImageSet;
+class TickedDateTimeField;
+
+// The window in which one contact is typed in or changed. It builds its controls, takes and gives
+// their values as FormValues, and sends its buttons out as signals; the saving, loading and lookup
+// happen in ContactEditing. Every control is named as Vardel's help and tooltips know it.
+class ContactForm final : public ChildWindow {
+    Q_OBJECT
+public:
+    ContactForm(QWidget* mainWindow, const ImageSet& images);
+
+    // The built-in pick lists, readability and strength on "1", contact type on "Unknown other",
+    // category on "Amateur", mode, band and country on nothing.
+    void fillBuiltInLists();
+    // The list of an editable combo box (frequency, radio, antenna, name, location); what is typed
+    // into it stays.
+    void setStoredValues(ContactField field, const std::vector<std::string>& values);
+    void chooseCountry(std::string_view country);
+    // Both fields ticked and showing now.
+    void presetTimeAndDate(const LocalDateTime& now);
+    void clearTimeAndDateTicks();
+    void setRecordNumber(const QString& number);
+
+    // A stored contact: pick lists choose the entry with exactly the text, keep their choice for a
+    // text they do not hold and choose nothing for an empty one.
+    void showContact(const FormValues& values);
+    void showLookup(const LookupResult& found);
+    FormValues values() const;
+
+    QLineEdit* callsignField() const { return m_callsign; }
+    QString recordNumber() const;
+
+signals:
+    void saveRequested();
+    void lookupRequested();
+    void helpRequested();
+
+private:
+    void buildMainTab(QWidget* page, const ImageSet& images);
+    void buildNotesTab(QWidget* page);
+    void buildButtons(const ImageSet& images);
+    QComboBox* storedValuesCombo(ContactField field) const;
+
+    QTabWidget* m_tabs = nullptr;
+    QLineEdit* m_callsign = nullptr;
+    QComboBox* m_frequency = nullptr;
+    QComboBox* m_mode = nullptr;
+    QComboBox* m_readability = nullptr;
+    QComboBox* m_strength = nullptr;
+    QCheckBox* m_qslSent = nullptr;
+    QComboBox* m_band = nullptr;
+    QComboBox* m_radio = nullptr;
+    QComboBox* m_antenna = nullptr;
+    QComboBox* m_name = nullptr;
+    QComboBox* m_location = nullptr;
+    QComboBox* m_country = nullptr;
+    TickedDateTimeField* m_time = nullptr;
+    TickedDateTimeField* m_date = nullptr;
+    QComboBox* m_contactType = nullptr;
+    QComboBox* m_category = nullptr;
+    QPlainTextEdit* m_notes = nullptr;
+    QLineEdit* m_recordNumber = nullptr;
+    const ImageSet& m_images;
+};
+
+} // namespace vardel
