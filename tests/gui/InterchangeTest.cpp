@@ -1,0 +1,131 @@
+#include "core/store/Database.h"
+#include "gui/interchange/ImportWindow.h"
+#include "gui/interchange/InterchangeOperations.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/StatusLineWidget.h"
+#include "gui/store/ContactList.h"
+#include "support/AppFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace vardel;
+using namespace vardel::testing;
+
+// Export, QSL card and import through their requesters and the import window.
+class InterchangeTest final : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void exportThenImportAddsTheContactsAgain();
+    void qslCardOfTheSelectedContact();
+    void importOfAFileThatIsNotXml();
+
+private:
+    QString status() const { return m_fixture->app->mainWindow().statusLine()->message(); }
+    long long contactCount() {
+        Statement count = m_fixture->app->database().query("SELECT COUNT(*) FROM vardel");
+        return count.next() ? count.integer(0) : -1;
+    }
+    std::unique_ptr<AppFixture> m_fixture;
+};
+
+void InterchangeTest::init() {
+    m_fixture = std::make_unique<AppFixture>();
+    QVERIFY(m_fixture->start());
+    m_fixture->app->options().formfade = 0;
+    Database& db = m_fixture->app->database();
+    db.execute("INSERT INTO vardel(callsign, name, date, note) VALUES('XX1AB', 'Zo\xC3\xAB', '2012-03-13', "
+               "'a & b')");
+    db.execute("INSERT INTO vardel(callsign, name, date) VALUES('G4ABC', 'Fred', '2011-01-01')");
+    m_fixture->app->dispatcher().run(Slot::ReopenDatabase);
+    QVERIFY(QTest::qWaitForWindowActive(&m_fixture->app->mainWindow()));
+}
+
+void InterchangeTest::cleanup() {
+    QVERIFY(m_fixture->quit());
+    m_fixture.reset();
+}
+
+void InterchangeTest::exportThenImportAddsTheContactsAgain() {
+    AppFixture& fixture = *m_fixture;
+    const QString file = fixture.path("log");
+    fixture.prompts.saveAnswers = {{file, 0}};
+    QTest::keyClick(fixture.app->mainWindow().searchText(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(fixture.prompts.asked.last(), QStringLiteral("Export file to"));
+    QCOMPARE(fixture.prompts.lastProposedName, fixture.path("Temporary/Vardel(c) v5.00"));
+    QCOMPARE(fixture.prompts.lastFilters, (QStringList{"XML (*.xml)", "ADIF (*.adif)"}));
+    QVERIFY(QFile::exists(file + ".xml"));
+
+    fixture.prompts.saveAnswers = {{file, 1}};
+    fixture.app->dispatcher().run(Slot::ExportEntries);
+    QVERIFY(QFile::exists(file + ".Adif"));
+
+    QTest::keyClick(fixture.app->mainWindow().searchText(), Qt::Key_I, Qt::ControlModifier);
+    ImportWindow* window = fixture.app->interchange().importWindow();
+    QVERIFY(window != nullptr);
+    QCOMPARE(status(), QStringLiteral("Info: Import log entries into Vardel(c) v5.00"));
+    fixture.prompts.fileAnswers = {file + ".xml"};
+    QTest::mouseClick(window->importButton(), Qt::LeftButton);
+    QCOMPARE(window->list()->topLevelItemCount(), 2);
+    QCOMPARE(window->list()->topLevelItem(0)->text(1), QStringLiteral("Imported okay"));
+    QCOMPARE(window->list()->topLevelItem(0)->foreground(1).color(), QColor(13, 15, 242));
+    QCOMPARE(window->processedCount()->text(), QStringLiteral("2"));
+    QCOMPARE(contactCount(), 4);
+    QCOMPARE(fixture.app->contactList().rowCount(), 2); // refreshed when the window closes
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_COMPARE(fixture.app->contactList().rowCount(), 4);
+    QVERIFY(!fixture.app->childWindows().listNeedsRefresh);
+}
+
+void InterchangeTest::qslCardOfTheSelectedContact() {
+    AppFixture& fixture = *m_fixture;
+    fixture.app->contactList().selectRow(-1);
+    fixture.app->contactList().view()->selectionModel()->clearCurrentIndex();
+    fixture.app->dispatcher().run(Slot::ExportQslEntry);
+    QCOMPARE(status(),
+             QStringLiteral("Info: No Vardel(c) v5.00record has been selected to export to a QSL card."));
+
+    fixture.app->contactList().selectRow(1);
+    fixture.prompts.fileAnswers = {fixture.path("cards")};
+    QVERIFY(QDir().mkpath(fixture.path("cards")));
+    QTest::keyClick(fixture.app->mainWindow().searchText(), Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(fixture.prompts.asked.last(), QStringLiteral("Export QSL card to"));
+    QFile card(fixture.path("cards/XX1AB.qsl"));
+    QVERIFY(card.open(QIODevice::ReadOnly));
+    const QByteArray text = card.readAll();
+    QVERIFY(
+        text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QSLCard>\r\n  <QSLItem>\r\n"));
+    QVERIFY(text.contains("      Zo\xC3\xAB\r\n"));
+    QVERIFY(text.contains("      a &amp; b\r\n"));
+}
+
+void InterchangeTest::importOfAFileThatIsNotXml() {
+    AppFixture& fixture = *m_fixture;
+    QFile junk(fixture.path("junk.xml"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray("\x00\x01\x02 not xml", 13));
+    junk.close();
+    fixture.app->dispatcher().run(Slot::ImportEntries);
+    ImportWindow* window = fixture.app->interchange().importWindow();
+    fixture.prompts.fileAnswers = {QString()};
+    QTest::mouseClick(window->importButton(), Qt::LeftButton);
+    QCOMPARE(status(),
+             QStringLiteral("Info: Nothing to do, user cancelled the Vardel(c) v5.00 import process."));
+    fixture.prompts.fileAnswers = {junk.fileName()};
+    QTest::mouseClick(window->importButton(), Qt::LeftButton);
+    QCOMPARE(status(),
+             QStringLiteral("Error: Could not load the Vardel(c) v5.00 XML Data file for importing."));
+    QCOMPARE(contactCount(), 2);
+    QVERIFY(window->importButton()->isEnabled());
+}
+
+QTEST_MAIN(InterchangeTest)
+#include "InterchangeTest.moc"
