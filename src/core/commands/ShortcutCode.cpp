@@ -36,8 +36,6 @@ constexpr auto kNamedKeys = std::to_array<NamedKey>({
     {45, "Insert"},
     {46, "Delete"},
     {47, "Help"},
-    {91, "Left Windows"},
-    {92, "Right Windows"},
     {93, "Application"},
     {95, "Sleep"},
     {106, "Num *"},
@@ -77,7 +75,6 @@ constexpr auto kNamedKeys = std::to_array<NamedKey>({
     {220, "\\"},
     {221, "]"},
     {222, "'"},
-    {226, "<"},
     {250, "Play"},
     {251, "Zoom"},
 });
