@@ -1,12 +1,9 @@
 #include "gui/shell/VardelApp.h"
 
-#include "core/commands/ShortcutCode.h"
-#include "core/commands/ShortcutTable.h"
-#include "core/help/TitleTexts.h"
 #include "core/prefs/ColumnWidths.h"
-#include "core/prefs/OperatorIdentity.h"
 #include "core/shell/MenuCommand.h"
 #include "core/store/Schema.h"
+#include "gui/commands/CommandCenter.h"
 #include "gui/commands/ShortcutRouter.h"
 #include "gui/search/SearchControls.h"
 #include "gui/shell/ChildWindow.h"
@@ -70,7 +67,7 @@ bool VardelApp::start() {
     m_contactList->setColumnWidths(widths);
 
     connectMainWindow();
-    registerShortcuts();
+    createShortcutRouter();
     m_childWindowHost = new ChildWindowHost(
         m_mainWindow.get(), m_childWindows, m_options, *m_contactList, *m_shortcuts,
         [this] { m_search->searchContacts(); }, this);
@@ -78,17 +75,11 @@ bool VardelApp::start() {
         m_dispatcher.setCloseWindowHandler(
             escape.window, [this, window = escape.window] { m_childWindowHost->closeById(window); });
     }
+    m_commands = new CommandCenter(*this, m_clock, this);
+    if (!m_commands->start()) {
+        return false;
+    }
     showImages();
-
-    if (const auto identity = FetchInfobar(m_database, m_reporter)) {
-        m_mainWindow->operatorCallsign()->setText(fromUtf8(identity->callsign));
-        m_mainWindow->operatorLocation()->setText(fromUtf8(identity->location));
-    }
-
-    showDateTitle();
-    if (m_options.titletime == 1) {
-        startTitleClock();
-    }
 
     m_search->fill(m_options);
     m_search->searchContacts();
@@ -107,23 +98,6 @@ void VardelApp::showImages() {
         m_mainWindow->button(slot)->setText(QString());
         m_mainWindow->button(slot)->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
-}
-
-void VardelApp::showDateTitle() {
-    m_mainWindow->setWindowTitle(fromUtf8(DateOnlyTitle(m_clock.now())));
-}
-
-void VardelApp::startTitleClock() {
-    if (m_titleClock == nullptr) {
-        m_titleClock = new QTimer(this);
-        m_titleClock->setInterval(1000);
-        connect(m_titleClock, &QTimer::timeout, this, &VardelApp::titleClockTick);
-    }
-    m_titleClock->start();
-}
-
-void VardelApp::titleClockTick() {
-    m_mainWindow->setWindowTitle(fromUtf8(ClockTitle(m_clock.now())));
 }
 
 void VardelApp::openDefaultDatabase() {
@@ -152,18 +126,13 @@ void VardelApp::connectMainWindow() {
     });
 }
 
-void VardelApp::registerShortcuts() {
+void VardelApp::createShortcutRouter() {
     m_shortcuts = std::make_unique<ShortcutRouter>([this](int command) { m_dispatcher.dispatch(command); });
     qApp->installEventFilter(m_shortcuts.get());
-    ShortcutTable table{};
-    LoadShortcutTable(m_database, table);
-    QWidget* window = m_mainWindow.get();
-    m_shortcuts->removeShortcuts(window);
-    for (const CommandSlot& slot : kCommandSlots) {
-        m_shortcuts->registerShortcut(window, table[static_cast<std::size_t>(slot.slot)],
-                                      slot.shortcutCommand());
-    }
-    m_shortcuts->registerShortcut(window, ShortcutCode::kEnter, kEnterKeyCommand);
+}
+
+TooltipRegistry& VardelApp::tooltips() {
+    return m_commands->tooltips();
 }
 
 void VardelApp::showStartState() {

@@ -22,8 +22,9 @@ class ContactList;
 class ImageSet;
 class SearchControls;
 class ChildWindowHost;
+class CommandCenter;
+class TooltipRegistry;
 } // namespace vardel
-class QTimer;
 namespace vardel {
 
 // The application object: it owns the program's state for the whole run, brings the
@@ -48,6 +49,9 @@ public:
     ContactList& contactList() { return *m_contactList; }
     SearchControls& search() { return *m_search; }
     ChildWindowHost& childWindowHost() { return *m_childWindowHost; }
+    CommandCenter& commands() { return *m_commands; }
+    // Child windows give their controls their tooltips here while they open.
+    TooltipRegistry& tooltips();
     Prompts& prompts() { return m_prompts; }
     const ImageSet& images() const { return *m_images; }
     ChildWindowState& childWindows() { return m_childWindows; }
@@ -62,12 +66,9 @@ private:
     void openDefaultDatabase();
     void connectMainWindow();
     void showImages();
-    void registerShortcuts();
+    void createShortcutRouter();
     void showStartState();
     void shutdown();
-    void showDateTitle();
-    void startTitleClock();
-    void titleClockTick();
 
     Prompts& m_prompts;
     const Clock& m_clock;
@@ -78,6 +79,7 @@ private:
     ContactList* m_contactList = nullptr;
     SearchControls* m_search = nullptr;
     ChildWindowHost* m_childWindowHost = nullptr;
+    CommandCenter* m_commands = nullptr;
     StatusReporter m_reporter;
     Database m_database;
     ProgramOptions m_options;
@@ -85,7 +87,6 @@ private:
     CommandDispatcher m_dispatcher;
     std::unique_ptr<ShortcutRouter> m_shortcuts;
     bool m_quitRequested = false;
-    QTimer* m_titleClock = nullptr;
 };
 
 } // namespace vardel
