@@ -60,6 +60,7 @@ private slots:
     void aCodeAnotherCommandHasIsRefused_data();
     void aCodeAnotherCommandHasIsRefused();
     void aSavedShortcutWorksAtOnceAndAfterARestart();
+    void aFailedSaveKeepsTheOldShortcutsWorking();
     void closingWithoutSavingDropsTheChanges();
     void damagedCodesShowNoneAndTheRestWork();
 };
@@ -186,6 +187,40 @@ void ShortcutEditorTest::aSavedShortcutWorksAtOnceAndAfterARestart() {
     QTest::keyClick(fixture.app->mainWindow().searchText(), Qt::Key_K,
                     Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(added);
+    QVERIFY(fixture.quit());
+}
+
+void ShortcutEditorTest::aFailedSaveKeepsTheOldShortcutsWorking() {
+    AppFixture fixture;
+    QVERIFY(fixture.start());
+    ShortcutEditor* editor = openEditor(fixture);
+    QVERIFY(editor);
+    pressIn(editor, Slot::AddEntry, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(fixture.app->database().execute("ALTER TABLE keyboard RENAME TO keyboard_gone"));
+    QPointer<ShortcutEditor> closing = editor;
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(closing.isNull());
+    MainWindow& window = fixture.app->mainWindow();
+    QCOMPARE(window.statusLine()->message(), QStringLiteral("Error: no such table: keyboard"));
+    QCOMPARE(shortcutShown(fixture.app->commands().menus().popupItem(Slot::AddEntry)),
+             QStringLiteral("Ctrl + A"));
+
+    // The old shortcut still works; the editor shows the edited code again and checks against it.
+    bool added = false;
+    fixture.app->dispatcher().setSlotHandler(Slot::AddEntry, [&added] { added = true; });
+    QVERIFY(becomesActive(&window));
+    window.searchText()->setFocus();
+    QTest::keyClick(window.searchText(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!added);
+    QTest::keyClick(window.searchText(), Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(added);
+    editor = openEditor(fixture);
+    QVERIFY(editor);
+    QCOMPARE(editor->field(Slot::AddEntry)->text(), QStringLiteral("Ctrl + Shift + K"));
+    pressIn(editor, Slot::EditEntry, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(fixture.prompts.messages.size(), 1);
+    QVERIFY(fixture.prompts.messages[0].text.contains(QStringLiteral("\"Add log entry\"")));
+    QVERIFY(fixture.app->database().execute("ALTER TABLE keyboard_gone RENAME TO keyboard"));
     QVERIFY(fixture.quit());
 }
 
