@@ -1,9 +1,9 @@
+#include "gui/store/ContactList.h"
 #include "core/store/ContactTable.h"
 #include "core/store/Database.h"
 #include "core/store/Schema.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/StatusLineWidget.h"
-#include "gui/store/ContactList.h"
 #include "gui/store/ContactListModel.h"
 #include "support/AppFixture.h"
 
@@ -29,10 +29,10 @@ public:
 void prepareLog(AppFixture& fixture) {
     QDir().mkpath(fixture.path("Database"));
     NullReporter reporter;
-    Database db =
-        OpenDatabase(fixture.path("Database/Vardel(c)_v5.00.Zep").toStdString(), reporter).database;
-    const char* insert = "INSERT INTO vardel(callsign, frequency, readability, strength, qslsent, name, location, "
-                         "country, time, date, note, contacttype, category) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    Database db = OpenDatabase(fixture.path("Database/Vardel(c)_v5.00.Zep").toStdString(), reporter).database;
+    const char* insert =
+        "INSERT INTO vardel(callsign, frequency, readability, strength, qslsent, name, location, "
+        "country, time, date, note, contacttype, category) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)";
     const auto row = [](std::initializer_list<const char*> texts) {
         SqlValues values;
         for (const char* text : texts) {
@@ -40,12 +40,12 @@ void prepareLog(AppFixture& fixture) {
         }
         return values;
     };
-    db.execute(insert, row({"XX1AB", "7.050", "5", "9", "1", "Fred", "Leeds", "Netherlands", "14:05", "2012-03-13",
-                            "line one\nline two", "Competition", "Police"}));
-    db.execute(insert, row({"G4ABC", "14.200", "7", "", "0", "", "York", "Cote d'Ivoire", "00:00", "2010-01-01", "",
-                            "DX contact", "Amateur"}));
-    db.execute(insert, row({"MG4X", "3.700", "1", "1", "0", "Ann", "Paris", "France", "", "2011-06-01", "", "",
-                            "Unknown"}));
+    db.execute(insert, row({"XX1AB", "7.050", "5", "9", "1", "Fred", "Leeds", "Netherlands", "14:05",
+                            "2012-03-13", "line one\nline two", "Competition", "Police"}));
+    db.execute(insert, row({"G4ABC", "14.200", "7", "", "0", "", "York", "Cote d'Ivoire", "00:00",
+                            "2010-01-01", "", "DX contact", "Amateur"}));
+    db.execute(insert, row({"MG4X", "3.700", "1", "1", "0", "Ann", "Paris", "France", "", "2011-06-01", "",
+                            "", "Unknown"}));
 }
 
 QString cell(MainWindow& window, int row, ListColumn column) {
@@ -166,9 +166,11 @@ void ContactListTest::tagAllAndExpandAllFromTheirShortcuts() {
     QCOMPARE(window.contactList()->columnWidth(13), 0);
     QTest::keyClick(window.contactList(), Qt::Key_F2);
     const QFontMetrics metrics(window.contactList()->font());
-    QVERIFY(window.contactList()->columnWidth(13) >= metrics.horizontalAdvance(QStringLiteral("line one line two")));
+    QVERIFY(window.contactList()->columnWidth(13) >=
+            metrics.horizontalAdvance(QStringLiteral("line one line two")));
     QVERIFY(window.contactList()->columnWidth(3) >= 16); // pictures only
-    QVERIFY(window.contactList()->columnWidth(0) < metrics.horizontalAdvance(QStringLiteral("CallsignCallsign")));
+    QVERIFY(window.contactList()->columnWidth(0) <
+            metrics.horizontalAdvance(QStringLiteral("CallsignCallsign")));
     QVERIFY(fixture.quit());
 }
 

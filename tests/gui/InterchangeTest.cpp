@@ -71,6 +71,7 @@ void InterchangeTest::exportThenImportAddsTheContactsAgain() {
     ImportWindow* window = fixture.app->interchange().importWindow();
     QVERIFY(window != nullptr);
     QCOMPARE(status(), QStringLiteral("Info: Import log entries into Vardel(c) v5.00"));
+    QVERIFY(!window->importButton()->toolTip().isEmpty()); // every child window gets its tooltips
     fixture.prompts.fileAnswers = {file + ".xml"};
     QTest::mouseClick(window->importButton(), Qt::LeftButton);
     QCOMPARE(window->list()->topLevelItemCount(), 2);

@@ -13,20 +13,70 @@ struct NamedKey {
 
 // Keys whose name is not their own character.
 constexpr auto kNamedKeys = std::to_array<NamedKey>({
-    {8, "Backspace"},    {9, "Tab"},           {12, "Clear"},
-    {13, "Enter"},       {19, "Pause"},        {20, "Caps Lock"},
-    {27, "Esc"},         {32, "Space"},        {33, "Page Up"},
-    {34, "Page Down"},   {35, "End"},          {36, "Home"},
-    {37, "Left"},        {38, "Up"},           {39, "Right"},
-    {40, "Down"},        {44, "Print Screen"}, {45, "Insert"},
-    {46, "Delete"},      {91, "Left Windows"}, {92, "Right Windows"},
-    {93, "Application"}, {106, "Num *"},       {107, "Num +"},
-    {108, "Num ,"},      {109, "Num -"},       {110, "Num Del"},
-    {111, "Num /"},      {144, "Num Lock"},    {145, "Scroll Lock"},
-    {186, ";"},          {187, "="},           {188, ","},
-    {189, "-"},          {190, "."},           {191, "/"},
-    {192, "`"},          {219, "["},           {220, "\\"},
-    {221, "]"},          {222, "'"},           {226, "<"},
+    {8, "Backspace"},
+    {9, "Tab"},
+    {12, "Clear"},
+    {13, "Enter"},
+    {19, "Pause"},
+    {20, "Caps Lock"},
+    {27, "Esc"},
+    {32, "Space"},
+    {33, "Page Up"},
+    {34, "Page Down"},
+    {35, "End"},
+    {36, "Home"},
+    {37, "Left"},
+    {38, "Up"},
+    {39, "Right"},
+    {40, "Down"},
+    {41, "Select"},
+    {42, "Print"},
+    {43, "Execute"},
+    {44, "Print Screen"},
+    {45, "Insert"},
+    {46, "Delete"},
+    {47, "Help"},
+    {93, "Application"},
+    {95, "Sleep"},
+    {106, "Num *"},
+    {107, "Num +"},
+    {108, "Num ,"},
+    {109, "Num -"},
+    {110, "Num Del"},
+    {111, "Num /"},
+    {144, "Num Lock"},
+    {145, "Scroll Lock"},
+    {166, "Browser Back"},
+    {167, "Browser Forward"},
+    {168, "Browser Refresh"},
+    {169, "Browser Stop"},
+    {170, "Browser Search"},
+    {171, "Browser Favorites"},
+    {172, "Browser Home"},
+    {173, "Volume Mute"},
+    {174, "Volume Down"},
+    {175, "Volume Up"},
+    {176, "Next Track"},
+    {177, "Previous Track"},
+    {178, "Stop Media"},
+    {179, "Play/Pause Media"},
+    {180, "Start Mail"},
+    {181, "Select Media"},
+    {182, "Start Application 1"},
+    {183, "Start Application 2"},
+    {186, ";"},
+    {187, "="},
+    {188, ","},
+    {189, "-"},
+    {190, "."},
+    {191, "/"},
+    {192, "`"},
+    {219, "["},
+    {220, "\\"},
+    {221, "]"},
+    {222, "'"},
+    {250, "Play"},
+    {251, "Zoom"},
 });
 
 constexpr std::array<std::string_view, 24> kFunctionKeys = {
@@ -59,7 +109,16 @@ std::string_view ShortcutCode::keyName(int key) {
     return {};
 }
 
+std::int32_t ShortcutCode::usable(std::int32_t code) {
+    constexpr std::int32_t kKnownBits = kKeyMask | kShift | kCtrl | kAlt;
+    if (code <= 0 || (code & ~kKnownBits) != 0 || keyName(keyOf(code)).empty()) {
+        return 0;
+    }
+    return code;
+}
+
 std::string ShortcutText(std::int32_t code) {
+    code = ShortcutCode::usable(code);
     std::string text;
     if (code & ShortcutCode::kCtrl) {
         text += "Ctrl + ";

@@ -29,9 +29,13 @@ inline constexpr std::int32_t make(int key, bool ctrl = false, bool shift = fals
 // The English name of a key number ("B", "F3", "Page Up", "Num 5"); empty for none.
 std::string_view keyName(int key);
 
+// The code itself when it is a key the program can name with at most the three modifiers;
+// otherwise 0, so a damaged keyboard row leaves that command without a shortcut.
+std::int32_t usable(std::int32_t code);
+
 } // namespace ShortcutCode
 
-// "Ctrl + ", "Shift + ", "Alt + " in that order, then the key's name; "None" for no key.
+// "Ctrl + ", "Shift + ", "Alt + " in that order, then the key's name; "None" for no usable key.
 std::string ShortcutText(std::int32_t code);
 
 } // namespace vardel

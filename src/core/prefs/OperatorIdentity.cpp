@@ -6,6 +6,21 @@
 
 namespace vardel {
 
+namespace {
+
+bool saveUserData(Database& db, std::string_view column, std::string_view text, std::string_view saved,
+                  Reporter& reporter) {
+    if (!db.execute("UPDATE userdata SET " + std::string(column) + "=? WHERE record='1'",
+                    {std::string(text)})) {
+        reporter.error("CheckEnterKey", db.lastError());
+        return false;
+    }
+    reporter.info("CheckEnterKey", saved);
+    return true;
+}
+
+} // namespace
+
 std::optional<OperatorIdentity> FetchInfobar(Database& db, Reporter& reporter) {
     Statement row = db.query("SELECT callsign, location FROM userdata WHERE record='1'");
     if (!row.ok()) {
@@ -18,6 +33,16 @@ std::optional<OperatorIdentity> FetchInfobar(Database& db, Reporter& reporter) {
         identity = OperatorIdentity{SqlUnquote(row.textView(0)), SqlUnquote(row.textView(1))};
     }
     return identity;
+}
+
+bool SaveOperatorCallsign(Database& db, std::string_view callsign, Reporter& reporter) {
+    return saveUserData(db, "callsign", callsign, "User callsign has been updated in the database.",
+                        reporter);
+}
+
+bool SaveOperatorLocation(Database& db, std::string_view location, Reporter& reporter) {
+    return saveUserData(db, "location", location, "User location has been updated in the database.",
+                        reporter);
 }
 
 } // namespace vardel

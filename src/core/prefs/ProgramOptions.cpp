@@ -24,4 +24,44 @@ void ReadProgramOptions(Database& db, ProgramOptions& options, Reporter& reporte
     }
 }
 
+const OptionToggle* findOptionToggle(Slot slot) {
+    for (const OptionToggle& toggle : kOptionToggles) {
+        if (toggle.slot == slot) {
+            return &toggle;
+        }
+    }
+    return nullptr;
+}
+
+std::string OptionUpdateStatement(const OptionToggle& toggle) {
+    return "UPDATE settings SET " + std::string(toggle.column) + "=? WHERE record='1'";
+}
+
+std::string OptionUpdateStatementText(const OptionToggle& toggle, int value) {
+    return "UPDATE settings SET " + std::string(toggle.column) + "='" + std::to_string(value) +
+           "' WHERE record='1'";
+}
+
+ToggleOutcome ToggleOption(Database& db, ProgramOptions& options, const OptionToggle& toggle,
+                           Reporter& reporter) {
+    int& value = options.*toggle.value;
+    ToggleOutcome outcome = ToggleOutcome::Unchanged;
+    std::string_view message;
+    if (value == 1) {
+        value = 0;
+        outcome = ToggleOutcome::SwitchedOff;
+        message = toggle.switchedOff;
+    } else if (value == 0) {
+        value = 1;
+        outcome = ToggleOutcome::SwitchedOn;
+        message = toggle.switchedOn;
+    }
+    if (db.execute(OptionUpdateStatement(toggle), {std::to_string(value)})) {
+        reporter.info(toggle.name, message);
+    } else {
+        reporter.error(toggle.name, toggle.failure);
+    }
+    return outcome;
+}
+
 } // namespace vardel

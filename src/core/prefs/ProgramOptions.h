@@ -1,6 +1,11 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "core/commands/CommandSlots.h"
 
 namespace vardel {
 
@@ -22,5 +27,51 @@ struct ProgramOptions {
 
 // Reads the settings row; on failure reports it and leaves the options as they were.
 void ReadProgramOptions(Database& db, ProgramOptions& options, Reporter& reporter);
+
+// One of the five commands that flip an option, with the column it writes and what it says.
+struct OptionToggle {
+    Slot slot;
+    std::string_view name; // the module name it reports under
+    std::string_view column;
+    int ProgramOptions::*value;
+    std::string_view switchedOn;
+    std::string_view switchedOff;
+    std::string_view failure;
+};
+
+inline constexpr std::array<OptionToggle, 5> kOptionToggles = {{
+    {Slot::FormFade, "ToggleFading", "formfade", &ProgramOptions::formfade,
+     "Fading of forms in and out of the screen has now been turned on.",
+     "Fading of forms in and out of the screen has now been turned off.",
+     "Form fading settings were NOT saved to the Vardel(c) v5.00 database."},
+    {Slot::MessageSave, "ToggleMessageSave", "messagesave", &ProgramOptions::messagesave,
+     "The record save message will now be be shown.", "The record save message will no longer be shown.",
+     "The message save settings were NOT saved to the Vardel(c) v5.00 database."},
+    {Slot::ScreenSnap, "ToggleScreenSnap", "screensnap", &ProgramOptions::screensnap,
+     "Snapping forms to borders has now been turned on.",
+     "Snapping forms to borders has now been turned off.",
+     "ScreenSnap settings were NOT saved to the Vardel(c) v5.00 database."},
+    {Slot::TitleTime, "ToggleTimeUpdate", "titletime", &ProgramOptions::titletime,
+     "Updating time in window titlebar has been turned on.",
+     "Updating time in window titlebar has been turned off.",
+     "Titlebar time settings were NOT saved to the Vardel(c) v5.00 database."},
+    {Slot::Tooltips, "ToggleToolTip", "tooltips", &ProgramOptions::tooltips,
+     "The global form tool tips have now been turned on.",
+     "The global form tool tips have now been turned off.",
+     "ToolTip settings were NOT saved to the Vardel(c) v5.00 database."},
+}};
+
+const OptionToggle* findOptionToggle(Slot slot);
+
+enum class ToggleOutcome { SwitchedOn, SwitchedOff, Unchanged };
+
+// Flips the option from 1 to 0 or 0 to 1 (any other value stays), writes it to the settings row
+// and reports the outcome. The new value stays in memory even when the write fails.
+ToggleOutcome ToggleOption(Database& db, ProgramOptions& options, const OptionToggle& toggle,
+                           Reporter& reporter);
+// The statement that writes one option, with a '?' for its value.
+std::string OptionUpdateStatement(const OptionToggle& toggle);
+// The same with the value written in.
+std::string OptionUpdateStatementText(const OptionToggle& toggle, int value);
 
 } // namespace vardel

@@ -32,4 +32,20 @@ Rect anchoredGeometry(const Rect& built, unsigned anchors, Size builtWindow, Siz
 // fields 0 and 2 stay 20 pixels wide, field 3 is 120 and field 1 takes the rest.
 std::array<int, 4> statusFieldRightEdges(int windowWidth);
 
+// Which edges of the work area a moving window has jumped to; shared by all windows, so a
+// window only jumps to an edge again after it has left that edge's band.
+struct SnapMarks {
+    bool left = false;
+    bool top = false;
+    bool right = false;
+    bool bottom = false;
+};
+
+inline constexpr int kSnapDistance = 50;
+
+// Where a window proposed at `window` goes: within `distance` pixels of an edge of the work
+// area (left and top at 0, right and bottom given) it jumps to that edge once, and it never
+// leaves the work area.
+Rect SnapWindowToWorkArea(Rect window, Size workArea, SnapMarks& marks, int distance = kSnapDistance);
+
 } // namespace vardel

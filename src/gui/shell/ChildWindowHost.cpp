@@ -35,6 +35,9 @@ void ChildWindowHost::adopt(ChildWindow* window) {
     m_open = window;
     m_shortcuts.registerShortcut(window, ShortcutCode::kEscape, escapeCommandFor(window->id()));
     connect(window, &ChildWindow::closeRequested, this, [this, window] { close(window); });
+    if (m_onAdopt) {
+        m_onAdopt(window);
+    }
 }
 
 void ChildWindowHost::show(ChildWindow* window, int step) {

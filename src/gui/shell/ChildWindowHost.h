@@ -25,8 +25,10 @@ public:
                     ContactList& list, ShortcutRouter& shortcuts, Refresh searchAgain,
                     QObject* parent = nullptr);
 
-    // Takes a newly built child window under its care: Escape and the close box close it.
+    // Takes a newly built child window under its care: Escape and the close box close it, and
+    // whatever every child window gets at its opening (its tooltips) is given to it.
     void adopt(ChildWindow* window);
+    void setOnAdopt(std::function<void(ChildWindow*)> onAdopt) { m_onAdopt = std::move(onAdopt); }
     // Shows a window built hidden; step is the opacity added every 10 ms while fading in.
     void show(ChildWindow* window, int step);
     // Closes a child window the program's way; step is the opacity taken off every 10 ms.
@@ -45,6 +47,7 @@ private:
     ContactList& m_list;
     ShortcutRouter& m_shortcuts;
     Refresh m_searchAgain;
+    std::function<void(ChildWindow*)> m_onAdopt;
     QPointer<ChildWindow> m_open;
 };
 

@@ -55,6 +55,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_operatorCallsign->setFont(arial(14, true));
     m_operatorCallsign->setStyleSheet(QStringLiteral("background: white; color: rgb(255, 0, 0);"));
     m_operatorCallsign->setAccessibleName(QStringLiteral("Operator callsign"));
+    m_operatorCallsign->setObjectName(QStringLiteral("OperatorCallsign"));
 
     m_operatorLocation = place(new SelectAllLineEdit(m_area), {275, 19, 565, 19}, WidthGrows);
     m_operatorLocation->setFrame(false);
@@ -62,11 +63,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_operatorLocation->setFont(arial(10, true));
     m_operatorLocation->setStyleSheet(QStringLiteral("background: white;"));
     m_operatorLocation->setAccessibleName(QStringLiteral("Operator location"));
+    m_operatorLocation->setObjectName(QStringLiteral("OperatorLocation"));
 
     place(frame(m_area), {5, 50, 840, 455}, WidthGrows | HeightGrows);
     m_contactList = place(new QTableView(m_area), {10, 60, 830, 440}, WidthGrows | HeightGrows);
     m_contactList->setFont(arial(10));
     m_contactList->setAccessibleName(QStringLiteral("Contact list"));
+    m_contactList->setObjectName(QStringLiteral("ContactList"));
     m_contactList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_contactList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_contactList->setShowGrid(false);
@@ -106,12 +109,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_searchFieldCombo = place(new QComboBox(m_area), {265, 541, 150, 25}, FollowsBottom);
     m_searchFieldCombo->setFont(arial(10));
     m_searchFieldCombo->setAccessibleName(QStringLiteral("Search field"));
+    m_searchFieldCombo->setObjectName(QStringLiteral("SearchFieldCombo"));
     m_searchTypeCombo = place(new QComboBox(m_area), {415, 541, 150, 25}, FollowsBottom);
     m_searchTypeCombo->setFont(arial(10));
     m_searchTypeCombo->setAccessibleName(QStringLiteral("Search type"));
+    m_searchTypeCombo->setObjectName(QStringLiteral("SearchTypeCombo"));
     m_searchText = place(new SelectAllLineEdit(m_area), {565, 540, 200, 25}, FollowsBottom | WidthGrows);
     m_searchText->setFont(arial(10));
     m_searchText->setAccessibleName(QStringLiteral("Search text"));
+    m_searchText->setObjectName(QStringLiteral("SearchText"));
     searchLabel->setBuddy(m_searchText);
 
     place(frame(m_area), {780, 505, 65, 70}, FollowsRight | FollowsBottom);
@@ -121,6 +127,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_statusLine = place(new StatusLineWidget(m_area),
                          {0, kInnerSize.height - kStatusLineHeight, kInnerSize.width, kStatusLineHeight},
                          FollowsBottom | WidthGrows);
+
+    // Controls are known by these names wherever they are looked up, as by their tooltips.
+    static constexpr std::pair<Slot, const char*> kButtonNames[] = {
+        {Slot::AddEntry, "AddButton"},     {Slot::AddManyEntries, "AddManyButton"},
+        {Slot::CopyEntries, "CopyButton"}, {Slot::DeleteEntry, "DeleteButton"},
+        {Slot::EditEntry, "EditButton"},   {Slot::ExitVardel, "ExitButton"}};
+    for (const auto& [slot, name] : kButtonNames) {
+        button(slot)->setObjectName(QString::fromLatin1(name));
+    }
 
     setTabOrder(m_operatorCallsign, m_operatorLocation);
     setTabOrder(m_operatorLocation, m_contactList);

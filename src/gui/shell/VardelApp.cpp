@@ -1,17 +1,15 @@
 #include "gui/shell/VardelApp.h"
 
-#include "core/commands/ShortcutCode.h"
-#include "core/commands/ShortcutTable.h"
-#include "core/help/TitleTexts.h"
 #include "core/prefs/ColumnWidths.h"
-#include "core/prefs/OperatorIdentity.h"
 #include "core/shell/MenuCommand.h"
 #include "core/store/Schema.h"
+#include "gui/commands/CommandCenter.h"
 #include "gui/commands/ShortcutRouter.h"
 #include "gui/contacts/ContactEditing.h"
 #include "gui/contacts/ListOperations.h"
 #include "gui/contacts/MultiAddOperations.h"
 #include "gui/help/HelpOperations.h"
+#include "gui/help/TooltipRegistry.h"
 #include "gui/interchange/InterchangeOperations.h"
 #include "gui/maintenance/MaintenanceOperations.h"
 #include "gui/printing/PrintOperations.h"
@@ -77,7 +75,7 @@ bool VardelApp::start() {
     m_contactList->setColumnWidths(widths);
 
     connectMainWindow();
-    registerShortcuts();
+    createShortcutRouter();
     m_childWindowHost = new ChildWindowHost(
         m_mainWindow.get(), m_childWindows, m_options, *m_contactList, *m_shortcuts,
         [this] { m_search->searchContacts(); }, this);
@@ -90,15 +88,13 @@ bool VardelApp::start() {
                                            *m_contactList, m_options, *m_images, m_clock},
                                           this);
     m_contactEditing->registerCommands(m_dispatcher);
-    showImages();
-
     createOperations();
-    fetchInfobar();
-
-    showDateTitle();
-    if (m_options.titletime == 1) {
-        startTitleClock();
+    m_commands = new CommandCenter(*this, m_clock, this);
+    if (!m_commands->start()) {
+        return false;
     }
+    m_childWindowHost->setOnAdopt([this](ChildWindow* window) { tooltips().applyTooltips(window); });
+    showImages();
 
     m_search->fill(m_options);
     m_search->searchContacts();
@@ -119,32 +115,8 @@ void VardelApp::showImages() {
     }
 }
 
-void VardelApp::showDateTitle() {
-    m_mainWindow->setWindowTitle(fromUtf8(DateOnlyTitle(m_clock.now())));
-}
-
-void VardelApp::startTitleClock() {
-    if (m_titleClock == nullptr) {
-        m_titleClock = new QTimer(this);
-        m_titleClock->setInterval(1000);
-        connect(m_titleClock, &QTimer::timeout, this, &VardelApp::titleClockTick);
-    }
-    m_titleClock->start();
-}
-
-void VardelApp::titleClockTick() {
-    m_mainWindow->setWindowTitle(fromUtf8(ClockTitle(m_clock.now())));
-}
-
-void VardelApp::fetchInfobar() {
-    if (const auto identity = FetchInfobar(m_database, m_reporter)) {
-        m_mainWindow->operatorCallsign()->setText(fromUtf8(identity->callsign));
-        m_mainWindow->operatorLocation()->setText(fromUtf8(identity->location));
-    }
-}
-
 void VardelApp::refreshFromDatabase() {
-    fetchInfobar();
+    m_commands->fetchInfobar();
     m_search->searchContacts();
 }
 
@@ -219,18 +191,13 @@ void VardelApp::connectMainWindow() {
     });
 }
 
-void VardelApp::registerShortcuts() {
+void VardelApp::createShortcutRouter() {
     m_shortcuts = std::make_unique<ShortcutRouter>([this](int command) { m_dispatcher.dispatch(command); });
     qApp->installEventFilter(m_shortcuts.get());
-    ShortcutTable table{};
-    LoadShortcutTable(m_database, table);
-    QWidget* window = m_mainWindow.get();
-    m_shortcuts->removeShortcuts(window);
-    for (const CommandSlot& slot : kCommandSlots) {
-        m_shortcuts->registerShortcut(window, table[static_cast<std::size_t>(slot.slot)],
-                                      slot.shortcutCommand());
-    }
-    m_shortcuts->registerShortcut(window, ShortcutCode::kEnter, kEnterKeyCommand);
+}
+
+TooltipRegistry& VardelApp::tooltips() {
+    return m_commands->tooltips();
 }
 
 void VardelApp::showStartState() {

@@ -29,8 +29,9 @@ class MultiAddOperations;
 class MaintenanceOperations;
 class PrintOperations;
 class ContactEditing;
+class CommandCenter;
+class TooltipRegistry;
 } // namespace vardel
-class QTimer;
 namespace vardel {
 
 // The application object: it owns the program's state for the whole run, brings the
@@ -56,6 +57,9 @@ public:
     SearchControls& search() { return *m_search; }
     ChildWindowHost& childWindowHost() { return *m_childWindowHost; }
     ContactEditing& contactEditing() { return *m_contactEditing; }
+    CommandCenter& commands() { return *m_commands; }
+    // Child windows give their controls their tooltips here while they open.
+    TooltipRegistry& tooltips();
     Prompts& prompts() { return m_prompts; }
     HelpOperations& help() { return *m_help; }
     PrintOperations& printing() { return *m_printing; }
@@ -73,17 +77,13 @@ signals:
 
 private:
     void openDefaultDatabase();
-    void fetchInfobar();
     void refreshFromDatabase();
     void createOperations();
     void connectMainWindow();
     void showImages();
-    void registerShortcuts();
+    void createShortcutRouter();
     void showStartState();
     void shutdown();
-    void showDateTitle();
-    void startTitleClock();
-    void titleClockTick();
 
     Prompts& m_prompts;
     const Clock& m_clock;
@@ -101,6 +101,7 @@ private:
     MultiAddOperations* m_multiAdd = nullptr;
     InterchangeOperations* m_interchange = nullptr;
     ContactEditing* m_contactEditing = nullptr;
+    CommandCenter* m_commands = nullptr;
     StatusReporter m_reporter;
     Database m_database;
     ProgramOptions m_options;
@@ -108,7 +109,6 @@ private:
     CommandDispatcher m_dispatcher;
     std::unique_ptr<ShortcutRouter> m_shortcuts;
     bool m_quitRequested = false;
-    QTimer* m_titleClock = nullptr;
 };
 
 } // namespace vardel

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/commands/CommandSlots.h"
+
+namespace vardel {
+
+// One line of a menu: a command slot or a separator.
+struct MenuEntry {
+    bool separator;
+    Slot slot;
+};
+inline constexpr MenuEntry item(Slot slot) {
+    return {false, slot};
+}
+inline constexpr MenuEntry kSeparator{true, Slot::BackupDatabase};
+
+struct MenuTitle {
+    std::string_view title;
+    std::span<const MenuEntry> entries;
+};
+
+namespace menu_entries {
+inline constexpr MenuEntry kFiles[] = {item(Slot::BackupDatabase), item(Slot::OpenDatabase),
+                                       item(Slot::ReopenDatabase), kSeparator, item(Slot::ExitVardel)};
+// "Tag all" stands above "Print".
+inline constexpr MenuEntry kData[] = {item(Slot::AddEntry),
+                                      item(Slot::AddManyEntries),
+                                      item(Slot::CopyEntries),
+                                      item(Slot::DeleteEntry),
+                                      item(Slot::DuplicateEntry),
+                                      item(Slot::EditEntry),
+                                      kSeparator,
+                                      item(Slot::ExportEntries),
+                                      item(Slot::ImportEntries),
+                                      item(Slot::ExportQslEntry),
+                                      kSeparator,
+                                      item(Slot::TagEntries),
+                                      item(Slot::PrintEntries)};
+inline constexpr MenuEntry kUtilities[] = {item(Slot::ExpandColumns)};
+inline constexpr MenuEntry kOptions[] = {item(Slot::FormFade), item(Slot::MessageSave),
+                                         item(Slot::ScreenSnap), item(Slot::TitleTime), item(Slot::Tooltips)};
+inline constexpr MenuEntry kHelp[] = {item(Slot::AboutVardel), item(Slot::HelpWanted), item(Slot::Shortcuts)};
+inline constexpr MenuEntry kQuickInfo[] = {item(Slot::QuickInfo)};
+inline constexpr MenuEntry kPopup[] = {item(Slot::BackupDatabase),
+                                       item(Slot::OpenDatabase),
+                                       item(Slot::ReopenDatabase),
+                                       kSeparator,
+                                       item(Slot::ExitVardel),
+                                       kSeparator,
+                                       item(Slot::AddEntry),
+                                       item(Slot::AddManyEntries),
+                                       item(Slot::CopyEntries),
+                                       item(Slot::DeleteEntry),
+                                       item(Slot::DuplicateEntry),
+                                       item(Slot::EditEntry),
+                                       kSeparator,
+                                       item(Slot::ExportEntries),
+                                       item(Slot::ImportEntries),
+                                       item(Slot::ExportQslEntry),
+                                       kSeparator,
+                                       item(Slot::TagEntries),
+                                       item(Slot::PrintEntries),
+                                       kSeparator,
+                                       item(Slot::ExpandColumns),
+                                       kSeparator,
+                                       item(Slot::FormFade),
+                                       item(Slot::MessageSave),
+                                       item(Slot::ScreenSnap),
+                                       item(Slot::TitleTime),
+                                       item(Slot::Tooltips),
+                                       kSeparator,
+                                       item(Slot::AboutVardel),
+                                       item(Slot::HelpWanted),
+                                       item(Slot::Shortcuts),
+                                       kSeparator,
+                                       item(Slot::QuickInfo)};
+} // namespace menu_entries
+
+inline constexpr std::array<MenuTitle, 6> kMenuBar = {{
+    {"Files", menu_entries::kFiles},
+    {"Data", menu_entries::kData},
+    {"Utilities", menu_entries::kUtilities},
+    {"Options", menu_entries::kOptions},
+    {"Help", menu_entries::kHelp},
+    {"QuickInfo", menu_entries::kQuickInfo},
+}};
+inline constexpr std::span<const MenuEntry> kPopupMenu = menu_entries::kPopup;
+
+// The five option commands, whose menu-bar items carry check marks and no shortcut text.
+constexpr bool isOptionSlot(Slot slot) {
+    return slot >= Slot::FormFade && slot <= Slot::Tooltips;
+}
+
+// The description, a tab and the shortcut's text, which menus show right-aligned.
+std::string MenuItemText(Slot slot, std::int32_t shortcut);
+
+inline constexpr std::string_view kPopupMenuErrorTitle = "Popup Menu Error";
+inline constexpr std::string_view kPopupMenuErrorText = "Could not set Vardel(c) v5.00 popup menu.";
+
+} // namespace vardel

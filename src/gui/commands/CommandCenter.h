@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+#include "core/commands/CommandSlots.h"
+
+namespace vardel {
+
+class Clock;
+class ProgramMenus;
+class ShortcutKeys;
+class TitleClock;
+class TooltipRegistry;
+class VardelApp;
+class WindowSnapper;
+
+// Brings up what the user steers the program with, in start-up order: window snapping, the
+// main window's tooltips, the shortcuts, the menus, the operator's callsign and location and
+// the title with its clock. It answers the option toggles, the shortcut editor and Enter.
+class CommandCenter final : public QObject {
+    Q_OBJECT
+public:
+    CommandCenter(VardelApp& app, const Clock& clock, QObject* parent = nullptr);
+    ~CommandCenter() override;
+
+    // False when the popup menu could not be made; the requester has been shown and the
+    // program must end.
+    bool start();
+
+    // FetchInfobar: the operator's callsign and location from the database into the info bar.
+    void fetchInfobar();
+    // CheckEnterKey: saves the callsign or location, or edits the selected contact, by focus.
+    void checkEnterKey();
+    // The five option toggles.
+    void toggleOption(Slot slot);
+
+    ProgramMenus& menus() { return *m_menus; }
+    ShortcutKeys& shortcutKeys() { return *m_shortcutKeys; }
+    TooltipRegistry& tooltips() { return *m_tooltips; }
+    TitleClock& titleClock() { return *m_titleClock; }
+    WindowSnapper& snapper() { return *m_snapper; }
+
+private:
+    void registerHandlers();
+
+    VardelApp& m_app;
+    std::unique_ptr<TooltipRegistry> m_tooltips;
+    WindowSnapper* m_snapper;
+    TitleClock* m_titleClock;
+    ProgramMenus* m_menus;
+    ShortcutKeys* m_shortcutKeys;
+};
+
+} // namespace vardel

@@ -1,0 +1,98 @@
+#include "gui/commands/ShortcutEditor.h"
+
+#include "core/commands/ShortcutEditorLayout.h"
+#include "gui/commands/ShortcutCaptureField.h"
+#include "gui/store/ImageSet.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QToolButton>
+
+namespace vardel {
+
+namespace {
+
+QString fromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+void place(QWidget* widget, const Rect& r) {
+    widget->setGeometry(r.x, r.y, r.width, r.height);
+}
+
+void frame(QWidget* parent, const Rect& r) {
+    place(new QGroupBox(parent), r);
+}
+
+QToolButton* imageButton(QWidget* parent, const ShortcutEditorButton& layout, const ImageSet& images,
+                         const char* name, const QString& caption) {
+    frame(parent, layout.frame);
+    auto* button = new QToolButton(parent);
+    place(button, layout.button);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(caption);
+    button->setIcon(images.icon(layout.image));
+    button->setIconSize(QSize(32, 32));
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+} // namespace
+
+ShortcutEditor::ShortcutEditor(QWidget* mainWindow, const ImageSet& images)
+    : ChildWindow(WindowId::ShortcutEditor, mainWindow,
+                  QSize(kShortcutEditorSize.width, kShortcutEditorSize.height)) {
+    const QFont font(QStringLiteral("Arial"), 11);
+    int frameMade = -1;
+    for (const ShortcutEditorRow& row : kShortcutEditorRows) {
+        // Each frame is made just before the first row that belongs to it.
+        while (frameMade < row.frame) {
+            frame(this, kShortcutEditorFrames[static_cast<std::size_t>(++frameMade)]);
+        }
+        auto* label = new QLabel(fromView(row.label), this);
+        place(label, {row.labelX, row.labelY, kShortcutLabelSize.width, kShortcutLabelSize.height});
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(font);
+
+        auto* field = new ShortcutCaptureField(this);
+        place(field, {row.fieldX, row.fieldY, kShortcutFieldSize.width, kShortcutFieldSize.height});
+        field->setFont(font);
+        field->setObjectName(fromView(commandSlot(row.slot).keyboardColumn));
+        field->setAccessibleName(fromView(row.label));
+        label->setBuddy(field);
+        connect(field, &ShortcutCaptureField::codeEdited, this,
+                [this, slot = row.slot] { emit fieldEdited(slot); });
+        m_fields[static_cast<std::size_t>(row.slot)] = field;
+    }
+    while (frameMade + 1 < static_cast<int>(kShortcutEditorFrames.size())) {
+        frame(this, kShortcutEditorFrames[static_cast<std::size_t>(++frameMade)]);
+    }
+
+    m_save = imageButton(this, kShortcutSaveButton, images, "ShortcutSaveButton", QStringLiteral("Save"));
+    m_help = imageButton(this, kShortcutHelpButton, images, "ShortcutHelpButton", QStringLiteral("Help"));
+    frame(this, kShortcutNoteFrame);
+    auto* note = new QLabel(this);
+    place(note, kShortcutNoteLabel);
+    note->setFont(QFont(QStringLiteral("Arial"), 10));
+    m_close = imageButton(this, kShortcutCloseButton, images, "ShortcutCloseButton", QStringLiteral("Close"));
+
+    connect(m_save, &QToolButton::clicked, this, &ShortcutEditor::saveClicked);
+    connect(m_help, &QToolButton::clicked, this, &ShortcutEditor::helpClicked);
+    connect(m_close, &QToolButton::clicked, this, &ShortcutEditor::closeClicked);
+}
+
+void ShortcutEditor::setCodes(const ShortcutTable& codes) {
+    for (const CommandSlot& slot : kCommandSlots) {
+        field(slot.slot)->setCode(codes[static_cast<std::size_t>(slot.slot)]);
+    }
+}
+
+ShortcutTable ShortcutEditor::codes() const {
+    ShortcutTable codes{};
+    for (const CommandSlot& slot : kCommandSlots) {
+        codes[static_cast<std::size_t>(slot.slot)] = field(slot.slot)->code();
+    }
+    return codes;
+}
+
+} // namespace vardel

@@ -1,0 +1,139 @@
+#include "core/prefs/OperatorIdentity.h"
+#include "core/prefs/ProgramOptions.h"
+
+#include "support/LogFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace vardel;
+using namespace vardel::testing;
+
+namespace {
+
+std::string settingsValue(Database& db, std::string_view column) {
+    Statement row = db.query("SELECT " + std::string(column) + " FROM settings WHERE record='1'");
+    return row.next() ? row.text(0) : "(no row)";
+}
+
+std::vector<std::string> infoMessages(const RecordingReporter& reporter) {
+    std::vector<std::string> messages;
+    for (const Report& report : reporter.reports) {
+        if (report.kind == StatusKind::Info && !report.message.empty()) {
+            messages.push_back(report.message);
+        }
+    }
+    return messages;
+}
+
+} // namespace
+
+TEST(ProgramOptions, TogglingTwiceReturnsTheRowAndReportsBothMessages) {
+    LogFixture log;
+    ProgramOptions options;
+    ReadProgramOptions(log.db, options, log.reporter);
+    for (const OptionToggle& toggle : kOptionToggles) {
+        EXPECT_EQ(options.*toggle.value, 1) << toggle.column; // a new log has every option on
+        EXPECT_EQ(ToggleOption(log.db, options, toggle, log.reporter), ToggleOutcome::SwitchedOff);
+        EXPECT_EQ(options.*toggle.value, 0);
+        EXPECT_EQ(settingsValue(log.db, toggle.column), "0");
+        EXPECT_EQ(ToggleOption(log.db, options, toggle, log.reporter), ToggleOutcome::SwitchedOn);
+        EXPECT_EQ(settingsValue(log.db, toggle.column), "1");
+        EXPECT_EQ(infoMessages(log.reporter), (std::vector<std::string>{std::string(toggle.switchedOff),
+                                                                        std::string(toggle.switchedOn)}));
+        EXPECT_EQ(log.reporter.reports.back().module, toggle.name);
+        log.reporter.reports.clear();
+    }
+    EXPECT_EQ(OptionUpdateStatementText(*findOptionToggle(Slot::FormFade), 1),
+              "UPDATE settings SET formfade='1' WHERE record='1'");
+    EXPECT_EQ(OptionUpdateStatement(*findOptionToggle(Slot::Tooltips)),
+              "UPDATE settings SET tooltips=? WHERE record='1'");
+    EXPECT_EQ(findOptionToggle(Slot::AddEntry), nullptr);
+}
+
+TEST(ProgramOptions, OddStoredValuesAreReadAsNumbersAndOnlyZeroAndOneFlip) {
+    LogFixture log;
+    ASSERT_TRUE(log.db.execute("UPDATE settings SET formfade=?, messagesave=?, screensnap=?, titletime=?",
+                               {std::string("2"), std::string(""), std::string("yes"), std::string("-1")}));
+    ProgramOptions options;
+    ReadProgramOptions(log.db, options, log.reporter);
+    EXPECT_EQ(options.formfade, 2);
+    EXPECT_EQ(options.messagesave, 0);
+    EXPECT_EQ(options.screensnap, 0);
+    EXPECT_EQ(options.titletime, -1);
+
+    EXPECT_EQ(ToggleOption(log.db, options, *findOptionToggle(Slot::FormFade), log.reporter),
+              ToggleOutcome::Unchanged);
+    EXPECT_EQ(options.formfade, 2);
+    EXPECT_EQ(settingsValue(log.db, "formfade"), "2");
+    EXPECT_EQ(ToggleOption(log.db, options, *findOptionToggle(Slot::TitleTime), log.reporter),
+              ToggleOutcome::Unchanged);
+    EXPECT_EQ(settingsValue(log.db, "titletime"), "-1");
+    EXPECT_TRUE(infoMessages(log.reporter).empty());
+
+    EXPECT_EQ(ToggleOption(log.db, options, *findOptionToggle(Slot::ScreenSnap), log.reporter),
+              ToggleOutcome::SwitchedOn);
+    EXPECT_EQ(settingsValue(log.db, "screensnap"), "1");
+    EXPECT_TRUE(log.reporter.errors().empty());
+}
+
+TEST(ProgramOptions, AFailedWriteIsReportedAndTheNewValueHoldsForTheRun) {
+    LogFixture log;
+    ProgramOptions options;
+    ReadProgramOptions(log.db, options, log.reporter);
+    ASSERT_TRUE(log.db.execute("DROP TABLE settings"));
+    const OptionToggle& toggle = *findOptionToggle(Slot::MessageSave);
+    EXPECT_EQ(ToggleOption(log.db, options, toggle, log.reporter), ToggleOutcome::SwitchedOff);
+    EXPECT_EQ(options.messagesave, 0);
+    EXPECT_EQ(
+        log.reporter.errors(),
+        (std::vector<Report>{{StatusKind::Error, "ToggleMessageSave",
+                              "The message save settings were NOT saved to the Vardel(c) v5.00 database."}}));
+    EXPECT_TRUE(infoMessages(log.reporter).empty());
+
+    ProgramOptions unread;
+    ReadProgramOptions(log.db, unread, log.reporter);
+    EXPECT_EQ(unread.formfade, 0);
+    EXPECT_EQ(log.reporter.errors().back().message, "Could not read the program options from the database.");
+}
+
+TEST(OperatorIdentity, TextsAreStoredAndShownBackAsTyped) {
+    LogFixture log;
+    const auto seeded = FetchInfobar(log.db, log.reporter);
+    ASSERT_TRUE(seeded);
+    EXPECT_EQ(seeded->callsign, "ENTER CALLSIGN HERE");
+    EXPECT_EQ(seeded->location, "ENTER YOUR LOCATION HERE And PRESS ENTER");
+
+    const std::string texts[] = {"G4ABC",
+                                 "O'Hare",
+                                 "\"Home\" QTH; DROP TABLE userdata",
+                                 "Zürich – Straße 7",
+                                 std::string(1000, 'x') + "é",
+                                 ""};
+    for (const std::string& text : texts) {
+        log.reporter.reports.clear();
+        ASSERT_TRUE(SaveOperatorCallsign(log.db, text, log.reporter));
+        ASSERT_TRUE(SaveOperatorLocation(log.db, text + " loc", log.reporter));
+        const auto identity = FetchInfobar(log.db, log.reporter);
+        ASSERT_TRUE(identity);
+        EXPECT_EQ(identity->callsign, text);
+        EXPECT_EQ(identity->location, text + " loc");
+        EXPECT_EQ(
+            log.reporter.reports,
+            (std::vector<Report>{
+                {StatusKind::Info, "CheckEnterKey", "User callsign has been updated in the database."},
+                {StatusKind::Info, "CheckEnterKey", "User location has been updated in the database."}}));
+    }
+}
+
+TEST(OperatorIdentity, AFailedSaveReportsTheDatabaseErrorAndAFailedFetchItsOwn) {
+    LogFixture log;
+    ASSERT_TRUE(log.db.execute("DROP TABLE userdata"));
+    EXPECT_FALSE(SaveOperatorLocation(log.db, "Leeds", log.reporter));
+    EXPECT_FALSE(FetchInfobar(log.db, log.reporter));
+    const auto errors = log.reporter.errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].module, "CheckEnterKey");
+    EXPECT_NE(errors[0].message.find("no such table: userdata"), std::string::npos) << errors[0].message;
+    EXPECT_EQ(errors[1].message,
+              "Could not retrieve Vardel(c) v5.00 callsign and location info from the database.");
+}

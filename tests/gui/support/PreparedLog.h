@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/shell/Reporter.h"
+#include "core/store/Database.h"
+#include "core/store/Schema.h"
+#include "support/AppFixture.h"
+
+#include <QDir>
+
+namespace vardel::testing {
+
+// Opens the fixture's log file, creating it with its seed rows when missing, so a test can change
+// rows before the program starts. Close it before starting the program.
+inline Database openLogBeforeStart(AppFixture& fixture) {
+    class Silent final : public Reporter {
+    public:
+        void reportStatus(StatusKind, std::string_view, std::string_view) override {}
+    } silent;
+    QDir().mkpath(fixture.path("Database"));
+    return OpenDatabase(fixture.path("Database/Vardel(c)_v5.00.Zep").toStdString(), silent).database;
+}
+
+} // namespace vardel::testing
