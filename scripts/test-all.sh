@@ -9,6 +9,12 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 
+# The ADIF export is read back by an independent parser from the npm registry where node is present.
+if command -v npm >/dev/null 2>&1; then
+    npm ci --prefix tests/adif-check --no-audit --no-fund --loglevel=error >/dev/null 2>&1 ||
+        echo "(adif-parser-ts could not be installed; the ADIF read-back test will be skipped)"
+fi
+
 echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DVARDEL_CORE_ONLY=ON -DVARDEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-sanitize -j "$jobs"

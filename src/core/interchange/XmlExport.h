@@ -70,7 +70,7 @@ ExportResult ExportQslCard(Database& db, const std::optional<QslCardSelection>& 
 // and so does an empty callsign; `changed` tells whether that happened.
 std::string qslCardFileName(std::string_view folder, std::string_view callsign, bool* changed = nullptr);
 
-// One child element of an item as Part 7.1 lays it out (4 spaces of indentation, value lines
+// One child element of an item as the export lays it out (4 spaces of indentation, value lines
 // at 6, CR LF): an empty value as an empty-element tag, whitespace normalised, & < >
 // escaped. `value` must be valid UTF-8; characters XML 1.0 cannot carry are written as "?".
 void appendXmlValueElement(std::string& out, std::string_view name, std::string_view value);

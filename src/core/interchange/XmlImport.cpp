@@ -82,18 +82,20 @@ public:
     explicit ContactInserter(Database& db) : m_db(db) {}
 
     bool insert(std::array<std::string, kContactTextCount>& values, ColumnMask present) {
-        const std::string& sql = statementFor(present);
+        Statement& statement = statementFor(present);
         m_values.clear();
         for (int column = 0; column < kContactTextCount; ++column) {
             if (present & (ColumnMask{1} << column)) {
                 m_values.emplace_back(std::move(values[column]));
             }
         }
-        return m_db.execute(sql, m_values);
+        return statement.execute(m_values);
     }
 
 private:
-    const std::string& statementFor(ColumnMask present) {
+    // One statement per set of columns, prepared once: a file's contacts nearly always carry
+    // the same columns.
+    Statement& statementFor(ColumnMask present) {
         auto [entry, added] = m_statements.try_emplace(present);
         if (added) {
             std::string columns;
@@ -105,13 +107,13 @@ private:
                     marks += marks.empty() ? "?" : ",?";
                 }
             }
-            entry->second = "INSERT INTO vardel (" + columns + ") VALUES(" + marks + ")";
+            entry->second = m_db.query("INSERT INTO vardel (" + columns + ") VALUES(" + marks + ")");
         }
         return entry->second;
     }
 
     Database& m_db;
-    std::unordered_map<ColumnMask, std::string> m_statements;
+    std::unordered_map<ColumnMask, Statement> m_statements;
     SqlValues m_values;
 };
 
@@ -158,7 +160,7 @@ void importWindowFailed(Reporter& reporter) {
 
 namespace {
 
-// Part 7.4's ImportElements walk, done while the parser reads instead of over a loaded tree:
+// The ImportElements walk, done while the parser reads instead of over a loaded tree:
 // an element's step for a child runs when the child's end tag has given its whole text.
 // Each open element keeps the lists of its children read so far; a `record` child inserts
 // them as one contact and empties them, so every item of a parent imports on its own.

@@ -100,7 +100,7 @@ public:
     // True once a contact went in; the list is searched again when the window closes.
     bool listNeedsRefresh() const;
     // False when the file ended in an XML error, nesting beyond the limit or an entity
-    // declaration; parseError() then says what and where. Part 7.4 reports none of this.
+    // declaration; parseError() then says what and where. The import window reports none of this.
     bool fileComplete() const;
     const std::string& parseError() const;
     std::uint64_t bytesRead() const;
