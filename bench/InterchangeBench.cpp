@@ -1,0 +1,75 @@
+// Export of a whole log to XML and ADIF, and the import of an exported file into an empty log,
+// at 100k and 1M contacts.
+#include "BenchLogs.h"
+
+#include "core/interchange/AdifExport.h"
+#include "core/interchange/XmlExport.h"
+#include "core/interchange/XmlImport.h"
+#include "core/shell/Reporter.h"
+#include "core/store/Database.h"
+#include "core/store/Schema.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+using namespace vardel;
+
+class SilentReporter final : public Reporter {
+public:
+    void reportStatus(StatusKind, std::string_view, std::string_view) override {}
+};
+
+std::string scratch(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("vardel-bench-" + name)).string();
+}
+
+void BM_ExportXml(benchmark::State& state) {
+    Database db = Database::open(bench::benchLog(static_cast<int>(state.range(0))));
+    SilentReporter reporter;
+    const std::string file = scratch("export.xml");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ExportLogEntriesXml(db, file, reporter).contacts);
+    }
+    std::filesystem::remove(file);
+}
+
+void BM_ExportAdif(benchmark::State& state) {
+    Database db = Database::open(bench::benchLog(static_cast<int>(state.range(0))));
+    SilentReporter reporter;
+    const std::string file = scratch("export.Adif");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ExportLogEntriesAdif(db, file, reporter).contacts);
+    }
+    std::filesystem::remove(file);
+}
+
+void BM_ImportXml(benchmark::State& state) {
+    SilentReporter reporter;
+    const std::string exported = scratch("import-source.xml");
+    {
+        Database source = Database::open(bench::benchLog(static_cast<int>(state.range(0))));
+        ExportLogEntriesXml(source, exported, reporter);
+    }
+    const std::string target = scratch("import-target.Zep");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(target);
+        Database db = OpenDatabase(target, reporter).database;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(RunImportJob(db, exported, reporter).imported);
+    }
+    std::filesystem::remove(target);
+    std::filesystem::remove(exported);
+}
+
+BENCHMARK(BM_ExportXml)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportAdif)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportXml)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
