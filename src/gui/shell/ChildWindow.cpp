@@ -7,8 +7,8 @@
 namespace vardel {
 
 ChildWindow::ChildWindow(WindowId id, QWidget* mainWindow, QSize innerSize)
-    : QWidget(mainWindow,
-              Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+    : QWidget(mainWindow, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
       m_id(id) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(innerSize);
