@@ -6,6 +6,7 @@
 #include "core/store/Database.h"
 #include "core/store/ImageTable.h"
 #include "core/store/TextHelpers.h"
+#include "core/store/Utf8.h"
 
 namespace vardel {
 
@@ -25,64 +26,6 @@ std::string_view entryOfFlagIndex(std::size_t flagIndex) {
 
 char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// One UTF-8 sequence at text[i]: its code point and length. A byte that starts no valid sequence
-// is taken alone and left as it is.
-struct Decoded {
-    char32_t codePoint;
-    std::size_t length;
-    bool valid;
-};
-
-Decoded decodeAt(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t codePoint = 0;
-    if (lead < 0x80) {
-        return {lead, 1, true};
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        codePoint = lead & 0x07;
-    } else {
-        return {lead, 1, false};
-    }
-    if (i + length > text.size()) {
-        return {lead, 1, false};
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            return {lead, 1, false};
-        }
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    return {codePoint, length, true};
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 } // namespace
@@ -137,7 +80,7 @@ std::string CapitaliseWords(std::string_view text, UpperCaseFunction upperCase) 
     result.reserve(text.size());
     bool wordStart = true;
     for (std::size_t i = 0; i < text.size();) {
-        const Decoded decoded = decodeAt(text, i);
+        const Utf8Sequence decoded = decodeUtf8At(text, i);
         if (decoded.valid && wordStart) {
             appendUtf8(result, upperCase(decoded.codePoint));
         } else {

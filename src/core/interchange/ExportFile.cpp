@@ -1,5 +1,7 @@
 #include "core/interchange/ExportFile.h"
 
+#include "core/store/Utf8.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -14,39 +16,8 @@ namespace {
 
 // The length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are not one.
 std::size_t validSequenceLength(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    char32_t value = 0;
-    if (lead < 0x80) {
-        return 1;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            return 0;
-        }
-        value = (value << 6) | (byte(i + k) & 0x3F);
-    }
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return 0;
-    }
-    return length;
+    const Utf8Sequence sequence = decodeUtf8At(text, i);
+    return sequence.valid ? sequence.length : 0;
 }
 
 std::atomic<unsigned> g_temporaryCounter{0};
