@@ -1,6 +1,7 @@
 #include "gui/contacts/QuickInfoWindow.h"
 
-#include <QGroupBox>
+#include "gui/shell/WindowParts.h"
+
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -9,7 +10,7 @@ namespace vardel {
 QuickInfoWindow::QuickInfoWindow(QWidget* mainWindow)
     : ChildWindow(WindowId::QuickInfo, mainWindow, QSize(400, 300)), m_list(new QTreeWidget(this)) {
     setWindowTitle(QStringLiteral("Show quick information for this Vardel(c) v5.00 entry."));
-    (new QGroupBox(this))->setGeometry(5, 0, 390, 295);
+    addFrame(this, {5, 0, 390, 295});
     m_list->setObjectName(QStringLiteral("QuickInfoList"));
     m_list->setAccessibleName(QStringLiteral("Quick information"));
     m_list->setGeometry(10, 10, 380, 280);
@@ -21,12 +22,7 @@ QuickInfoWindow::QuickInfoWindow(QWidget* mainWindow)
     m_list->header()->setSectionsMovable(false);
     m_list->setColumnWidth(0, 120);
     m_list->setColumnWidth(1, 256);
-    QPalette palette = m_list->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
-    m_list->setPalette(palette);
+    keepSelectionVisible(m_list);
 }
 
 void QuickInfoWindow::showRows(const QStringList& headings, const QStringList& information) {

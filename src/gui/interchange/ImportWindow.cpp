@@ -1,8 +1,8 @@
 #include "gui/interchange/ImportWindow.h"
 
+#include "gui/shell/WindowParts.h"
 #include "gui/store/ImageSet.h"
 
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
@@ -14,16 +14,10 @@ namespace vardel {
 
 namespace {
 
-QToolButton* imageButton(QWidget* parent, const char* objectName, const QString& name, const QIcon& icon,
-                         int x) {
-    (new QGroupBox(parent))->setGeometry(x - 8, 500, 55, 68);
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(objectName));
-    button->setAccessibleName(name);
-    button->setIcon(icon);
-    button->setIconSize(QSize(32, 32));
-    button->setGeometry(x, 515, 40, 40);
-    return button;
+QToolButton* bottomButton(QWidget* parent, const char* objectName, const QString& name, const QIcon& icon,
+                          int x) {
+    addFrame(parent, {x - 8, 500, 55, 68});
+    return addImageButton(parent, objectName, name, icon, {x, 515, 40, 40});
 }
 
 } // namespace
@@ -31,7 +25,7 @@ QToolButton* imageButton(QWidget* parent, const char* objectName, const QString&
 ImportWindow::ImportWindow(QWidget* mainWindow, const ImageSet& images)
     : ChildWindow(WindowId::Import, mainWindow, QSize(300, 575)), m_list(new QTreeWidget(this)) {
     setWindowTitle(QStringLiteral("Import log entries into Vardel(c) v5.00"));
-    (new QGroupBox(this))->setGeometry(5, 0, 290, 500);
+    addFrame(this, {5, 0, 290, 500});
     m_list->setObjectName(QStringLiteral("ImportList"));
     m_list->setAccessibleName(QStringLiteral("Imported contacts"));
     m_list->setGeometry(15, 15, 270, 475);
@@ -44,14 +38,11 @@ ImportWindow::ImportWindow(QWidget* mainWindow, const ImageSet& images)
     m_list->header()->setSectionsMovable(false);
     m_list->setColumnWidth(0, 100);
     m_list->setColumnWidth(1, 166);
-    QPalette palette = m_list->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Active, QPalette::Highlight));
-    m_list->setPalette(palette);
+    keepSelectionVisible(m_list);
 
-    m_import = imageButton(this, "ImportButton", QStringLiteral("Import a file"), images.icon(35), 13);
-    m_help = imageButton(this, "ImportHelpButton", QStringLiteral("Help"), images.icon(37), 73);
-    (new QGroupBox(this))->setGeometry(125, 500, 110, 68);
+    m_import = bottomButton(this, "ImportButton", QStringLiteral("Import a file"), images.icon(35), 13);
+    m_help = bottomButton(this, "ImportHelpButton", QStringLiteral("Help"), images.icon(37), 73);
+    addFrame(this, {125, 500, 110, 68});
     auto* label = new QLabel(QStringLiteral(" Processed"), this);
     label->setGeometry(135, 515, 90, 15);
     label->setAlignment(Qt::AlignCenter);
@@ -69,7 +60,7 @@ ImportWindow::ImportWindow(QWidget* mainWindow, const ImageSet& images)
     m_processed->setFrame(false);
     m_processed->setValidator(new QIntValidator(0, INT_MAX, m_processed));
     label->setBuddy(m_processed);
-    m_close = imageButton(this, "ImportCloseButton", QStringLiteral("Close"), images.icon(36), 248);
+    m_close = bottomButton(this, "ImportCloseButton", QStringLiteral("Close"), images.icon(36), 248);
     connect(m_close, &QToolButton::clicked, this, &QWidget::close);
 }
 

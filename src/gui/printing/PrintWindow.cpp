@@ -1,9 +1,9 @@
 #include "gui/printing/PrintWindow.h"
 
+#include "gui/shell/WindowParts.h"
 #include "gui/store/ImageSet.h"
 
 #include <QFile>
-#include <QGroupBox>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,41 +12,23 @@
 
 namespace vardel {
 
-namespace {
-
-QToolButton* imageButton(QWidget* parent, const char* objectName, const QString& name, const QIcon& icon,
-                         QRect geometry) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(objectName));
-    button->setAccessibleName(name);
-    button->setIcon(icon);
-    button->setIconSize(QSize(32, 32));
-    button->setGeometry(geometry);
-    return button;
-}
-
-void frame(QWidget* parent, QRect geometry) {
-    (new QGroupBox(parent))->setGeometry(geometry);
-}
-
-} // namespace
-
 PrintWindow::PrintWindow(QWidget* mainWindow, const ImageSet& images)
     : ChildWindow(WindowId::Print, mainWindow, QSize(750, 589)) {
     setWindowTitle(QStringLiteral("Print all selected Vardel(c) v5.00 entries in the list."));
-    frame(this, {5, 0, 740, 515});
+    addFrame(this, {5, 0, 740, 515});
     m_view = new QTextBrowser(this);
     m_view->setObjectName(QStringLiteral("PrintView"));
     m_view->setAccessibleName(QStringLiteral("Page to print"));
     m_view->setGeometry(15, 15, 720, 487);
-    frame(this, {5, 515, 100, 68});
-    m_print = imageButton(this, "PrintButton", QStringLiteral("Print"), images.icon(43), {15, 530, 40, 40});
-    m_preview = imageButton(this, "PreviewButton", QStringLiteral("Print preview"), images.icon(44),
-                            {55, 530, 40, 40});
-    frame(this, {110, 515, 65, 70});
+    addFrame(this, {5, 515, 100, 68});
+    m_print =
+        addImageButton(this, "PrintButton", QStringLiteral("Print"), images.icon(43), {15, 530, 40, 40});
+    m_preview = addImageButton(this, "PreviewButton", QStringLiteral("Print preview"), images.icon(44),
+                               {55, 530, 40, 40});
+    addFrame(this, {110, 515, 65, 70});
     m_help =
-        imageButton(this, "PrintHelpButton", QStringLiteral("Help"), images.icon(45), {120, 530, 45, 45});
-    frame(this, {180, 515, 505, 68});
+        addImageButton(this, "PrintHelpButton", QStringLiteral("Help"), images.icon(45), {120, 530, 45, 45});
+    addFrame(this, {180, 515, 505, 68});
     auto* label = new QLabel(QStringLiteral(" Records to print..."), this);
     label->setGeometry(190, 530, 115, 15);
     QFont small(QStringLiteral("Arial"), 8);
@@ -60,9 +42,9 @@ PrintWindow::PrintWindow(QWidget* mainWindow, const ImageSet& images)
     m_count->setReadOnly(true);
     m_count->setValidator(new QIntValidator(0, INT_MAX, m_count));
     label->setBuddy(m_count);
-    frame(this, {690, 515, 55, 68});
-    m_close =
-        imageButton(this, "PrintCloseButton", QStringLiteral("Close"), images.icon(46), {698, 530, 40, 40});
+    addFrame(this, {690, 515, 55, 68});
+    m_close = addImageButton(this, "PrintCloseButton", QStringLiteral("Close"), images.icon(46),
+                             {698, 530, 40, 40});
     connect(m_close, &QToolButton::clicked, this, &QWidget::close);
 }
 

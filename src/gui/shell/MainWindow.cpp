@@ -2,6 +2,7 @@
 
 #include "gui/shell/SelectAllLineEdit.h"
 #include "gui/shell/StatusLineWidget.h"
+#include "gui/shell/WindowParts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -83,13 +84,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_contactList->horizontalHeader()->setHighlightSections(false);
     m_contactList->horizontalHeader()->setMinimumSectionSize(0);
     m_contactList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // Selected rows keep their highlight when the list loses the focus.
-    QPalette palette = m_contactList->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
-    m_contactList->setPalette(palette);
+    keepSelectionVisible(m_contactList);
 
     place(frame(m_area), {5, 505, 245, 70}, FollowsBottom);
     addCommandButton(Slot::AddEntry, QStringLiteral("Add contact"), {15, 520, 45, 45}, FollowsBottom);
