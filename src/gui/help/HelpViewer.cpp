@@ -22,6 +22,11 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window), m_browser
     resize(720, 600);
     m_browser->setOpenLinks(true);
     m_browser->setSearchPaths({QStringLiteral(":/help")});
+    // The rich-text view reads no linked style sheets, so the pages' one is made its default.
+    QFile style(QStringLiteral(":/help/style.css"));
+    if (style.open(QIODevice::ReadOnly)) {
+        m_browser->document()->setDefaultStyleSheet(QString::fromUtf8(style.readAll()));
+    }
     m_browser->setAccessibleName(QStringLiteral("Help page"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
