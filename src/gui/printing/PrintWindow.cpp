@@ -7,6 +7,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -51,8 +52,12 @@ PrintWindow::PrintWindow(QWidget* mainWindow, const ImageSet& images)
 void PrintWindow::showPage(const QString& path, int printedCount) {
     QFile page(path);
     if (page.open(QIODevice::ReadOnly)) {
-        // The page is single-byte text.
-        m_view->setHtml(QString::fromLatin1(page.readAll()));
+        // The page is single-byte text. The view reads cell widths only from width attributes,
+        // so the widths of the cells' styles are given to it that way too.
+        QString html = QString::fromLatin1(page.readAll());
+        static const QRegularExpression kStyledWidth(QStringLiteral("<td style='([^']*)width: *(\\d+)px;"));
+        html.replace(kStyledWidth, QStringLiteral("<td width='\\2' style='\\1width: \\2px;"));
+        m_view->setHtml(html);
     }
     m_count->setText(QString::number(printedCount));
 }
