@@ -310,7 +310,7 @@ bool ContactStore::fill(Database& db, std::string_view sql, const SqlValues& val
         return false;
     }
     indexRecords();
-    renumberRanks();
+    renumberRanks(0);
     return true;
 }
 
@@ -509,11 +509,11 @@ void ContactStore::sortAll() {
     for (std::size_t i = 0; i < items.size(); ++i) {
         m_order[i] = items[i].slot;
     }
-    renumberRanks();
+    renumberRanks(0);
 }
 
-void ContactStore::renumberRanks() {
-    for (std::size_t i = 0; i < m_order.size(); ++i) {
+void ContactStore::renumberRanks(std::size_t from) {
+    for (std::size_t i = from; i < m_order.size(); ++i) {
         m_ranks[m_order[i]] = static_cast<std::uint32_t>(i);
     }
 }
@@ -521,32 +521,45 @@ void ContactStore::renumberRanks() {
 void ContactStore::placeChanged(std::vector<Slot> changed) {
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    bool anyPlaced = false;
+    std::size_t firstMoved = m_order.size();
     for (const Slot slot : changed) {
         if (m_ranks[slot] != kNoRank) {
+            firstMoved = std::min<std::size_t>(firstMoved, m_ranks[slot]);
             m_order[m_ranks[slot]] = kNoSlot;
             m_ranks[slot] = kNoRank;
-            anyPlaced = true;
         }
     }
-    if (anyPlaced) {
-        std::erase(m_order, kNoSlot);
-    }
+    m_order.erase(
+        std::remove(m_order.begin() + static_cast<std::ptrdiff_t>(firstMoved), m_order.end(), kNoSlot),
+        m_order.end());
     std::erase_if(changed, [this](Slot slot) { return !isLive(slot); });
     const auto less = [this](Slot a, Slot b) { return searchOrderLess(a, b); };
     std::sort(changed.begin(), changed.end(), less);
-    std::vector<Slot> merged;
-    merged.reserve(m_order.size() + changed.size());
-    auto from = m_order.begin();
-    for (const Slot slot : changed) {
-        const auto at = std::lower_bound(from, m_order.end(), slot, less);
-        merged.insert(merged.end(), from, at);
-        merged.push_back(slot);
-        from = at;
+    if (changed.size() <= 64) {
+        // A save, an edit or a delete: each contact goes where it belongs, and only the places
+        // after the first change are numbered again, so a contact added with the latest date
+        // costs next to nothing.
+        for (const Slot slot : changed) {
+            const auto at = std::lower_bound(m_order.begin(), m_order.end(), slot, less);
+            firstMoved = std::min<std::size_t>(firstMoved, static_cast<std::size_t>(at - m_order.begin()));
+            m_order.insert(at, slot);
+        }
+    } else {
+        // An import: one pass merges everything in.
+        std::vector<Slot> merged;
+        merged.reserve(m_order.size() + changed.size());
+        auto from = m_order.begin();
+        for (const Slot slot : changed) {
+            const auto at = std::lower_bound(from, m_order.end(), slot, less);
+            merged.insert(merged.end(), from, at);
+            merged.push_back(slot);
+            from = at;
+        }
+        merged.insert(merged.end(), from, m_order.end());
+        m_order = std::move(merged);
+        firstMoved = 0;
     }
-    merged.insert(merged.end(), from, m_order.end());
-    m_order = std::move(merged);
-    renumberRanks();
+    renumberRanks(firstMoved);
 }
 
 bool ContactStore::applyRecords(Database& db, const std::vector<std::int64_t>& records) {

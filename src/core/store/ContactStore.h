@@ -164,7 +164,8 @@ private:
     bool applyRecords(Database& db, const std::vector<std::int64_t>& records);
     void placeChanged(std::vector<Slot> changed);
     void sortAll();
-    void renumberRanks();
+    // Numbers the places in the order from this one on.
+    void renumberRanks(std::size_t from);
     void reserve(std::size_t count);
     void indexRecords();
     void buildRecordIndex();

@@ -327,13 +327,20 @@ private:
         return found;
     }
 
-    // The writes the program makes: one contact added, edited or deleted, and now and then a
-    // transaction that is rolled back.
+    // The writes the program makes: one contact added, edited or deleted, many added at once as
+    // an import adds them, and now and then a transaction that is rolled back.
     void write(Database& db) {
         const std::vector<std::int64_t> existing = records(db);
-        const unsigned what = m_random() % 5;
+        const unsigned what = m_random() % 6;
         if (what == 0 || existing.empty()) {
             insertContact(db);
+        } else if (what == 5) {
+            Transaction transaction(db);
+            for (int i = 0; i < 70; ++i) {
+                insertContact(db);
+            }
+            db.execute("UPDATE vardel SET date = ? WHERE record % 3 = 0", {randomValue(ContactField::Date)});
+            transaction.commit();
         } else if (what == 1) {
             db.execute("DELETE FROM vardel WHERE record = ?", {pick(existing)});
         } else if (what == 2) {
