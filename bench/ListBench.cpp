@@ -1,24 +1,24 @@
-// The contact list's fill against SQLite's own time for the same query, for the searches a
-// user types, on logs of 10k, 100k and 1M contacts.
+// The search answered from memory against SQLite's own time for the same statement, for the
+// searches a user types, on logs of 10k, 100k and 1M contacts; and loading a log into memory.
+// Before timing, each search's contacts and order from memory are checked against SQLite's.
 #include "BenchLogs.h"
 
+#include "core/search/ContactSearch.h"
 #include "core/search/SearchQuery.h"
-#include "core/shell/Reporter.h"
-#include "core/store/ContactTable.h"
+#include "core/store/ContactStore.h"
 #include "core/store/Database.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
 
 namespace {
 
 using namespace vardel;
-
-class SilentReporter final : public Reporter {
-public:
-    void reportStatus(StatusKind, std::string_view, std::string_view) override {}
-};
 
 struct Search {
     const char* name;
@@ -36,13 +36,54 @@ constexpr std::array<Search, 6> kSearches = {{
     {"date greater", 14, "Greater than", "2020-01-01"},
 }};
 
-Database openLog(int contacts) {
-    return Database::open(bench::benchLog(contacts));
+struct LoadedLog {
+    Database db;
+    ContactStore store;
+};
+
+// Each log is loaded once and kept for every benchmark that searches it.
+LoadedLog& loadedLog(int contacts) {
+    static std::map<int, std::unique_ptr<LoadedLog>> logs;
+    std::unique_ptr<LoadedLog>& log = logs[contacts];
+    if (!log) {
+        log = std::make_unique<LoadedLog>();
+        log->db = Database::open(bench::benchLog(contacts));
+        log->store.load(log->db);
+        if (!log->store.answersFromMemory()) {
+            std::fprintf(stderr, "the bench log is not answered from memory\n");
+            std::exit(1);
+        }
+    }
+    return *log;
+}
+
+std::vector<std::int64_t> sqliteRecords(Database& db, const SearchStatement& statement) {
+    std::vector<std::int64_t> records;
+    Statement query =
+        db.query(statement.boundText, SqlValues(statement.values.begin(), statement.values.end()));
+    while (query.next()) {
+        records.push_back(query.integer(kContactTextCount));
+    }
+    return records;
+}
+
+void checkSameAsSqlite(LoadedLog& log, const Search& search) {
+    ContactSearch memory;
+    const SearchResult result = memory.run(log.store, log.db, search.field, search.type, search.text);
+    std::vector<std::int64_t> found;
+    for (const ContactStore::Slot slot : result.found) {
+        found.push_back(std::strtoll(std::string(log.store.recordText(slot)).c_str(), nullptr, 10));
+    }
+    if (!result.ok ||
+        found != sqliteRecords(log.db, BuildSearchStatement(search.field, search.type, search.text))) {
+        std::fprintf(stderr, "memory and SQLite disagree on \"%s\"\n", search.name);
+        std::exit(1);
+    }
 }
 
 // SQLite alone: run the statement and read every column of every row.
 void BM_SqliteQuery(benchmark::State& state) {
-    Database db = openLog(static_cast<int>(state.range(0)));
+    Database db = Database::open(bench::benchLog(static_cast<int>(state.range(0))));
     const Search& search = kSearches[static_cast<std::size_t>(state.range(1))];
     const SearchStatement statement = BuildSearchStatement(search.field, search.type, search.text);
     const SqlValues values(statement.values.begin(), statement.values.end());
@@ -63,24 +104,30 @@ void BM_SqliteQuery(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-// The list's fill: the same query turned into list rows.
-void BM_ListFill(benchmark::State& state) {
-    Database db = openLog(static_cast<int>(state.range(0)));
+// The same search from memory, from scratch: nothing earlier to refine.
+void BM_MemorySearch(benchmark::State& state) {
+    LoadedLog& log = loadedLog(static_cast<int>(state.range(0)));
     const Search& search = kSearches[static_cast<std::size_t>(state.range(1))];
-    const SearchStatement statement = BuildSearchStatement(search.field, search.type, search.text);
-    SilentReporter reporter;
-    ContactTable table;
+    checkSameAsSqlite(log, search);
+    std::size_t rows = 0;
     for (auto _ : state) {
-        table.clear();
-        DisplayVardelData(db, statement.boundText, statement.values, table, reporter);
-        benchmark::DoNotOptimize(table.rowCount());
+        ContactSearch fresh;
+        rows = fresh.run(log.store, log.db, search.field, search.type, search.text).found.size();
+        benchmark::DoNotOptimize(rows);
     }
     state.SetLabel(search.name);
-    const double rows = table.rowCount();
-    state.counters["rows"] = rows;
-    state.counters["overhead_bytes_per_row"] =
-        rows > 0 ? static_cast<double>(table.overheadBytes()) / rows : 0;
-    state.counters["text_bytes_per_row"] = rows > 0 ? static_cast<double>(table.textBytes()) / rows : 0;
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_MemoryLoad(benchmark::State& state) {
+    Database db = Database::open(bench::benchLog(static_cast<int>(state.range(0))));
+    ContactStore store;
+    for (auto _ : state) {
+        store.load(db);
+        benchmark::DoNotOptimize(store.size());
+    }
+    state.counters["bytes_per_contact"] =
+        static_cast<double>(store.memoryBytes()) / static_cast<double>(store.size());
 }
 
 void searchesAtSizes(benchmark::internal::Benchmark* bench) {
@@ -92,7 +139,8 @@ void searchesAtSizes(benchmark::internal::Benchmark* bench) {
 }
 
 BENCHMARK(BM_SqliteQuery)->Apply(searchesAtSizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListFill)->Apply(searchesAtSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemorySearch)->Apply(searchesAtSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryLoad)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

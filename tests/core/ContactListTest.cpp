@@ -1,24 +1,15 @@
 #include "core/search/StatusSummary.h"
-#include "core/store/ContactTable.h"
+#include "core/store/ContactRows.h"
+#include "core/store/ListColumns.h"
 
 #include "support/LogFixture.h"
+#include "support/SearchedRows.h"
 
 #include <gtest/gtest.h>
 
 using namespace vardel;
 using namespace vardel::testing;
 using F = ContactField;
-
-namespace {
-
-ContactTable fill(LogFixture& log,
-                  const std::string& query = "SELECT * FROM vardel ORDER BY date, time ASC") {
-    ContactTable table;
-    DisplayVardelData(log.db, query, {}, table, log.reporter);
-    return table;
-}
-
-} // namespace
 
 TEST(ContactList, ShownTimeIsTwelveHourWithTwoBlanksBeforeTheSuffix) {
     const struct {
@@ -58,7 +49,7 @@ TEST(ContactList, PicturesFollowTheValuesExactly) {
     EXPECT_EQ(ChooseRowPictures("police", "", "", "", "x", "Fred", "").contactType, 55);
 }
 
-TEST(ContactList, RowsShowTheirTextsInQueryOrderAndReportTheCount) {
+TEST(ContactList, RowsShowTheirTextsInSearchOrder) {
     LogFixture log;
     log.add({{F::Callsign, "XX1AB"},
              {F::Name, "O''Neil"},
@@ -68,50 +59,68 @@ TEST(ContactList, RowsShowTheirTextsInQueryOrderAndReportTheCount) {
              {F::Readability, "5"},
              {F::Country, "United States"}});
     log.add({{F::Callsign, "EARLY"}, {F::Date, "2001-01-01"}});
-    const ContactTable table = fill(log);
-    ASSERT_EQ(table.rowCount(), 2);
-    EXPECT_EQ(table.text(0, ListColumn::Callsign), "EARLY");
-    EXPECT_EQ(table.text(1, ListColumn::Name), "O'Neil");
-    EXPECT_EQ(table.text(1, ListColumn::Date), "13/03/2012");
-    EXPECT_EQ(table.text(1, ListColumn::Time), "02:05  PM");
-    EXPECT_EQ(table.text(1, ListColumn::Note), "one\r two three");
-    EXPECT_EQ(table.text(1, ListColumn::Readability), "");
-    EXPECT_EQ(table.text(1, ListColumn::Record), "1");
-    EXPECT_EQ(table.pictures(1).readability, 303);
-    EXPECT_EQ(table.pictures(1).flag, 286);
+    SearchedRows list(log.db);
+    ASSERT_TRUE(list.search(0, "Sounds like", ""));
+    const ContactRows& rows = list.rows;
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.text(0, ListColumn::Callsign), "EARLY");
+    EXPECT_EQ(rows.text(1, ListColumn::Name), "O'Neil");
+    EXPECT_EQ(rows.text(1, ListColumn::Date), "13/03/2012");
+    EXPECT_EQ(rows.text(1, ListColumn::Time), "02:05  PM");
+    EXPECT_EQ(rows.text(1, ListColumn::Note), "one\r two three");
+    EXPECT_EQ(rows.text(1, ListColumn::Readability), "");
+    EXPECT_EQ(rows.text(1, ListColumn::Record), "1");
+    EXPECT_EQ(rows.pictures(1).readability, 303);
+    EXPECT_EQ(rows.pictures(1).flag, 286);
     // NULL columns of a foreign file read as empty texts.
-    EXPECT_EQ(table.text(0, ListColumn::Location), "");
-    EXPECT_EQ(table.pictures(0).qslSent, 55);
-    EXPECT_EQ(log.reporter.reports.back(), (Report{StatusKind::RecordCount, "DisplayVardelData", "2"}));
+    EXPECT_EQ(rows.text(0, ListColumn::Location), "");
+    EXPECT_EQ(rows.pictures(0).qslSent, 55);
 }
 
-TEST(ContactList, ARejectedQueryLeavesTheListEmptyAndSaysSo) {
+TEST(ContactList, ASearchTheStatementWouldFailFindsNothing) {
     LogFixture log;
     log.add({{F::Callsign, "XX1AB"}});
-    const ContactTable table = fill(log, "SELECT * FROM nosuch");
-    EXPECT_EQ(table.rowCount(), 0);
-    EXPECT_EQ(log.reporter.reports.back(),
-              (Report{StatusKind::Error, "DisplayVardelData",
-                      "Could not retrieve Vardel(c) v5.00 records from the database"}));
+    SearchedRows list(log.db);
+    // SQLite refuses a LIKE pattern over its length limit once it compares a row.
+    EXPECT_FALSE(list.search(0, "Sounds like", std::string(60000, 'x')));
+    EXPECT_EQ(list.rows.rowCount(), 0);
+    EXPECT_TRUE(list.search(1, "Equal to", std::string(60000, 'x')));
+
+    Database foreign = Database::open(log.folder.file("foreign.Zep"));
+    SearchedRows noTable(foreign);
+    EXPECT_FALSE(noTable.store.answersFromMemory());
+    EXPECT_FALSE(noTable.search(0, "Sounds like", ""));
 }
 
-TEST(ContactList, RewritingARowKeepsItsRecordAndPlace) {
+TEST(ContactList, SavedRowsShowTheContactAsTypedUntilTheNextSearch) {
     LogFixture log;
-    log.add({{F::Callsign, "A"}});
-    log.add({{F::Callsign, "B"}});
-    ContactTable table = fill(log);
+    log.add({{F::Callsign, "A"}, {F::Date, "2001-01-01"}});
+    log.add({{F::Callsign, "B"}, {F::Date, "2002-01-01"}});
+    SearchedRows list(log.db);
+    ASSERT_TRUE(list.search(0, "Sounds like", ""));
+    ContactRows& rows = list.rows;
+
     ContactRecord changed;
-    changed[F::Callsign] = "A2";
+    changed[F::Callsign] = "A''''2"; // a row built by a search unquotes the stored text twice
     changed[F::Date] = "01/02/2003";
     changed.record = "99";
-    table.replace(0, changed);
-    EXPECT_EQ(table.text(0, ListColumn::Callsign), "A2");
-    EXPECT_EQ(table.text(0, ListColumn::Date), "01/02/2003");
-    EXPECT_EQ(table.text(0, ListColumn::Record), "1");
-    EXPECT_EQ(table.text(1, ListColumn::Callsign), "B");
-    table.remove(0);
-    EXPECT_EQ(table.rowCount(), 1);
-    EXPECT_EQ(table.text(0, ListColumn::Callsign), "B");
+    rows.rewrite(0, changed);
+    EXPECT_EQ(rows.text(0, ListColumn::Callsign), "A''2");
+    EXPECT_EQ(rows.text(0, ListColumn::Date), "01/02/2003");
+    EXPECT_EQ(rows.text(0, ListColumn::Record), "1");
+    EXPECT_EQ(rows.text(1, ListColumn::Callsign), "B");
+
+    changed.record = "3";
+    EXPECT_EQ(rows.append(ContactStore::kNoSlot, changed), 2);
+    EXPECT_EQ(rows.text(2, ListColumn::Record), "3");
+    rows.remove(0);
+    EXPECT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.text(0, ListColumn::Callsign), "B");
+    EXPECT_EQ(rows.text(1, ListColumn::Callsign), "A''2");
+
+    log.db.execute("UPDATE vardel SET callsign = ? WHERE record = 1", {std::string("A''''2")});
+    ASSERT_TRUE(list.search(0, "Sounds like", ""));
+    EXPECT_EQ(list.column(ListColumn::Callsign), (std::vector<std::string>{"A'2", "B"}));
 }
 
 TEST(StatusSummary, NamesWhatTheRowShows) {
@@ -123,10 +132,12 @@ TEST(StatusSummary, NamesWhatTheRowShows) {
              {F::Date, "2012-03-13"}});
     log.add({{F::Callsign, "NODATE"}, {F::Time, "10:00"}});
     log.add({{F::Country, "France"}});
-    const ContactTable table = fill(log, "SELECT * FROM vardel ORDER BY record");
-    EXPECT_EQ(StatusBarSummary(table, 0),
+    SearchedRows list(log.db);
+    list.rows.assign({list.store.slotOfRecord(1), list.store.slotOfRecord(2), list.store.slotOfRecord(3)});
+    const ContactRows& rows = list.rows;
+    EXPECT_EQ(StatusBarSummary(rows, 0),
               "Record: 1, CallSign: XX1AB, Name: Fred, Location: Leeds, Time: 09:05  AM, Date: 13/03/2012");
-    EXPECT_EQ(StatusBarSummary(table, 1), "Record: 2, CallSign: NODATE, Time: 10:00  AM, ");
-    EXPECT_EQ(StatusBarSummary(table, 2), "");
-    EXPECT_EQ(StatusBarSummary(table, -1), "Nothing to display, no record selected.");
+    EXPECT_EQ(StatusBarSummary(rows, 1), "Record: 2, CallSign: NODATE, Time: 10:00  AM, ");
+    EXPECT_EQ(StatusBarSummary(rows, 2), "");
+    EXPECT_EQ(StatusBarSummary(rows, -1), "Nothing to display, no record selected.");
 }

@@ -1,9 +1,9 @@
 #include "core/search/SearchQuery.h"
 #include "core/prefs/ColumnWidths.h"
 #include "core/prefs/ProgramOptions.h"
-#include "core/store/ContactTable.h"
 
 #include "support/LogFixture.h"
+#include "support/SearchedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,9 @@ namespace {
 
 std::vector<std::string> callsignsFound(LogFixture& log, int field, const char* type,
                                         const std::string& text) {
-    const SearchStatement statement = BuildSearchStatement(field, type, text);
-    ContactTable table;
-    DisplayVardelData(log.db, statement.boundText, statement.values, table, log.reporter);
-    std::vector<std::string> found;
-    for (int row = 0; row < table.rowCount(); ++row) {
-        found.emplace_back(table.text(row, ListColumn::Callsign));
-    }
-    return found;
+    SearchedRows list(log.db);
+    list.search(field, type, text);
+    return list.column(ListColumn::Callsign);
 }
 
 using Calls = std::vector<std::string>;

@@ -1,5 +1,5 @@
 #include "gui/store/ContactList.h"
-#include "core/store/ContactTable.h"
+#include "core/store/ListColumns.h"
 #include "core/store/Database.h"
 #include "core/store/Schema.h"
 #include "gui/shell/MainWindow.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/store/ContactTable.h"
+#include "core/store/ListColumns.h"
 
 namespace vardel {
 

@@ -1,11 +1,11 @@
 #include "core/search/StatusSummary.h"
 
-#include "core/store/ContactTable.h"
+#include "core/store/ContactRows.h"
 
 namespace vardel {
 
-std::string StatusBarSummary(const ContactTable& table, int row) {
-    if (row < 0 || row >= table.rowCount()) {
+std::string StatusBarSummary(const ContactRows& rows, int row) {
+    if (row < 0 || row >= rows.rowCount()) {
         return std::string(kNothingSelected);
     }
     struct Item {
@@ -20,7 +20,7 @@ std::string StatusBarSummary(const ContactTable& table, int row) {
                                       {"Date: ", ListColumn::Date, ""}};
     std::string summary;
     for (const Item& item : kItems) {
-        const std::string_view value = table.text(row, item.column);
+        const std::string value = rows.text(row, item.column);
         if (!value.empty()) {
             summary.append(item.label).append(value).append(item.separator);
         }
@@ -28,7 +28,7 @@ std::string StatusBarSummary(const ContactTable& table, int row) {
     if (summary.empty()) {
         return summary;
     }
-    return "Record: " + std::string(table.text(row, ListColumn::Record)) + ", " + summary;
+    return "Record: " + rows.text(row, ListColumn::Record) + ", " + summary;
 }
 
 } // namespace vardel

@@ -123,6 +123,47 @@ std::int64_t Statement::integer(int column) const {
     return m_stmt ? sqlite3_column_int64(m_stmt, column) : 0;
 }
 
+namespace {
+
+Statement::Type typeOf(int sqliteType) {
+    switch (sqliteType) {
+    case SQLITE_INTEGER:
+        return Statement::Type::Integer;
+    case SQLITE_FLOAT:
+        return Statement::Type::Float;
+    case SQLITE_TEXT:
+        return Statement::Type::Text;
+    case SQLITE_BLOB:
+        return Statement::Type::Blob;
+    default:
+        return Statement::Type::Null;
+    }
+}
+
+} // namespace
+
+Statement::Type Statement::type(int column) const {
+    return typeOf(m_stmt ? sqlite3_column_type(m_stmt, column) : SQLITE_NULL);
+}
+
+// Reading through the column's value costs half of what the column calls cost; the connection
+// is used by one thread only, which is all the value calls ask.
+Statement::Cell Statement::cell(int column) const {
+    if (m_stmt == nullptr) {
+        return {Type::Null, {}};
+    }
+    sqlite3_value* value = sqlite3_column_value(m_stmt, column);
+    const Type type = typeOf(sqlite3_value_type(value));
+    if (type == Type::Null) {
+        return {type, {}};
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    if (bytes == nullptr) {
+        return {type, {}};
+    }
+    return {type, {bytes, static_cast<std::size_t>(sqlite3_value_bytes(value))}};
+}
+
 Database::~Database() {
     close();
 }
@@ -233,6 +274,14 @@ std::int64_t Database::lastInsertRowId() const {
 
 int Database::changes() const {
     return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+bool Database::inTransaction() const {
+    return m_db != nullptr && sqlite3_get_autocommit(m_db) == 0;
+}
+
+int Database::likePatternLimit() const {
+    return m_db ? sqlite3_limit(m_db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1) : 0;
 }
 
 Transaction::Transaction(Database& db) : m_db(db) {

@@ -42,6 +42,15 @@ public:
     std::string_view textView(int column) const;
     bool isNull(int column) const;
     std::int64_t integer(int column) const;
+    enum class Type { Integer, Float, Text, Blob, Null };
+    Type type(int column) const;
+    // A column's type and its bytes as text (empty for NULL) in one quicker read, for passes over
+    // whole tables; the text is valid until the next step.
+    struct Cell {
+        Type type;
+        std::string_view text;
+    };
+    Cell cell(int column) const;
 
     // Starts the statement again with new values, for statements prepared once and reused;
     // the rows are then read with next(). False when binding failed.
@@ -85,6 +94,10 @@ public:
     std::string lastError() const { return m_lastError; }
     std::int64_t lastInsertRowId() const;
     int changes() const;
+    // True between BEGIN and COMMIT or ROLLBACK.
+    bool inTransaction() const;
+    // The longest LIKE pattern, in bytes, this connection accepts before failing the statement.
+    int likePatternLimit() const;
     sqlite3* handle() const { return m_db; }
 
 private:

@@ -8,7 +8,7 @@
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/Clock.h"
 #include "core/shell/Reporter.h"
-#include "core/store/ContactTable.h"
+#include "core/store/ListColumns.h"
 #include "gui/contacts/ContactForm.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/CommandDispatcher.h"
@@ -30,10 +30,6 @@ constexpr ContactField kStoredValueFields[] = {ContactField::Frequency, ContactF
 
 QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string_view recordOfRow(const ContactList& list, int row) {
-    return list.model().table().text(row, ListColumn::Record);
 }
 
 } // namespace
@@ -118,7 +114,7 @@ void ContactEditing::fillFormLists(ContactForm& form, FormMode mode) {
 
 void ContactEditing::loadSelectedContact(ContactForm& form, FormMode mode) {
     ChildWindowState& state = m_needs.childWindows;
-    state.editedRecord = std::string(recordOfRow(m_needs.list, state.selectedRow));
+    state.editedRecord = m_needs.list.recordOf(state.selectedRow);
     const auto stored =
         LoadStoredContact(m_needs.database, state.editedRecord, formMode(mode).module, m_needs.reporter);
     if (!stored) {
@@ -169,14 +165,8 @@ void ContactEditing::saveLogEntry() {
 void ContactEditing::rewriteEditedRow(const ContactRecord& contact) {
     ContactList& list = m_needs.list;
     int& row = m_needs.childWindows.selectedRow;
-    if (row < 0 || row >= list.rowCount() || recordOfRow(list, row) != contact.record) {
-        row = -1;
-        for (int candidate = 0; candidate < list.rowCount(); ++candidate) {
-            if (recordOfRow(list, candidate) == contact.record) {
-                row = candidate;
-                break;
-            }
-        }
+    if (row < 0 || row >= list.rowCount() || list.recordOf(row) != contact.record) {
+        row = list.rowOfRecord(contact.record);
     }
     if (row >= 0) {
         list.rewriteRow(row, contact);

@@ -5,7 +5,7 @@
 #include "core/contacts/StoredContacts.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/Reporter.h"
-#include "core/store/ContactTable.h"
+#include "core/store/ListColumns.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/store/ContactList.h"
 #include "gui/store/ContactListModel.h"
@@ -25,7 +25,7 @@ int ListOperations::topSelectedRow() const {
 }
 
 std::string ListOperations::recordOf(int row) const {
-    return std::string(m_context.list.model().table().text(row, ListColumn::Record));
+    return m_context.list.recordOf(row);
 }
 
 void ListOperations::deleteLogEntry() {
@@ -76,9 +76,9 @@ void ListOperations::showQuickInfo() {
         return;
     }
     m_context.childWindows.selectedRow = row;
-    const ContactTable& table = m_context.list.model().table();
+    const ContactRows& rows = m_context.list.model().rows();
     const auto shown = [&](ListColumn column) {
-        const std::string_view text = table.text(row, column);
+        const std::string text = rows.text(row, column);
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     };
     // The list shows the reports and the QSL mark only as pictures; here they are read as text.

@@ -5,7 +5,7 @@
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/FileLocations.h"
 #include "core/shell/Reporter.h"
-#include "core/store/ContactTable.h"
+#include "core/store/ContactRows.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/Prompts.h"
 #include "gui/store/ContactList.h"
@@ -53,9 +53,9 @@ void InterchangeOperations::exportQslCard() {
     std::optional<QslCardSelection> selection;
     const int row = m_context.list.currentRow();
     if (row >= 0) {
-        const ContactTable& table = m_context.list.model().table();
-        selection = QslCardSelection{std::string(table.text(row, ListColumn::Record)),
-                                     std::string(table.text(row, ListColumn::Callsign))};
+        const ContactRows& rows = m_context.list.model().rows();
+        selection =
+            QslCardSelection{rows.text(row, ListColumn::Record), rows.text(row, ListColumn::Callsign)};
     }
     ExportQslCard(
         m_context.database, selection,

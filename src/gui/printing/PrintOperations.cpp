@@ -3,7 +3,6 @@
 #include "core/printing/PrintReport.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/Reporter.h"
-#include "core/store/ContactTable.h"
 #include "gui/printing/PrintWindow.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/store/ContactList.h"
@@ -37,7 +36,7 @@ void PrintOperations::printEntries() {
     }
     std::vector<std::string> records;
     for (const int row : m_context.list.selectedRows()) {
-        records.emplace_back(m_context.list.model().table().text(row, ListColumn::Record));
+        records.push_back(m_context.list.recordOf(row));
     }
     const PrintReportResult page =
         WritePrintFile(m_context.database, m_context.printFile, records, m_context.reporter);

@@ -44,9 +44,7 @@ void SearchControls::fill(const ProgramOptions& options) {
 }
 
 void SearchControls::searchContacts() {
-    const SearchStatement statement = BuildSearchStatement(
-        m_field->currentIndex(), m_type->currentText().toStdString(), m_text->text().toStdString());
-    m_list.fill(m_db, statement.boundText, statement.values);
+    m_list.search(m_field->currentIndex(), m_type->currentText().toStdString(), m_text->text().toStdString());
 }
 
 void SearchControls::saveRememberedSearch() {

@@ -64,7 +64,8 @@ bool VardelApp::start() {
 
     m_images = std::make_unique<ImageSet>();
     m_mainWindow = std::make_unique<MainWindow>();
-    m_contactList = new ContactList(m_mainWindow->contactList(), m_images.get(), m_reporter, this);
+    m_contactList =
+        new ContactList(m_mainWindow->contactList(), m_images.get(), m_database, m_reporter, this);
     m_search = new SearchControls(m_mainWindow->searchFieldCombo(), m_mainWindow->searchTypeCombo(),
                                   m_mainWindow->searchText(), *m_contactList, m_database, this);
 
@@ -97,6 +98,7 @@ bool VardelApp::start() {
     showImages();
 
     m_search->fill(m_options);
+    m_contactList->loadContacts();
     m_search->searchContacts();
     showStartState();
     return true;
@@ -117,6 +119,7 @@ void VardelApp::showImages() {
 
 void VardelApp::refreshFromDatabase() {
     m_commands->fetchInfobar();
+    m_contactList->loadContacts();
     m_search->searchContacts();
 }
 

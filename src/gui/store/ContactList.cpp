@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <charconv>
 
 namespace vardel {
 
@@ -21,8 +22,10 @@ constexpr std::size_t kMeasuredCandidates = 64;
 
 } // namespace
 
-ContactList::ContactList(QTableView* view, const ImageSet* images, Reporter& reporter, QObject* parent)
-    : QObject(parent), m_view(view), m_model(new ContactListModel(images, this)), m_reporter(reporter) {
+ContactList::ContactList(QTableView* view, const ImageSet* images, Database& db, Reporter& reporter,
+                         QObject* parent)
+    : QObject(parent), m_view(view), m_db(db), m_reporter(reporter),
+      m_model(new ContactListModel(m_store, images, this)) {
     m_view->setModel(m_model);
     m_view->setIconSize(QSize(16, 16));
     setColumnWidths(InitialColumnWidths());
@@ -41,12 +44,44 @@ int ContactList::rowCount() const {
     return m_model->rowCount();
 }
 
-void ContactList::fill(Database& db, const std::string& query, const std::vector<std::string>& values) {
-    ContactTable table = m_model->takeTable();
-    table.clear();
-    const bool filled = DisplayVardelData(db, query, values, table, m_reporter);
-    m_model->resetRows(std::move(table));
-    if (!filled || rowCount() == 0) {
+std::string ContactList::recordOf(int row) const {
+    return m_model->rows().text(row, ListColumn::Record);
+}
+
+int ContactList::rowOfRecord(const std::string& record) const {
+    const ContactRows& rows = m_model->rows();
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(record.data(), record.data() + record.size(), number);
+    const ContactStore::Slot slot = error == std::errc() && end == record.data() + record.size()
+                                        ? m_store.slotOfRecord(number)
+                                        : ContactStore::kNoSlot;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const ContactStore::Slot shown = rows.slot(row);
+        // A row memory could not read back carries its record number only as text.
+        if ((shown == slot && slot != ContactStore::kNoSlot) ||
+            (!m_store.isLive(shown) && rows.text(row, ListColumn::Record) == record)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void ContactList::loadContacts() {
+    m_model->beginReplacingRows();
+    m_store.load(m_db);
+    m_model->endReplacingRows({});
+}
+
+void ContactList::search(int fieldIndex, std::string_view typeLabel, std::string_view text) {
+    m_model->beginReplacingRows();
+    SearchResult result = m_search.run(m_store, m_db, fieldIndex, typeLabel, text);
+    m_model->endReplacingRows(std::move(result.found));
+    if (!result.ok) {
+        m_reporter.error("DisplayVardelData", "Could not retrieve Vardel(c) v5.00 records from the database");
+        return;
+    }
+    m_reporter.recordCount("DisplayVardelData", rowCount());
+    if (rowCount() == 0) {
         return;
     }
     // Adding the rows one by one would have left the last row's summary in the status line.
@@ -55,19 +90,33 @@ void ContactList::fill(Database& db, const std::string& query, const std::vector
     m_reporter.recordCount("DisplayVardelData", rowCount());
 }
 
+// Writes whose contacts the list does not show (an import, an edit of a contact no longer
+// listed) reach memory here, before the list changes.
+void ContactList::takeInWrites() {
+    if (m_store.sync(m_db)) {
+        m_model->contactsChanged();
+    }
+}
+
 int ContactList::appendContact(const ContactRecord& contact) {
-    const int row = m_model->appendRow(contact);
+    takeInWrites();
+    const int row = m_model->appendRow(m_store.refresh(m_db, contact.record), contact);
     showSummary(row);
     return row;
 }
 
 void ContactList::rewriteRow(int row, const ContactRecord& contact) {
-    m_model->replaceRow(row, contact);
+    takeInWrites();
+    m_store.refresh(m_db, contact.record);
+    m_model->rewriteRow(row, contact);
     showSummary(row);
 }
 
 void ContactList::removeRow(int row) {
+    const std::string record = recordOf(row);
     m_model->removeRow(row);
+    takeInWrites();
+    m_store.refresh(m_db, record);
 }
 
 int ContactList::currentRow() const {
@@ -101,7 +150,7 @@ void ContactList::scrollRowIntoView(int row) {
 }
 
 void ContactList::showSummary(int row) {
-    m_reporter.info("GetStatusBarString", StatusBarSummary(m_model->table(), row));
+    m_reporter.info("GetStatusBarString", StatusBarSummary(m_model->rows(), row));
 }
 
 void ContactList::tagAllRows() {
@@ -114,8 +163,8 @@ void ContactList::tagAllRows() {
 }
 
 void ContactList::expandAllColumns() {
-    const ContactTable& table = m_model->table();
-    if (table.rowCount() == 0) {
+    const ContactRows& rows = m_model->rows();
+    if (rows.rowCount() == 0) {
         return;
     }
     const QFontMetrics metrics(m_view->font());
@@ -125,10 +174,8 @@ void ContactList::expandAllColumns() {
     for (int column = 0; column < kListColumnCount; ++column) {
         // The widest text is nearly always among the longest ones, so only those are measured.
         std::vector<std::pair<std::size_t, int>> longest;
-        bool hasPicture = false;
-        for (int row = 0; row < table.rowCount(); ++row) {
-            hasPicture = hasPicture || m_model->pictureNumber(row, column) != 0;
-            const std::size_t length = table.text(row, column).size();
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const std::size_t length = rows.textLengthHint(row, static_cast<ListColumn>(column));
             if (length == 0) {
                 continue;
             }
@@ -141,12 +188,17 @@ void ContactList::expandAllColumns() {
                 std::push_heap(longest.begin(), longest.end(), std::greater<>());
             }
         }
+        // Every row has a picture in these columns but the name's, which has one when the name
+        // is not empty.
+        const bool hasPicture = column == static_cast<int>(ListColumn::Name)
+                                    ? !longest.empty()
+                                    : m_model->pictureNumber(0, column) != 0;
         if (longest.empty() && !hasPicture) {
             continue; // nothing to show: the column keeps its width
         }
         int widest = 0;
         for (const auto& [length, row] : longest) {
-            const std::string_view text = table.text(row, column);
+            const std::string text = rows.text(row, column);
             widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(
                                           text.data(), static_cast<qsizetype>(text.size()))));
         }

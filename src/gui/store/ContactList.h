@@ -3,7 +3,9 @@
 #include <QObject>
 
 #include "core/prefs/ColumnWidths.h"
-#include "core/store/ContactTable.h"
+#include "core/search/ContactSearch.h"
+#include "core/store/ContactRecord.h"
+#include "core/store/ContactStore.h"
 
 class QTableView;
 
@@ -14,23 +16,34 @@ class Database;
 class ImageSet;
 class Reporter;
 
-// The contact list as the operations see it: filled by a query, rows added or rewritten after
-// a save, the selection, the status-line summary and the column widths.
+// The contact list as the operations see it: the log's contacts in memory, the rows of the last
+// search, rows added or rewritten after a save, the selection, the status-line summary and the
+// column widths. Every write reaches the file first; the list and memory follow what the file
+// then holds.
 class ContactList final : public QObject {
     Q_OBJECT
 public:
-    ContactList(QTableView* view, const ImageSet* images, Reporter& reporter, QObject* parent = nullptr);
+    ContactList(QTableView* view, const ImageSet* images, Database& db, Reporter& reporter,
+                QObject* parent = nullptr);
 
     QTableView* view() const { return m_view; }
     ContactListModel& model() const { return *m_model; }
+    const ContactStore& store() const { return m_store; }
     int rowCount() const;
+    // The record number a row shows, and the row that shows a record number (-1 for none).
+    std::string recordOf(int row) const;
+    int rowOfRecord(const std::string& record) const;
 
-    // Empties the list and fills it with the rows of a "SELECT * FROM vardel" query, then
-    // scrolls to the last row and shows its summary with the row count.
-    void fill(Database& db, const std::string& query, const std::vector<std::string>& values);
-    // Adds or rewrites the row of a contact just saved and shows its summary.
+    // Reads the open database's contacts into memory; called whenever another database is opened.
+    void loadContacts();
+    // Empties the list and fills it with the contacts the search finds, then scrolls to the last
+    // row and shows its summary with the row count.
+    void search(int fieldIndex, std::string_view typeLabel, std::string_view text);
+    // Adds or rewrites the row of a contact just saved (its texts as typed, its date shown) and
+    // shows its summary.
     int appendContact(const ContactRecord& contact);
     void rewriteRow(int row, const ContactRecord& contact);
+    // Takes away the row of a contact just deleted.
     void removeRow(int row);
 
     // The row the user last clicked or moved to; -1 when there is none.
@@ -52,9 +65,14 @@ signals:
     void popupRequested(const QPoint& globalPosition);
 
 private:
+    void takeInWrites();
+
     QTableView* m_view;
-    ContactListModel* m_model;
+    Database& m_db;
     Reporter& m_reporter;
+    ContactStore m_store;
+    ContactSearch m_search;
+    ContactListModel* m_model;
 };
 
 } // namespace vardel

@@ -14,12 +14,12 @@ const QColor kBlue(8, 10, 247);
 
 } // namespace
 
-ContactListModel::ContactListModel(const ImageSet* images, QObject* parent)
-    : QAbstractTableModel(parent), m_images(images) {
+ContactListModel::ContactListModel(const ContactStore& store, const ImageSet* images, QObject* parent)
+    : QAbstractTableModel(parent), m_images(images), m_rows(store) {
 }
 
 int ContactListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_table.rowCount();
+    return parent.isValid() ? 0 : m_rows.rowCount();
 }
 
 int ContactListModel::columnCount(const QModelIndex& parent) const {
@@ -27,8 +27,13 @@ int ContactListModel::columnCount(const QModelIndex& parent) const {
 }
 
 int ContactListModel::pictureNumber(int row, int column) const {
-    const RowPictures& pictures = m_table.pictures(row);
-    switch (static_cast<ListColumn>(column)) {
+    const auto cell = static_cast<ListColumn>(column);
+    if (cell != ListColumn::Callsign && cell != ListColumn::Readability && cell != ListColumn::Strength &&
+        cell != ListColumn::QslSent && cell != ListColumn::Name && cell != ListColumn::Location) {
+        return 0;
+    }
+    const RowPictures pictures = m_rows.pictures(row);
+    switch (cell) {
     case ListColumn::Callsign:
         return pictures.category != 0 ? pictures.category : kListDefaultImage;
     case ListColumn::Readability:
@@ -47,13 +52,13 @@ int ContactListModel::pictureNumber(int row, int column) const {
 }
 
 QVariant ContactListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_table.rowCount()) {
+    if (!index.isValid() || index.row() >= m_rows.rowCount()) {
         return {};
     }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {
-        const std::string_view text = m_table.text(index.row(), index.column());
+        const std::string text = m_rows.text(index.row(), index.column());
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
     case Qt::DecorationRole: {
@@ -85,37 +90,38 @@ QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, 
     return QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()));
 }
 
-void ContactListModel::resetRows(ContactTable table) {
+void ContactListModel::beginReplacingRows() {
     beginResetModel();
-    m_table = std::move(table);
+}
+
+void ContactListModel::endReplacingRows(std::vector<ContactStore::Slot> found) {
+    m_rows.assign(std::move(found));
     endResetModel();
 }
 
-ContactTable ContactListModel::takeTable() {
-    beginResetModel();
-    ContactTable taken = std::move(m_table);
-    m_table = ContactTable();
-    endResetModel();
-    return taken;
-}
-
-int ContactListModel::appendRow(const ContactRecord& contact) {
-    const int row = m_table.rowCount();
+int ContactListModel::appendRow(ContactStore::Slot slot, const ContactRecord& saved) {
+    const int row = m_rows.rowCount();
     beginInsertRows(QModelIndex(), row, row);
-    m_table.append(contact);
+    m_rows.append(slot, saved);
     endInsertRows();
     return row;
 }
 
-void ContactListModel::replaceRow(int row, const ContactRecord& contact) {
-    m_table.replace(row, contact);
+void ContactListModel::rewriteRow(int row, const ContactRecord& saved) {
+    m_rows.rewrite(row, saved);
     emit dataChanged(index(row, 0), index(row, kListColumnCount - 2));
 }
 
 void ContactListModel::removeRow(int row) {
     beginRemoveRows(QModelIndex(), row, row);
-    m_table.remove(row);
+    m_rows.remove(row);
     endRemoveRows();
+}
+
+void ContactListModel::contactsChanged() {
+    if (m_rows.rowCount() > 0) {
+        emit dataChanged(index(0, 0), index(m_rows.rowCount() - 1, kListColumnCount - 1));
+    }
 }
 
 } // namespace vardel

@@ -1,0 +1,266 @@
+#include "core/search/ContactSearch.h"
+
+#include "core/search/SearchMatcher.h"
+#include "core/search/SearchQuery.h"
+#include "core/store/Database.h"
+
+#include <algorithm>
+
+namespace vardel {
+
+namespace {
+
+using Slot = ContactStore::Slot;
+using ValueId = ContactStore::ValueId;
+
+constexpr ContactField fieldNamed(std::string_view column) {
+    for (std::size_t i = 0; i < kContactTextCount; ++i) {
+        if (kContactColumns[i] == column) {
+            return static_cast<ContactField>(i);
+        }
+    }
+    return ContactField::Callsign;
+}
+
+constexpr std::array<ContactField, kAllFieldsColumns.size()> kChainedFields = [] {
+    std::array<ContactField, kAllFieldsColumns.size()> fields{};
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        fields[k] = fieldNamed(kAllFieldsColumns[k]);
+    }
+    return fields;
+}();
+
+constexpr bool fieldsFollowTheTable() {
+    for (std::size_t i = 1; i < kSearchFields.size(); ++i) {
+        if (kSearchFields[i].column != kContactColumns[i - 1]) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(fieldsFollowTheTable());
+
+// A longer text can only narrow these: "%" + text + more + "%" asks for "%" + text + "%" and
+// more, and text + more + "%" for text + "%" and more. Not so for "Starts with" ("%" + text: a
+// value that ends with the longer text need not end with the shorter) nor for the comparisons.
+// It holds only when the text grows by whole characters: continuation bytes added to a last
+// character make it another character.
+bool longerTextNarrows(std::string_view typeLabel, std::string_view text, std::string_view shorter) {
+    if (typeLabel != kSearchTypes[0] && typeLabel != kSearchTypes[8]) {
+        return false;
+    }
+    return text.starts_with(shorter) && (text.size() == shorter.size() ||
+                                         (static_cast<unsigned char>(text[shorter.size()]) & 0xC0) != 0x80);
+}
+
+// Which distinct texts of one column the search accepts, one bit per value number.
+class ColumnVerdict final {
+public:
+    ColumnVerdict(const ContactStore& store, ContactField field, const SearchMatcher& matcher)
+        : m_field(field), m_bits((store.distinctCount(field) + 64) / 64, 0) {
+        if (matcher.op() == SearchMatcher::Operator::Equal) {
+            accept(store.findDistinct(field, matcher.text()));
+            return;
+        }
+        for (ValueId id = 1; id <= store.distinctCount(field); ++id) {
+            if (matcher.matches(store.distinctText(field, id), store.distinctIsPlain(field, id))) {
+                accept(id);
+            }
+        }
+    }
+
+    ContactField field() const { return m_field; }
+    bool acceptsAny() const { return m_acceptsAny; }
+    bool accepts(ValueId id) const { return (m_bits[id / 64] >> (id % 64)) & 1u; }
+
+private:
+    void accept(ValueId id) {
+        if (id != ContactStore::kNullId) {
+            m_bits[id / 64] |= std::uint64_t{1} << (id % 64);
+            m_acceptsAny = true;
+        }
+    }
+
+    ContactField m_field;
+    std::vector<std::uint64_t> m_bits; // NULL, number 0, is never accepted
+    bool m_acceptsAny = false;
+};
+
+// What the search asks of a contact: a value one of its columns accepts.
+class Decision final {
+public:
+    Decision(const ContactStore& store, const SearchMatcher& matcher, int fieldIndex) : m_store(store) {
+        if (fieldIndex == 0 && matcher.isLike() && matcher.form() == SearchMatcher::Form::Every) {
+            m_anyChainedValue = true;
+            return;
+        }
+        const auto consider = [&](ContactField field) {
+            ColumnVerdict verdict(store, field, matcher);
+            if (verdict.acceptsAny()) {
+                m_verdicts.push_back(std::move(verdict));
+            }
+        };
+        if (fieldIndex != 0) {
+            consider(static_cast<ContactField>(fieldIndex - 1));
+        } else {
+            for (const ContactField field : kChainedFields) {
+                consider(field);
+            }
+        }
+    }
+
+    bool matches(Slot slot) const {
+        if (m_anyChainedValue) {
+            return !m_store.chainIsAllNull(slot);
+        }
+        for (const ColumnVerdict& verdict : m_verdicts) {
+            if (verdict.accepts(m_store.valueId(slot, verdict.field()))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Every contact that matches, front to back.
+    std::vector<Slot> everyMatch() const {
+        std::vector<Slot> hits;
+        if (m_anyChainedValue) {
+            for (Slot slot = 0; slot < m_store.slotCount(); ++slot) {
+                if (m_store.isLive(slot) && !m_store.chainIsAllNull(slot)) {
+                    hits.push_back(slot);
+                }
+            }
+            return hits;
+        }
+        if (m_verdicts.size() == 1) {
+            const ColumnVerdict& verdict = m_verdicts.front();
+            m_store.forEachValueId(verdict.field(), [&](Slot slot, ValueId id) {
+                if (verdict.accepts(id)) {
+                    hits.push_back(slot);
+                }
+            });
+            return hits;
+        }
+        // Column by column, each a pass over compact numbers, joined in one mark per contact.
+        std::vector<std::uint64_t> marks((m_store.slotCount() + 63) / 64, 0);
+        for (const ColumnVerdict& verdict : m_verdicts) {
+            m_store.forEachValueId(verdict.field(), [&](Slot slot, ValueId id) {
+                if (verdict.accepts(id)) {
+                    marks[slot / 64] |= std::uint64_t{1} << (slot % 64);
+                }
+            });
+        }
+        for (std::size_t word = 0; word < marks.size(); ++word) {
+            for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
+                hits.push_back(
+                    static_cast<Slot>(word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
+            }
+        }
+        return hits;
+    }
+
+private:
+    const ContactStore& m_store;
+    bool m_anyChainedValue = false; // "All Fields" with only "%": one non-NULL value will do
+    std::vector<ColumnVerdict> m_verdicts;
+};
+
+// Hits come front to back in memory and are put into search order at the end.
+std::vector<Slot> inSearchOrder(const ContactStore& store, std::vector<Slot> hits) {
+    const std::size_t total = store.size();
+    if (hits.size() == total) {
+        return store.order();
+    }
+    if (hits.size() < total / 64) {
+        std::sort(hits.begin(), hits.end(),
+                  [&store](Slot a, Slot b) { return store.rank(a) < store.rank(b); });
+        return hits;
+    }
+    std::vector<std::uint64_t> marks((total + 63) / 64, 0);
+    for (const Slot slot : hits) {
+        const std::uint32_t rank = store.rank(slot);
+        marks[rank / 64] |= std::uint64_t{1} << (rank % 64);
+    }
+    hits.clear();
+    for (std::size_t word = 0; word < marks.size(); ++word) {
+        for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
+            hits.push_back(store.order()[word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))]);
+        }
+    }
+    return hits;
+}
+
+// For a comparison memory does not know, the statement runs and its rows are found in memory.
+SearchResult runStatementForSlots(const ContactStore& store, Database& db, const SearchStatement& statement) {
+    SearchResult result;
+    Statement rows =
+        db.query(statement.boundText, SqlValues(statement.values.begin(), statement.values.end()));
+    while (rows.next()) {
+        const Slot slot = store.slotOfRecord(rows.integer(kContactTextCount));
+        if (slot != ContactStore::kNoSlot) {
+            result.found.push_back(slot);
+        }
+    }
+    result.ok = rows.ok() && !rows.failed();
+    if (!result.ok) {
+        result.found.clear();
+    }
+    return result;
+}
+
+} // namespace
+
+SearchResult ContactSearch::run(ContactStore& store, Database& db, int fieldIndex, std::string_view typeLabel,
+                                std::string_view text) {
+    m_lastRefined = false;
+    if (store.answersFromMemory()) {
+        store.sync(db);
+    }
+    if (store.stale()) {
+        store.load(db);
+    }
+    const int field =
+        fieldIndex <= 0 || fieldIndex >= static_cast<int>(kSearchFields.size()) ? 0 : fieldIndex;
+    SearchResult result;
+    if (!store.answersFromMemory()) {
+        m_previous.valid = false;
+        const SearchStatement statement = BuildSearchStatement(fieldIndex, typeLabel, text);
+        result.ok =
+            store.fill(db, statement.boundText, SqlValues(statement.values.begin(), statement.values.end()));
+        result.found = store.order();
+        return result;
+    }
+    const std::optional<SearchMatcher> matcher = SearchMatcher::compile(typeLabel, text);
+    if (!matcher) {
+        m_previous.valid = false;
+        return runStatementForSlots(store, db, BuildSearchStatement(fieldIndex, typeLabel, text));
+    }
+    // SQLite refuses a pattern over its limit as soon as it compares the first row.
+    if (matcher->isLike() && matcher->patternBytes() > static_cast<std::size_t>(store.likePatternLimit()) &&
+        store.size() > 0) {
+        m_previous.valid = false;
+        return result;
+    }
+
+    // The same text finds the same contacts again; a longer one, for some types, among them.
+    const Decision decision(store, *matcher, field);
+    const bool sameSearch = m_previous.valid && m_previous.generation == store.generation() &&
+                            m_previous.field == field && m_previous.type == typeLabel;
+    std::vector<Slot> hits;
+    if (sameSearch && (text == m_previous.text || longerTextNarrows(typeLabel, text, m_previous.text))) {
+        m_lastRefined = true;
+        for (const Slot slot : m_previous.found) {
+            if (decision.matches(slot)) {
+                hits.push_back(slot);
+            }
+        }
+    } else {
+        hits = decision.everyMatch();
+    }
+    m_previous = {true, field, std::string(typeLabel), std::string(text), store.generation(), hits};
+    result.ok = true;
+    result.found = inSearchOrder(store, std::move(hits));
+    return result;
+}
+
+} // namespace vardel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/store/ContactStore.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vardel {
+
+class Database;
+
+// The contacts a search finds, in the order it lists them; ok is false when the search's
+// statement would have failed.
+struct SearchResult {
+    bool ok = false;
+    std::vector<ContactStore::Slot> found;
+};
+
+// Answers a search from the contacts in memory with exactly the contacts, in exactly the order,
+// that its statement (BuildSearchStatement) gives; for a file memory cannot answer for, the
+// statement itself is run. A text that extends the previous one refines the previous hits when
+// every hit of the longer text must be among them.
+class ContactSearch final {
+public:
+    SearchResult run(ContactStore& store, Database& db, int fieldIndex, std::string_view typeLabel,
+                     std::string_view text);
+    // Which contacts the previous search looked at: all of them or only earlier hits.
+    bool lastRefined() const { return m_lastRefined; }
+
+private:
+    struct Previous {
+        bool valid = false;
+        int field = 0;
+        std::string type;
+        std::string text;
+        std::uint64_t generation = 0;
+        std::vector<ContactStore::Slot> found;
+    };
+
+    Previous m_previous;
+    bool m_lastRefined = false;
+};
+
+} // namespace vardel

@@ -1,0 +1,657 @@
+#include "core/store/ContactStore.h"
+
+#include "core/search/TextMatch.h"
+#include "core/store/Schema.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+
+namespace vardel {
+
+namespace {
+
+constexpr std::uint32_t kNoRank = UINT32_MAX;
+constexpr int kRecordColumn = kContactTextCount;
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+// Writes through this connection are noted here by temporary triggers, which live with the
+// connection and leave the file untouched; a rolled-back write takes its notes with it.
+constexpr std::string_view kWatchStatements[] = {
+    "CREATE TEMP TABLE IF NOT EXISTS vardel_store_touched(record INTEGER)",
+    "CREATE TEMP TRIGGER IF NOT EXISTS vardel_store_inserted AFTER INSERT ON main.vardel BEGIN "
+    "INSERT INTO vardel_store_touched VALUES(new.record); END",
+    "CREATE TEMP TRIGGER IF NOT EXISTS vardel_store_updated AFTER UPDATE ON main.vardel BEGIN "
+    "INSERT INTO vardel_store_touched VALUES(old.record); INSERT INTO vardel_store_touched "
+    "VALUES(new.record); END",
+    "CREATE TEMP TRIGGER IF NOT EXISTS vardel_store_deleted AFTER DELETE ON main.vardel BEGIN "
+    "INSERT INTO vardel_store_touched VALUES(old.record); END",
+    "DELETE FROM temp.vardel_store_touched",
+};
+
+// The table as this program creates it, in the form SQLite keeps it in sqlite_master.
+const std::string& createdVardelSchema() {
+    static const std::string schema = [] {
+        Database memory = Database::open(":memory:");
+        for (const TableDefinition& table : kTables) {
+            if (table.name == "vardel") {
+                memory.update(table.createStatement);
+            }
+        }
+        Statement sql = memory.query("SELECT sql FROM sqlite_master WHERE type='table' AND name='vardel'");
+        return sql.next() ? sql.text(0) : std::string();
+    }();
+    return schema;
+}
+
+std::string firstText(Database& db, std::string_view sql) {
+    Statement statement = db.query(sql);
+    return statement.next() ? statement.text(0) : std::string();
+}
+
+// The columns the all-fields search looks at: all but radio and antenna.
+bool isChained(int column) {
+    return column != static_cast<int>(ContactField::Radio) &&
+           column != static_cast<int>(ContactField::Antenna);
+}
+
+int widthFor(ContactStore::ValueId id) {
+    return id <= 0xFF ? 1 : id <= 0xFFFF ? 2 : 4;
+}
+
+} // namespace
+
+namespace {} // namespace
+
+namespace {
+
+std::uint64_t load64(const char* at) {
+    std::uint64_t value;
+    std::memcpy(&value, at, 8);
+    return value;
+}
+
+std::uint32_t load32(const char* at) {
+    std::uint32_t value;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
+// Up to eight bytes that, with the length, tell a text of at most eight bytes from every other;
+// read in overlapping pieces, as a loop over a varying length costs more than the bytes.
+std::uint64_t headOf(std::string_view text) {
+    const std::size_t size = text.size();
+    const char* at = text.data();
+    if (size >= 8) {
+        return load64(at);
+    }
+    if (size >= 4) {
+        return load32(at) | std::uint64_t{load32(at + size - 4)} << 32;
+    }
+    if (size > 0) {
+        return static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[size / 2]) << 8 |
+               static_cast<unsigned char>(at[size - 1]) << 16;
+    }
+    return 0;
+}
+
+std::uint64_t mix(std::uint64_t value) {
+    value *= 0xFF51AFD7ED558CCDu;
+    return value ^ (value >> 32);
+}
+
+} // namespace
+
+std::uint64_t ContactStore::Dictionary::hash(std::string_view text) {
+    std::uint64_t hash = mix(headOf(text) ^ (text.size() * 0x9E3779B97F4A7C15u));
+    if (text.size() > 8) {
+        for (std::size_t at = 8; at + 8 < text.size(); at += 8) {
+            hash = mix(hash ^ load64(text.data() + at));
+        }
+        hash = mix(hash ^ load64(text.data() + text.size() - 8));
+    }
+    return hash;
+}
+
+void ContactStore::Dictionary::prefetch(std::uint64_t hash) const {
+    if (!m_buckets.empty()) {
+        __builtin_prefetch(&m_buckets[hash & (m_buckets.size() - 1)]);
+    }
+}
+
+ContactStore::ValueId ContactStore::Dictionary::find(std::string_view text, std::uint64_t hash) const {
+    if (m_buckets.empty()) {
+        return kNullId;
+    }
+    const std::uint64_t head = headOf(text);
+    const std::size_t mask = m_buckets.size() - 1;
+    for (std::size_t bucket = hash & mask;; bucket = (bucket + 1) & mask) {
+        const Bucket& held = m_buckets[bucket];
+        if (held.id == kNullId) {
+            return kNullId;
+        }
+        if (held.head == head && held.length == text.size() &&
+            (text.size() <= 8 || m_entries[held.id - 1].text == text)) {
+            return held.id;
+        }
+    }
+}
+
+void ContactStore::Dictionary::place(ValueId id, std::string_view text, std::uint64_t hash) {
+    const std::size_t mask = m_buckets.size() - 1;
+    std::size_t bucket = hash & mask;
+    while (m_buckets[bucket].id != kNullId) {
+        bucket = (bucket + 1) & mask;
+    }
+    m_buckets[bucket] = {headOf(text), static_cast<std::uint32_t>(text.size()), id};
+}
+
+void ContactStore::Dictionary::grow() {
+    m_buckets.assign(std::max<std::size_t>(64, m_buckets.size() * 2), Bucket{0, 0, kNullId});
+    for (ValueId id = 1; id <= count(); ++id) {
+        place(id, text(id), hash(text(id)));
+    }
+}
+
+ContactStore::ValueId ContactStore::Dictionary::intern(std::string_view text, std::uint64_t hash) {
+    if (const ValueId found = find(text, hash); found != kNullId) {
+        return found;
+    }
+    if (m_pieces.empty() || m_pieceUsed + text.size() > m_pieceSize) {
+        m_pieceSize = std::max(kPieceBytes, text.size());
+        m_pieces.push_back(std::make_unique_for_overwrite<char[]>(m_pieceSize));
+        m_pieceUsed = 0;
+        m_pieceBytes += m_pieceSize;
+    }
+    char* at = m_pieces.back().get() + m_pieceUsed;
+    if (!text.empty()) {
+        std::memcpy(at, text.data(), text.size());
+    }
+    m_pieceUsed += text.size();
+    m_entries.push_back({std::string_view(at, text.size()), IsPlainText(text)});
+    if (m_entries.size() * 2 > m_buckets.size()) {
+        grow();
+    } else {
+        place(count(), text, hash);
+    }
+    return count();
+}
+
+std::size_t ContactStore::Dictionary::memoryBytes() const {
+    return m_entries.capacity() * sizeof(Entry) + m_buckets.capacity() * sizeof(Bucket) + m_pieceBytes;
+}
+
+void ContactStore::IdColumn::widen(int width) {
+    std::vector<std::uint8_t> wider;
+    const std::size_t count = m_bytes.size() / static_cast<std::size_t>(m_width);
+    wider.reserve(std::max(m_bytes.capacity() / static_cast<std::size_t>(m_width), count) *
+                  static_cast<std::size_t>(width));
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        const ValueId id = get(static_cast<Slot>(slot));
+        for (int b = 0; b < width; ++b) {
+            wider.push_back(static_cast<std::uint8_t>(id >> (8 * b)));
+        }
+    }
+    m_bytes = std::move(wider);
+    m_width = width;
+}
+
+void ContactStore::IdColumn::set(Slot slot, ValueId id) {
+    if (widthFor(id) > m_width) {
+        widen(widthFor(id));
+    }
+    std::uint8_t* at = m_bytes.data() + static_cast<std::size_t>(slot) * static_cast<std::size_t>(m_width);
+    for (int b = 0; b < m_width; ++b) {
+        at[b] = static_cast<std::uint8_t>(id >> (8 * b));
+    }
+}
+
+void ContactStore::IdColumn::append(ValueId id) {
+    if (widthFor(id) > m_width) {
+        widen(widthFor(id));
+    }
+    for (int b = 0; b < m_width; ++b) {
+        m_bytes.push_back(static_cast<std::uint8_t>(id >> (8 * b)));
+    }
+}
+
+ContactStore::ContactStore() = default;
+ContactStore::~ContactStore() = default;
+
+void ContactStore::clear() {
+    for (Dictionary& dictionary : m_dictionaries) {
+        dictionary = Dictionary();
+    }
+    for (IdColumn& column : m_columns) {
+        column = IdColumn();
+    }
+    m_flags.clear();
+    m_records.clear();
+    m_recordTexts.clear();
+    m_ranks.clear();
+    m_order.clear();
+    m_recordsRise = true;
+    m_byRecord.clear();
+}
+
+bool ContactStore::fileIsExact(Database& db) const {
+    // Another encoding or collation, an index (whose order could reach the result's ties) or a
+    // table of another shape would make SQLite answer differently from a byte comparison.
+    return firstText(db, "PRAGMA encoding") == "UTF-8" && !createdVardelSchema().empty() &&
+           firstText(db, "SELECT sql FROM sqlite_master WHERE type='table' AND name='vardel'") ==
+               createdVardelSchema() &&
+           firstText(db, "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND tbl_name='vardel' "
+                         "COLLATE NOCASE") == "0" &&
+           firstText(db, "SELECT COUNT(*) FROM sqlite_temp_master WHERE name='vardel' COLLATE NOCASE") == "0";
+}
+
+bool ContactStore::watchWrites(Database& db) {
+    for (const std::string_view statement : kWatchStatements) {
+        if (!db.execute(statement)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ContactStore::load(Database& db) {
+    clear();
+    ++m_generation;
+    m_inMemory = false;
+    m_watching = false;
+    m_stale = false;
+    m_likePatternLimit = db.likePatternLimit();
+    if (!db.isOpen() || !fileIsExact(db) || !watchWrites(db)) {
+        return;
+    }
+    m_watching = true;
+    // The highest record number is at hand at once and never below the number of contacts.
+    reserve(static_cast<std::size_t>(
+        std::max<long long>(0, std::atoll(firstText(db, "SELECT MAX(record) FROM vardel").c_str()))));
+    // Read in table order and sorted here: much faster than having SQLite sort a large log.
+    Statement rows = db.query("SELECT * FROM vardel");
+    if (!rows.ok()) {
+        return;
+    }
+    while (rows.next()) {
+        bool textOnly = true;
+        addRow(rows, textOnly);
+        if (!textOnly) {
+            clear();
+            return;
+        }
+    }
+    if (rows.failed()) {
+        clear();
+        return;
+    }
+    indexRecords();
+    sortAll();
+    m_inMemory = true;
+}
+
+bool ContactStore::fill(Database& db, std::string_view sql, const SqlValues& values) {
+    clear();
+    ++m_generation;
+    m_stale = false;
+    m_likePatternLimit = db.likePatternLimit();
+    Statement rows = db.query(sql, values);
+    if (!rows.ok()) {
+        return false;
+    }
+    bool textOnly = true;
+    while (rows.next()) {
+        m_order.push_back(addRow(rows, textOnly));
+    }
+    if (rows.failed()) {
+        clear();
+        return false;
+    }
+    indexRecords();
+    renumberRanks(0);
+    return true;
+}
+
+void ContactStore::reserve(std::size_t count) {
+    // A foreign file's numbers need not say how many contacts it holds.
+    count = std::min<std::size_t>(count, 16u << 20);
+    m_flags.reserve(count);
+    m_records.reserve(count);
+    m_ranks.reserve(count);
+    for (IdColumn& column : m_columns) {
+        column.reserve(count);
+    }
+}
+
+ContactStore::Slot ContactStore::addRow(const Statement& row, bool& textOnly) {
+    const Slot slot = slotCount();
+    m_flags.push_back(0);
+    m_records.push_back(0);
+    m_ranks.push_back(kNoRank);
+    for (IdColumn& column : m_columns) {
+        column.append(kNullId);
+    }
+    textOnly = writeRow(slot, row);
+    if (!m_recordsRise) {
+        const auto at = std::upper_bound(m_byRecord.begin(), m_byRecord.end(),
+                                         std::pair<std::int64_t, Slot>(m_records[slot], slot));
+        m_byRecord.insert(at, {m_records[slot], slot});
+    }
+    return slot;
+}
+
+bool ContactStore::writeRow(Slot slot, const Statement& row) {
+    // The buckets of all columns are fetched first and the columns then taken last to first, so
+    // that waiting for a bucket from far away in a large dictionary (the callsigns') overlaps
+    // with the work on the others.
+    std::array<Statement::Cell, kColumnCount> cells;
+    std::array<std::uint64_t, kColumnCount> hashes;
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+        cells[column] = row.cell(static_cast<int>(column));
+        hashes[column] = Dictionary::hash(cells[column].text);
+        m_dictionaries[column].prefetch(hashes[column]);
+    }
+    bool chainAllNull = true;
+    bool textOnly = true;
+    for (int column = kColumnCount - 1; column >= 0; --column) {
+        const Statement::Cell& cell = cells[static_cast<std::size_t>(column)];
+        ValueId id = kNullId;
+        if (cell.type != Statement::Type::Null) {
+            textOnly = textOnly && cell.type == Statement::Type::Text;
+            id = m_dictionaries[static_cast<std::size_t>(column)].intern(
+                cell.text, hashes[static_cast<std::size_t>(column)]);
+            chainAllNull = chainAllNull && !isChained(column);
+        }
+        m_columns[static_cast<std::size_t>(column)].set(slot, id);
+    }
+    m_flags[slot] = static_cast<std::uint8_t>(kLive | (chainAllNull ? kChainAllNull : 0));
+    // The type is read before the number, which may convert the value.
+    const Statement::Type recordType = row.type(kRecordColumn);
+    m_records[slot] = row.integer(kRecordColumn);
+    if (recordType != Statement::Type::Integer) {
+        m_recordTexts[slot] = std::string(row.textView(kRecordColumn));
+    } else if (!m_recordTexts.empty()) {
+        m_recordTexts.erase(slot);
+    }
+    return textOnly && recordType == Statement::Type::Integer;
+}
+
+void ContactStore::removeSlot(Slot slot) {
+    m_flags[slot] = 0;
+    m_recordTexts.erase(slot);
+    if (!m_recordsRise) {
+        std::erase(m_byRecord, std::pair<std::int64_t, Slot>(m_records[slot], slot));
+    }
+}
+
+// While record numbers rise with the slots a binary search finds them; once they do not, an
+// index kept in record order does.
+void ContactStore::indexRecords() {
+    m_recordsRise =
+        std::adjacent_find(m_records.begin(), m_records.end(), std::greater_equal<>()) == m_records.end();
+    m_byRecord.clear();
+    if (!m_recordsRise) {
+        buildRecordIndex();
+    }
+}
+
+void ContactStore::buildRecordIndex() {
+    m_byRecord.clear();
+    for (Slot slot = 0; slot < slotCount(); ++slot) {
+        if (isLive(slot)) {
+            m_byRecord.emplace_back(m_records[slot], slot);
+        }
+    }
+    std::sort(m_byRecord.begin(), m_byRecord.end());
+}
+
+ContactStore::Slot ContactStore::slotOfRecord(std::int64_t record) const {
+    if (m_recordsRise) {
+        const auto found = std::lower_bound(m_records.begin(), m_records.end(), record);
+        const auto slot = static_cast<Slot>(found - m_records.begin());
+        return found != m_records.end() && *found == record && isLive(slot) ? slot : kNoSlot;
+    }
+    const auto found =
+        std::lower_bound(m_byRecord.begin(), m_byRecord.end(), std::pair<std::int64_t, Slot>(record, 0));
+    return found != m_byRecord.end() && found->first == record ? found->second : kNoSlot;
+}
+
+std::string_view ContactStore::value(Slot slot, ContactField field) const {
+    if (!isLive(slot)) {
+        return {};
+    }
+    const ValueId id = valueId(slot, field);
+    return id == kNullId ? std::string_view() : m_dictionaries[static_cast<std::size_t>(field)].text(id);
+}
+
+std::string ContactStore::recordText(Slot slot) const {
+    if (!isLive(slot)) {
+        return {};
+    }
+    if (!m_recordTexts.empty()) {
+        if (const auto found = m_recordTexts.find(slot); found != m_recordTexts.end()) {
+            return found->second;
+        }
+    }
+    return std::to_string(m_records[slot]);
+}
+
+ContactStore::ValueId ContactStore::distinctCount(ContactField field) const {
+    return m_dictionaries[static_cast<std::size_t>(field)].count();
+}
+
+std::string_view ContactStore::distinctText(ContactField field, ValueId id) const {
+    return m_dictionaries[static_cast<std::size_t>(field)].text(id);
+}
+
+bool ContactStore::distinctIsPlain(ContactField field, ValueId id) const {
+    return m_dictionaries[static_cast<std::size_t>(field)].isPlain(id);
+}
+
+ContactStore::ValueId ContactStore::findDistinct(ContactField field, std::string_view text) const {
+    return m_dictionaries[static_cast<std::size_t>(field)].find(text);
+}
+
+bool ContactStore::searchOrderLess(Slot a, Slot b) const {
+    for (const ContactField field : {ContactField::Date, ContactField::Time}) {
+        const bool nullA = isNull(a, field);
+        const bool nullB = isNull(b, field);
+        if (nullA != nullB) {
+            return nullA;
+        }
+        if (!nullA) {
+            if (const int order = CompareBytes(value(a, field), value(b, field)); order != 0) {
+                return order < 0;
+            }
+        }
+    }
+    return m_records[a] < m_records[b];
+}
+
+// The search's order by date, then time, then record number: each distinct date and time gets
+// its place among the others once, and the contacts are sorted by those numbers.
+void ContactStore::sortAll() {
+    const auto placesOf = [this](ContactField field) {
+        const Dictionary& dictionary = m_dictionaries[static_cast<std::size_t>(field)];
+        std::vector<ValueId> ids(dictionary.count());
+        std::iota(ids.begin(), ids.end(), ValueId{1});
+        std::sort(ids.begin(), ids.end(), [&dictionary](ValueId a, ValueId b) {
+            return CompareBytes(dictionary.text(a), dictionary.text(b)) < 0;
+        });
+        std::vector<std::uint32_t> places(ids.size() + 1, 0); // NULL comes first
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            places[ids[i]] = static_cast<std::uint32_t>(i + 1);
+        }
+        return places;
+    };
+    const std::vector<std::uint32_t> datePlaces = placesOf(ContactField::Date);
+    const std::vector<std::uint32_t> timePlaces = placesOf(ContactField::Time);
+    struct Item {
+        std::uint64_t key;
+        std::int64_t record;
+        Slot slot;
+    };
+    std::vector<Item> items;
+    items.reserve(slotCount());
+    for (Slot slot = 0; slot < slotCount(); ++slot) {
+        if (isLive(slot)) {
+            const std::uint64_t key = std::uint64_t{datePlaces[valueId(slot, ContactField::Date)]} << 32 |
+                                      timePlaces[valueId(slot, ContactField::Time)];
+            items.push_back({key, m_records[slot], slot});
+        }
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.key != b.key ? a.key < b.key : a.record < b.record;
+    });
+    m_order.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        m_order[i] = items[i].slot;
+    }
+    renumberRanks(0);
+}
+
+void ContactStore::renumberRanks(std::size_t from) {
+    for (std::size_t i = from; i < m_order.size(); ++i) {
+        m_ranks[m_order[i]] = static_cast<std::uint32_t>(i);
+    }
+}
+
+void ContactStore::placeChanged(std::vector<Slot> changed) {
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    std::size_t firstMoved = m_order.size();
+    for (const Slot slot : changed) {
+        if (m_ranks[slot] != kNoRank) {
+            firstMoved = std::min<std::size_t>(firstMoved, m_ranks[slot]);
+            m_order[m_ranks[slot]] = kNoSlot;
+            m_ranks[slot] = kNoRank;
+        }
+    }
+    m_order.erase(
+        std::remove(m_order.begin() + static_cast<std::ptrdiff_t>(firstMoved), m_order.end(), kNoSlot),
+        m_order.end());
+    std::erase_if(changed, [this](Slot slot) { return !isLive(slot); });
+    const auto less = [this](Slot a, Slot b) { return searchOrderLess(a, b); };
+    std::sort(changed.begin(), changed.end(), less);
+    if (changed.size() <= 64) {
+        // A save, an edit or a delete: each contact goes where it belongs, and only the places
+        // after the first change are numbered again, so a contact added with the latest date
+        // costs next to nothing.
+        for (const Slot slot : changed) {
+            const auto at = std::lower_bound(m_order.begin(), m_order.end(), slot, less);
+            firstMoved = std::min<std::size_t>(firstMoved, static_cast<std::size_t>(at - m_order.begin()));
+            m_order.insert(at, slot);
+        }
+    } else {
+        // An import: one pass merges everything in.
+        std::vector<Slot> merged;
+        merged.reserve(m_order.size() + changed.size());
+        auto from = m_order.begin();
+        for (const Slot slot : changed) {
+            const auto at = std::lower_bound(from, m_order.end(), slot, less);
+            merged.insert(merged.end(), from, at);
+            merged.push_back(slot);
+            from = at;
+        }
+        merged.insert(merged.end(), from, m_order.end());
+        m_order = std::move(merged);
+        firstMoved = 0;
+    }
+    renumberRanks(firstMoved);
+}
+
+bool ContactStore::applyRecords(Database& db, const std::vector<std::int64_t>& records) {
+    Statement read = db.query("SELECT * FROM vardel WHERE record=?");
+    if (!read.ok()) {
+        m_stale = true;
+        return false;
+    }
+    std::vector<Slot> changed;
+    for (const std::int64_t record : records) {
+        if (!read.rebind({SqlValue(record)})) {
+            m_stale = true;
+            continue;
+        }
+        Slot slot = slotOfRecord(record);
+        if (read.next()) {
+            bool textOnly = true;
+            if (slot != kNoSlot) {
+                textOnly = writeRow(slot, read);
+            } else {
+                if (m_recordsRise && !m_records.empty() && read.integer(kRecordColumn) <= m_records.back()) {
+                    m_recordsRise = false;
+                    buildRecordIndex();
+                }
+                slot = addRow(read, textOnly);
+            }
+            if (!textOnly) {
+                // From now on each search reads its rows from the file.
+                m_inMemory = false;
+            }
+            changed.push_back(slot);
+        } else if (read.failed()) {
+            m_stale = true;
+        } else if (slot != kNoSlot) {
+            removeSlot(slot);
+            changed.push_back(slot);
+        }
+    }
+    if (changed.empty()) {
+        return false;
+    }
+    placeChanged(std::move(changed));
+    ++m_generation;
+    return true;
+}
+
+bool ContactStore::sync(Database& db) {
+    if (!m_watching || !db.isOpen() || db.inTransaction()) {
+        return false;
+    }
+    std::vector<std::int64_t> records;
+    {
+        Statement touched = db.query("SELECT DISTINCT record FROM temp.vardel_store_touched");
+        while (touched.next()) {
+            records.push_back(touched.integer(0));
+        }
+        if (!touched.ok() || touched.failed()) {
+            m_stale = true;
+            return false;
+        }
+    }
+    if (records.empty()) {
+        return false;
+    }
+    if (!db.execute("DELETE FROM temp.vardel_store_touched")) {
+        m_stale = true;
+    }
+    return applyRecords(db, records);
+}
+
+ContactStore::Slot ContactStore::refresh(Database& db, std::string_view record) {
+    sync(db);
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(record.data(), record.data() + record.size(), number);
+    if (error != std::errc() || end != record.data() + record.size()) {
+        return kNoSlot;
+    }
+    applyRecords(db, {number});
+    return slotOfRecord(number);
+}
+
+std::size_t ContactStore::memoryBytes() const {
+    std::size_t bytes = m_flags.capacity() + m_records.capacity() * sizeof(std::int64_t) +
+                        m_ranks.capacity() * sizeof(std::uint32_t) + m_order.capacity() * sizeof(Slot) +
+                        m_byRecord.capacity() * sizeof(m_byRecord[0]);
+    for (const Dictionary& dictionary : m_dictionaries) {
+        bytes += dictionary.memoryBytes();
+    }
+    for (const IdColumn& column : m_columns) {
+        bytes += column.memoryBytes();
+    }
+    return bytes;
+}
+
+} // namespace vardel

@@ -1,0 +1,237 @@
+#pragma once
+
+#include "core/store/ContactRecord.h"
+#include "core/store/Database.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vardel {
+
+// Every contact of the open log, held compactly in memory in the order the search lists them
+// (date, time, record number), so that a search is answered without asking SQLite. The file
+// stays the truth: memory changes only by reading back from the file what a write changed.
+//
+// Each contact lives in a slot whose number never changes while the log stays open. Each column
+// keeps its distinct texts once, and for every slot the number of its text in that column (0 for
+// NULL): a log repeats its modes, bands, countries, dates and names over and over, so this is
+// small, and a search decides once per distinct text and then only compares numbers.
+class ContactStore final {
+public:
+    using Slot = std::uint32_t;
+    using ValueId = std::uint32_t;
+    static constexpr Slot kNoSlot = UINT32_MAX;
+    static constexpr ValueId kNullId = 0;
+
+    ContactStore();
+    ~ContactStore();
+    ContactStore(const ContactStore&) = delete;
+    ContactStore& operator=(const ContactStore&) = delete;
+
+    // Reads every contact of the open log. Searches are answered from memory only for a file whose
+    // comparisons and order memory reproduces exactly: this program's table, no index on it, UTF-8,
+    // texts and NULLs only. For any other file nothing is held, and each search reads its rows from
+    // the file through fill().
+    void load(Database& db);
+    bool answersFromMemory() const { return m_inMemory; }
+
+    // Replaces everything held with the rows a "SELECT * FROM vardel ..." statement returns, in its
+    // order; false when the statement fails, leaving nothing held.
+    bool fill(Database& db, std::string_view sql, const SqlValues& values);
+
+    // Takes in what writes through this connection changed since the last call; true when anything
+    // held changed. Writes still inside a transaction wait for the next call after it.
+    bool sync(Database& db);
+    // Reads one contact again after a write to it: its slot, or kNoSlot when the file no longer
+    // has it.
+    Slot refresh(Database& db, std::string_view record);
+    // True when memory may have missed a write (a read-back failed); a search then loads again.
+    bool stale() const { return m_stale; }
+
+    // Changes whenever what is held changes.
+    std::uint64_t generation() const { return m_generation; }
+    int likePatternLimit() const { return m_likePatternLimit; }
+    // Live contacts in search order.
+    const std::vector<Slot>& order() const { return m_order; }
+    std::size_t size() const { return m_order.size(); }
+    // Slots run from 0 to slotCount() - 1; those of deleted contacts are no longer live.
+    Slot slotCount() const { return static_cast<Slot>(m_flags.size()); }
+    std::uint32_t rank(Slot slot) const { return m_ranks[slot]; }
+    Slot slotOfRecord(std::int64_t record) const;
+
+    bool isLive(Slot slot) const { return slot < m_flags.size() && (m_flags[slot] & kLive) != 0; }
+    bool isNull(Slot slot, ContactField field) const { return valueId(slot, field) == kNullId; }
+    // The stored text; empty for NULL.
+    std::string_view value(Slot slot, ContactField field) const;
+    // The record number as the file gives it as text.
+    std::string recordText(Slot slot) const;
+    // NULL in each of the fifteen columns the all-fields search looks at.
+    bool chainIsAllNull(Slot slot) const { return (m_flags[slot] & kChainAllNull) != 0; }
+
+    // The distinct texts of a column, numbered from 1; kNullId stands for NULL.
+    ValueId valueId(Slot slot, ContactField field) const;
+    ValueId distinctCount(ContactField field) const;
+    std::string_view distinctText(ContactField field, ValueId id) const;
+    // Well-formed UTF-8 without NUL and without U+FFFD to U+FFFF (see IsPlainText).
+    bool distinctIsPlain(ContactField field, ValueId id) const;
+    // The number of a text in a column; kNullId when no contact holds it there.
+    ValueId findDistinct(ContactField field, std::string_view text) const;
+    // Calls visit(slot, id) for every live slot, front to back, with its column's value number.
+    template <typename Visit> void forEachValueId(ContactField field, Visit&& visit) const;
+
+    // Bytes held for the contacts.
+    std::size_t memoryBytes() const;
+
+private:
+    static constexpr int kColumnCount = kContactTextCount;
+    static constexpr std::uint8_t kLive = 1;
+    static constexpr std::uint8_t kChainAllNull = 2;
+
+    // The distinct texts of one column, kept in stable pieces of memory and found by a hash table.
+    class Dictionary final {
+    public:
+        ValueId intern(std::string_view text) { return intern(text, hash(text)); }
+        ValueId intern(std::string_view text, std::uint64_t hash);
+        ValueId find(std::string_view text) const { return find(text, hash(text)); }
+        ValueId find(std::string_view text, std::uint64_t hash) const;
+        static std::uint64_t hash(std::string_view text);
+        // Starts fetching the bucket a lookup of this hash reads first.
+        void prefetch(std::uint64_t hash) const;
+        ValueId count() const { return static_cast<ValueId>(m_entries.size()); }
+        std::string_view text(ValueId id) const { return m_entries[id - 1].text; }
+        bool isPlain(ValueId id) const { return m_entries[id - 1].plain; }
+        std::size_t memoryBytes() const;
+
+    private:
+        struct Entry {
+            std::string_view text;
+            bool plain;
+        };
+        // Open addressing. A bucket holds the first eight bytes and the length of its text, which
+        // settle most lookups without reading the text itself from elsewhere in memory.
+        struct Bucket {
+            std::uint64_t head;
+            std::uint32_t length;
+            ValueId id; // kNullId: empty
+        };
+        void grow();
+        void place(ValueId id, std::string_view text, std::uint64_t hash);
+
+        std::vector<Entry> m_entries;
+        std::vector<Bucket> m_buckets;
+        std::vector<std::unique_ptr<char[]>> m_pieces;
+        std::size_t m_pieceUsed = 0;
+        std::size_t m_pieceSize = 0;
+        std::size_t m_pieceBytes = 0;
+    };
+
+    // Value numbers of one column, one per slot, in as few bytes each as the largest needs.
+    class IdColumn final {
+    public:
+        ValueId get(Slot slot) const;
+        void set(Slot slot, ValueId id);
+        void append(ValueId id);
+        void reserve(std::size_t count) { m_bytes.reserve(count * static_cast<std::size_t>(m_width)); }
+        void clear() {
+            m_bytes.clear();
+            m_width = 1;
+        }
+        int width() const { return m_width; }
+        const std::uint8_t* data() const { return m_bytes.data(); }
+        std::size_t memoryBytes() const { return m_bytes.capacity(); }
+
+    private:
+        void widen(int width);
+
+        std::vector<std::uint8_t> m_bytes;
+        int m_width = 1;
+    };
+
+    void clear();
+    bool fileIsExact(Database& db) const;
+    bool watchWrites(Database& db);
+    // Both write a row of "SELECT * FROM vardel" into the slot; textOnly tells whether every
+    // value was a text or NULL and the record number an integer, which memory's answers rely on.
+    Slot addRow(const Statement& row, bool& textOnly);
+    bool writeRow(Slot slot, const Statement& row);
+    void removeSlot(Slot slot);
+    bool applyRecords(Database& db, const std::vector<std::int64_t>& records);
+    void placeChanged(std::vector<Slot> changed);
+    void sortAll();
+    // Numbers the places in the order from this one on.
+    void renumberRanks(std::size_t from);
+    void reserve(std::size_t count);
+    void indexRecords();
+    void buildRecordIndex();
+    bool searchOrderLess(Slot a, Slot b) const;
+
+    std::array<Dictionary, kColumnCount> m_dictionaries;
+    std::array<IdColumn, kColumnCount> m_columns;
+    std::vector<std::uint8_t> m_flags;
+    std::vector<std::int64_t> m_records;
+    // Record numbers that are not the plain decimal text of their number (files of another shape).
+    std::unordered_map<Slot, std::string> m_recordTexts;
+    std::vector<std::uint32_t> m_ranks;
+    std::vector<Slot> m_order;
+    // Record numbers rise with the slots as long as contacts are only added with new numbers, and
+    // a binary search over m_records finds them; otherwise this index does.
+    bool m_recordsRise = true;
+    std::vector<std::pair<std::int64_t, Slot>> m_byRecord;
+    std::uint64_t m_generation = 0;
+    int m_likePatternLimit = 0;
+    bool m_inMemory = false;
+    bool m_watching = false;
+    bool m_stale = false;
+};
+
+inline ContactStore::ValueId ContactStore::IdColumn::get(Slot slot) const {
+    const std::uint8_t* at =
+        m_bytes.data() + static_cast<std::size_t>(slot) * static_cast<std::size_t>(m_width);
+    switch (m_width) {
+    case 1:
+        return at[0];
+    case 2:
+        return static_cast<ValueId>(at[0] | at[1] << 8);
+    default:
+        return static_cast<ValueId>(at[0] | at[1] << 8 | at[2] << 16 | static_cast<ValueId>(at[3]) << 24);
+    }
+}
+
+inline ContactStore::ValueId ContactStore::valueId(Slot slot, ContactField field) const {
+    return m_columns[static_cast<std::size_t>(field)].get(slot);
+}
+
+template <typename Visit> void ContactStore::forEachValueId(ContactField field, Visit&& visit) const {
+    const IdColumn& column = m_columns[static_cast<std::size_t>(field)];
+    const std::uint8_t* flags = m_flags.data();
+    const Slot count = slotCount();
+    const auto run = [&](auto read) {
+        for (Slot slot = 0; slot < count; ++slot) {
+            if (flags[slot] & kLive) {
+                visit(slot, read(slot));
+            }
+        }
+    };
+    const std::uint8_t* bytes = column.data();
+    switch (column.width()) {
+    case 1:
+        run([bytes](Slot slot) { return static_cast<ValueId>(bytes[slot]); });
+        break;
+    case 2:
+        run([bytes](Slot slot) {
+            return static_cast<ValueId>(bytes[2 * std::size_t{slot}] | bytes[2 * std::size_t{slot} + 1] << 8);
+        });
+        break;
+    default:
+        run([&column](Slot slot) { return column.get(slot); });
+        break;
+    }
+}
+
+} // namespace vardel
