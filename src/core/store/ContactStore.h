@@ -96,13 +96,8 @@ private:
     // The distinct texts of one column, kept in stable pieces of memory and found by a hash table.
     class Dictionary final {
     public:
-        ValueId intern(std::string_view text) { return intern(text, hash(text)); }
-        ValueId intern(std::string_view text, std::uint64_t hash);
+        ValueId intern(std::string_view text);
         ValueId find(std::string_view text) const { return find(text, hash(text)); }
-        ValueId find(std::string_view text, std::uint64_t hash) const;
-        static std::uint64_t hash(std::string_view text);
-        // Starts fetching the bucket a lookup of this hash reads first.
-        void prefetch(std::uint64_t hash) const;
         ValueId count() const { return static_cast<ValueId>(m_entries.size()); }
         std::string_view text(ValueId id) const { return m_entries[id - 1].text; }
         bool isPlain(ValueId id) const { return m_entries[id - 1].plain; }
@@ -120,6 +115,8 @@ private:
             std::uint32_t length;
             ValueId id; // kNullId: empty
         };
+        static std::uint64_t hash(std::string_view text);
+        ValueId find(std::string_view text, std::uint64_t hash) const;
         void grow();
         void place(ValueId id, std::string_view text, std::uint64_t hash);
 
