@@ -1,6 +1,8 @@
 // The whole program on a synthetic log, as a user meets it: start-up to a filled, shown window,
 // then the six typed searches of the list benchmark, one keystroke at a time, each timed from
-// the key press to the refilled and repainted list; resident memory at the end.
+// the key press to the refilled list (the search run, the list's rows replaced, scrolled and
+// summarised, all before the key press returns) and on to the repainted window; resident memory
+// at the end.
 //
 //   vardel_typing_bench CONTACTS [ROUNDS]
 //
@@ -83,13 +85,19 @@ void settle() {
     QApplication::processEvents();
 }
 
-// One keystroke into the search box, timed until the list has been refilled and repainted. A
-// character arrives as the text its key produces, so case and punctuation come as typed.
-template <typename Key> double timedKey(QLineEdit* box, Key key) {
+struct KeyTimes {
+    double refilled;
+    double repainted;
+};
+
+// One keystroke into the search box. A character arrives as the text its key produces, so case
+// and punctuation come as typed.
+template <typename Key> KeyTimes timedKey(QLineEdit* box, Key key) {
     const Clock::time_point start = Clock::now();
     QTest::keyClick(box, key);
+    const double refilled = millisecondsSince(start);
     settle();
-    return millisecondsSince(start);
+    return {refilled, millisecondsSince(start)};
 }
 
 } // namespace
@@ -132,7 +140,10 @@ int main(int argc, char* argv[]) {
     std::printf("resident after start-up: %.0f MB\n", statusKilobytes("VmRSS:") / 1024.0);
 
     QLineEdit* box = window.searchText();
-    std::printf("\n%-20s %-12s %8s %10s   per keystroke (median ms)\n", "search", "text", "rows", "median");
+    std::printf("\nmedians in ms: to the refilled list, to the repainted window; then each keystroke to the "
+                "refilled list\n");
+    std::printf("%-20s %-12s %8s %9s %10s   per keystroke\n", "search", "text", "rows", "refilled",
+                "repainted");
     for (const Search& search : kSearches) {
         window.searchFieldCombo()->setCurrentIndex(search.field);
         window.searchTypeCombo()->setCurrentIndex(search.type);
@@ -140,19 +151,21 @@ int main(int argc, char* argv[]) {
         const std::size_t keys = text.empty() ? 1 : text.size();
         std::vector<std::vector<double>> perKey(keys);
         std::vector<double> all;
+        std::vector<double> allRepainted;
         for (int round = 0; round < rounds; ++round) {
             box->setText(text.empty() ? QStringLiteral("x") : QString());
             settle();
+            const auto note = [&](std::size_t k, KeyTimes times) {
+                perKey[k].push_back(times.refilled);
+                all.push_back(times.refilled);
+                allRepainted.push_back(times.repainted);
+            };
             if (text.empty()) {
-                const double ms = timedKey(box, Qt::Key_Backspace);
-                perKey[0].push_back(ms);
-                all.push_back(ms);
+                note(0, timedKey(box, Qt::Key_Backspace));
                 continue;
             }
             for (std::size_t k = 0; k < text.size(); ++k) {
-                const double ms = timedKey(box, text[k]);
-                perKey[k].push_back(ms);
-                all.push_back(ms);
+                note(k, timedKey(box, text[k]));
             }
         }
         if (box->text().toStdString() != text) {
@@ -160,8 +173,8 @@ int main(int argc, char* argv[]) {
                          box->text().toStdString().c_str());
             return 1;
         }
-        std::printf("%-20s %-12s %8d %10.2f  ", search.name, ("\"" + text + "\"").c_str(),
-                    window.contactList()->model()->rowCount(), median(all));
+        std::printf("%-20s %-12s %8d %9.2f %10.2f  ", search.name, ("\"" + text + "\"").c_str(),
+                    window.contactList()->model()->rowCount(), median(all), median(allRepainted));
         for (std::size_t k = 0; k < keys; ++k) {
             std::printf(" %.2f", median(perKey[k]));
         }

@@ -1,6 +1,6 @@
 #include "gui/store/ContactList.h"
-#include "core/store/ListColumns.h"
 #include "core/store/Database.h"
+#include "core/store/ListColumns.h"
 #include "core/store/Schema.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/StatusLineWidget.h"

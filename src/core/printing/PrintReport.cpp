@@ -2,8 +2,8 @@
 
 #include "core/shell/Reporter.h"
 #include "core/store/ContactRecord.h"
-#include "core/store/ListColumns.h"
 #include "core/store/Database.h"
+#include "core/store/ListColumns.h"
 #include "core/store/SingleByteText.h"
 #include "core/store/TextHelpers.h"
 

@@ -53,6 +53,36 @@ bool longerTextNarrows(std::string_view typeLabel, std::string_view text, std::s
                                          (static_cast<unsigned char>(text[shorter.size()]) & 0xC0) != 0x80);
 }
 
+// A set of contacts, one bit per slot.
+class SlotMarks final {
+public:
+    explicit SlotMarks(Slot slots) : m_words((std::size_t{slots} + 63) / 64, 0) {}
+
+    void mark(Slot slot) { m_words[slot / 64] |= std::uint64_t{1} << (slot % 64); }
+    // Without a branch: passes over a million contacts whose answers alternate unpredictably.
+    void markIf(Slot slot, bool yes) { m_words[slot / 64] |= std::uint64_t{yes} << (slot % 64); }
+    bool marked(Slot slot) const { return (m_words[slot / 64] >> (slot % 64)) & 1u; }
+    std::uint64_t* words() { return m_words.data(); }
+    std::size_t count() const {
+        std::size_t count = 0;
+        for (const std::uint64_t word : m_words) {
+            count += static_cast<std::size_t>(__builtin_popcountll(word));
+        }
+        return count;
+    }
+    // Front to back.
+    template <typename Visit> void forEach(Visit&& visit) const {
+        for (std::size_t word = 0; word < m_words.size(); ++word) {
+            for (std::uint64_t bits = m_words[word]; bits != 0; bits &= bits - 1) {
+                visit(static_cast<Slot>(word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
+            }
+        }
+    }
+
+private:
+    std::vector<std::uint64_t> m_words;
+};
+
 // Which distinct texts of one column the search accepts, one bit per value number.
 class ColumnVerdict final {
 public:
@@ -121,42 +151,32 @@ public:
         return false;
     }
 
-    // Every contact that matches, front to back.
-    std::vector<Slot> everyMatch() const {
-        std::vector<Slot> hits;
+    // Every contact that matches: a pass over compact numbers for each column that has a text
+    // to accept.
+    SlotMarks everyMatch() const {
+        SlotMarks marks(m_store.slotCount());
         if (m_anyChainedValue) {
             for (Slot slot = 0; slot < m_store.slotCount(); ++slot) {
-                if (m_store.isLive(slot) && !m_store.chainIsAllNull(slot)) {
-                    hits.push_back(slot);
-                }
+                marks.markIf(slot, m_store.isLive(slot) && !m_store.chainIsAllNull(slot));
             }
-            return hits;
+            return marks;
         }
-        if (m_verdicts.size() == 1) {
-            const ColumnVerdict& verdict = m_verdicts.front();
-            m_store.forEachValueId(verdict.field(), [&](Slot slot, ValueId id) {
-                if (verdict.accepts(id)) {
-                    hits.push_back(slot);
-                }
-            });
-            return hits;
-        }
-        // Column by column, each a pass over compact numbers, joined in one mark per contact.
-        std::vector<std::uint64_t> marks((m_store.slotCount() + 63) / 64, 0);
         for (const ColumnVerdict& verdict : m_verdicts) {
-            m_store.forEachValueId(verdict.field(), [&](Slot slot, ValueId id) {
-                if (verdict.accepts(id)) {
-                    marks[slot / 64] |= std::uint64_t{1} << (slot % 64);
-                }
-            });
+            m_store.markAccepted(
+                verdict.field(), [&verdict](ValueId id) { return verdict.accepts(id); }, marks.words());
         }
-        for (std::size_t word = 0; word < marks.size(); ++word) {
-            for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
-                hits.push_back(
-                    static_cast<Slot>(word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
+        return marks;
+    }
+
+    // The contacts among earlier ones that match.
+    SlotMarks matchesAmong(const SlotMarks& earlier) const {
+        SlotMarks marks(m_store.slotCount());
+        earlier.forEach([&](Slot slot) {
+            if (matches(slot)) {
+                marks.mark(slot);
             }
-        }
-        return hits;
+        });
+        return marks;
     }
 
 private:
@@ -165,29 +185,29 @@ private:
     std::vector<ColumnVerdict> m_verdicts;
 };
 
-// Hits come front to back in memory and are put into search order at the end.
-std::vector<Slot> inSearchOrder(const ContactStore& store, std::vector<Slot> hits) {
-    const std::size_t total = store.size();
-    if (hits.size() == total) {
+// The marked contacts in search order: a few are sorted, many are picked out of the order.
+std::vector<Slot> inSearchOrder(const ContactStore& store, const SlotMarks& marks) {
+    const std::size_t count = marks.count();
+    if (count == store.size()) {
         return store.order();
     }
-    if (hits.size() < total / 64) {
-        std::sort(hits.begin(), hits.end(),
+    std::vector<Slot> found;
+    found.reserve(count);
+    if (count < store.size() / 64) {
+        marks.forEach([&found](Slot slot) { found.push_back(slot); });
+        std::sort(found.begin(), found.end(),
                   [&store](Slot a, Slot b) { return store.rank(a) < store.rank(b); });
-        return hits;
+        return found;
     }
-    std::vector<std::uint64_t> marks((total + 63) / 64, 0);
-    for (const Slot slot : hits) {
-        const std::uint32_t rank = store.rank(slot);
-        marks[rank / 64] |= std::uint64_t{1} << (rank % 64);
+    // Every contact is written and only the marked ones kept, without a branch per contact.
+    found.resize(count + 1);
+    std::size_t kept = 0;
+    for (const Slot slot : store.order()) {
+        found[kept] = slot;
+        kept += marks.marked(slot) ? 1 : 0;
     }
-    hits.clear();
-    for (std::size_t word = 0; word < marks.size(); ++word) {
-        for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
-            hits.push_back(store.order()[word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))]);
-        }
-    }
-    return hits;
+    found.resize(count);
+    return found;
 }
 
 // For a comparison memory does not know, the statement runs and its rows are found in memory.
@@ -210,6 +230,17 @@ SearchResult runStatementForSlots(const ContactStore& store, Database& db, const
 
 } // namespace
 
+struct ContactSearch::Previous {
+    int field;
+    std::string type;
+    std::string text;
+    std::uint64_t generation;
+    SlotMarks found;
+};
+
+ContactSearch::ContactSearch() = default;
+ContactSearch::~ContactSearch() = default;
+
 SearchResult ContactSearch::run(ContactStore& store, Database& db, int fieldIndex, std::string_view typeLabel,
                                 std::string_view text) {
     m_lastRefined = false;
@@ -223,7 +254,7 @@ SearchResult ContactSearch::run(ContactStore& store, Database& db, int fieldInde
         fieldIndex <= 0 || fieldIndex >= static_cast<int>(kSearchFields.size()) ? 0 : fieldIndex;
     SearchResult result;
     if (!store.answersFromMemory()) {
-        m_previous.valid = false;
+        m_previous.reset();
         const SearchStatement statement = BuildSearchStatement(fieldIndex, typeLabel, text);
         result.ok =
             store.fill(db, statement.boundText, SqlValues(statement.values.begin(), statement.values.end()));
@@ -232,34 +263,28 @@ SearchResult ContactSearch::run(ContactStore& store, Database& db, int fieldInde
     }
     const std::optional<SearchMatcher> matcher = SearchMatcher::compile(typeLabel, text);
     if (!matcher) {
-        m_previous.valid = false;
+        m_previous.reset();
         return runStatementForSlots(store, db, BuildSearchStatement(fieldIndex, typeLabel, text));
     }
     // SQLite refuses a pattern over its limit as soon as it compares the first row.
     if (matcher->isLike() && matcher->patternBytes() > static_cast<std::size_t>(store.likePatternLimit()) &&
         store.size() > 0) {
-        m_previous.valid = false;
+        m_previous.reset();
         return result;
     }
 
     // The same text finds the same contacts again; a longer one, for some types, among them.
     const Decision decision(store, *matcher, field);
-    const bool sameSearch = m_previous.valid && m_previous.generation == store.generation() &&
-                            m_previous.field == field && m_previous.type == typeLabel;
-    std::vector<Slot> hits;
-    if (sameSearch && (text == m_previous.text || longerTextNarrows(typeLabel, text, m_previous.text))) {
-        m_lastRefined = true;
-        for (const Slot slot : m_previous.found) {
-            if (decision.matches(slot)) {
-                hits.push_back(slot);
-            }
-        }
-    } else {
-        hits = decision.everyMatch();
-    }
-    m_previous = {true, field, std::string(typeLabel), std::string(text), store.generation(), hits};
+    const bool sameSearch = m_previous && m_previous->generation == store.generation() &&
+                            m_previous->field == field && m_previous->type == typeLabel;
+    const bool refine =
+        sameSearch && (text == m_previous->text || longerTextNarrows(typeLabel, text, m_previous->text));
+    m_lastRefined = refine;
+    SlotMarks found = refine ? decision.matchesAmong(m_previous->found) : decision.everyMatch();
     result.ok = true;
-    result.found = inSearchOrder(store, std::move(hits));
+    result.found = inSearchOrder(store, found);
+    m_previous = std::make_unique<Previous>(
+        Previous{field, std::string(typeLabel), std::string(text), store.generation(), std::move(found)});
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "core/store/ContactStore.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,22 +25,18 @@ struct SearchResult {
 // every hit of the longer text must be among them.
 class ContactSearch final {
 public:
+    ContactSearch();
+    ~ContactSearch();
+
     SearchResult run(ContactStore& store, Database& db, int fieldIndex, std::string_view typeLabel,
                      std::string_view text);
     // Which contacts the previous search looked at: all of them or only earlier hits.
     bool lastRefined() const { return m_lastRefined; }
 
 private:
-    struct Previous {
-        bool valid = false;
-        int field = 0;
-        std::string type;
-        std::string text;
-        std::uint64_t generation = 0;
-        std::vector<ContactStore::Slot> found;
-    };
+    struct Previous;
 
-    Previous m_previous;
+    std::unique_ptr<Previous> m_previous; // none when the last search left nothing to refine
     bool m_lastRefined = false;
 };
 

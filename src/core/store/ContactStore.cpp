@@ -61,12 +61,6 @@ int widthFor(ContactStore::ValueId id) {
     return id <= 0xFF ? 1 : id <= 0xFFFF ? 2 : 4;
 }
 
-} // namespace
-
-namespace {} // namespace
-
-namespace {
-
 std::uint64_t load64(const char* at) {
     std::uint64_t value;
     std::memcpy(&value, at, 8);
@@ -115,12 +109,6 @@ std::uint64_t ContactStore::Dictionary::hash(std::string_view text) {
     return hash;
 }
 
-void ContactStore::Dictionary::prefetch(std::uint64_t hash) const {
-    if (!m_buckets.empty()) {
-        __builtin_prefetch(&m_buckets[hash & (m_buckets.size() - 1)]);
-    }
-}
-
 ContactStore::ValueId ContactStore::Dictionary::find(std::string_view text, std::uint64_t hash) const {
     if (m_buckets.empty()) {
         return kNullId;
@@ -155,7 +143,8 @@ void ContactStore::Dictionary::grow() {
     }
 }
 
-ContactStore::ValueId ContactStore::Dictionary::intern(std::string_view text, std::uint64_t hash) {
+ContactStore::ValueId ContactStore::Dictionary::intern(std::string_view text) {
+    const std::uint64_t hash = this->hash(text);
     if (const ValueId found = find(text, hash); found != kNullId) {
         return found;
     }
@@ -343,25 +332,14 @@ ContactStore::Slot ContactStore::addRow(const Statement& row, bool& textOnly) {
 }
 
 bool ContactStore::writeRow(Slot slot, const Statement& row) {
-    // The buckets of all columns are fetched first and the columns then taken last to first, so
-    // that waiting for a bucket from far away in a large dictionary (the callsigns') overlaps
-    // with the work on the others.
-    std::array<Statement::Cell, kColumnCount> cells;
-    std::array<std::uint64_t, kColumnCount> hashes;
-    for (std::size_t column = 0; column < cells.size(); ++column) {
-        cells[column] = row.cell(static_cast<int>(column));
-        hashes[column] = Dictionary::hash(cells[column].text);
-        m_dictionaries[column].prefetch(hashes[column]);
-    }
     bool chainAllNull = true;
     bool textOnly = true;
-    for (int column = kColumnCount - 1; column >= 0; --column) {
-        const Statement::Cell& cell = cells[static_cast<std::size_t>(column)];
+    for (int column = 0; column < kColumnCount; ++column) {
+        const Statement::Cell cell = row.cell(column);
         ValueId id = kNullId;
         if (cell.type != Statement::Type::Null) {
             textOnly = textOnly && cell.type == Statement::Type::Text;
-            id = m_dictionaries[static_cast<std::size_t>(column)].intern(
-                cell.text, hashes[static_cast<std::size_t>(column)]);
+            id = m_dictionaries[static_cast<std::size_t>(column)].intern(cell.text);
             chainAllNull = chainAllNull && !isChained(column);
         }
         m_columns[static_cast<std::size_t>(column)].set(slot, id);

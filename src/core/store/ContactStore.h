@@ -3,6 +3,7 @@
 #include "core/store/ContactRecord.h"
 #include "core/store/Database.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -82,8 +83,10 @@ public:
     bool distinctIsPlain(ContactField field, ValueId id) const;
     // The number of a text in a column; kNullId when no contact holds it there.
     ValueId findDistinct(ContactField field, std::string_view text) const;
-    // Calls visit(slot, id) for every live slot, front to back, with its column's value number.
-    template <typename Visit> void forEachValueId(ContactField field, Visit&& visit) const;
+    // Sets bit `slot` of `marks` (64 slots a word) for every live slot whose value number in the
+    // column `accept(id)` takes; a pass front to back without a branch per slot.
+    template <typename Accept>
+    void markAccepted(ContactField field, Accept&& accept, std::uint64_t* marks) const;
 
     // Bytes held for the contacts.
     std::size_t memoryBytes() const;
@@ -96,13 +99,8 @@ private:
     // The distinct texts of one column, kept in stable pieces of memory and found by a hash table.
     class Dictionary final {
     public:
-        ValueId intern(std::string_view text) { return intern(text, hash(text)); }
-        ValueId intern(std::string_view text, std::uint64_t hash);
+        ValueId intern(std::string_view text);
         ValueId find(std::string_view text) const { return find(text, hash(text)); }
-        ValueId find(std::string_view text, std::uint64_t hash) const;
-        static std::uint64_t hash(std::string_view text);
-        // Starts fetching the bucket a lookup of this hash reads first.
-        void prefetch(std::uint64_t hash) const;
         ValueId count() const { return static_cast<ValueId>(m_entries.size()); }
         std::string_view text(ValueId id) const { return m_entries[id - 1].text; }
         bool isPlain(ValueId id) const { return m_entries[id - 1].plain; }
@@ -120,6 +118,8 @@ private:
             std::uint32_t length;
             ValueId id; // kNullId: empty
         };
+        static std::uint64_t hash(std::string_view text);
+        ValueId find(std::string_view text, std::uint64_t hash) const;
         void grow();
         void place(ValueId id, std::string_view text, std::uint64_t hash);
 
@@ -207,15 +207,20 @@ inline ContactStore::ValueId ContactStore::valueId(Slot slot, ContactField field
     return m_columns[static_cast<std::size_t>(field)].get(slot);
 }
 
-template <typename Visit> void ContactStore::forEachValueId(ContactField field, Visit&& visit) const {
+template <typename Accept>
+void ContactStore::markAccepted(ContactField field, Accept&& accept, std::uint64_t* marks) const {
     const IdColumn& column = m_columns[static_cast<std::size_t>(field)];
     const std::uint8_t* flags = m_flags.data();
     const Slot count = slotCount();
     const auto run = [&](auto read) {
-        for (Slot slot = 0; slot < count; ++slot) {
-            if (flags[slot] & kLive) {
-                visit(slot, read(slot));
+        for (Slot first = 0; first < count; first += 64) {
+            const Slot last = std::min<Slot>(count, first + 64);
+            std::uint64_t word = 0;
+            for (Slot slot = first; slot < last; ++slot) {
+                const bool yes = (flags[slot] & kLive) != 0 && accept(read(slot));
+                word |= std::uint64_t{yes} << (slot - first);
             }
+            marks[first / 64] |= word;
         }
     };
     const std::uint8_t* bytes = column.data();

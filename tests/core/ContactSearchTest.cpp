@@ -1,0 +1,56 @@
+#include "core/search/ContactSearch.h"
+#include "core/store/ContactStore.h"
+
+#include "support/LogFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace vardel;
+using namespace vardel::testing;
+using F = ContactField;
+
+// A keystroke that extends the text looks only at the previous hits where every new hit must be
+// among them, and nowhere else; whether the answers are right is the differential's business.
+TEST(ContactSearch, ALongerTextRefinesOnlyWhereItCanOnlyNarrow) {
+    LogFixture log;
+    log.add({{F::Callsign, "G4ABC"}, {F::Name, "Fred"}});
+    log.add({{F::Callsign, "MG4"}, {F::Name, "\xC3\xA9"}});
+    const struct {
+        const char* type;
+        const char* before;
+        const char* after;
+        bool refined;
+    } cases[] = {
+        {"Sounds like", "g", "g4", true},
+        {"Ends with", "G", "G4", true},    // text + "%": values that begin with the text
+        {"Starts with", "G", "G4", false}, // "%" + text: a longer text is no narrower
+        {"Equal to", "G4", "G4A", false},
+        {"Greater than", "G4", "G4", true},         // the same text finds the same contacts
+        {"Sounds like", "g4", "g", false},          // a shorter text widens
+        {"Sounds like", "\xC3", "\xC3\xA9", false}, // a byte added to the last character
+    };
+    for (const auto& c : cases) {
+        ContactStore store;
+        store.load(log.db);
+        ASSERT_TRUE(store.answersFromMemory());
+        ContactSearch search;
+        ASSERT_TRUE(search.run(store, log.db, 0, c.type, c.before).ok);
+        EXPECT_FALSE(search.lastRefined());
+        ASSERT_TRUE(search.run(store, log.db, 0, c.type, c.after).ok);
+        EXPECT_EQ(search.lastRefined(), c.refined) << c.type << " " << c.before << " -> " << c.after;
+    }
+}
+
+TEST(ContactSearch, AWriteOrAnotherFieldStartsAfresh) {
+    LogFixture log;
+    log.add({{F::Callsign, "G4ABC"}});
+    ContactStore store;
+    store.load(log.db);
+    ContactSearch search;
+    search.run(store, log.db, 0, "Sounds like", "g");
+    log.add({{F::Callsign, "G4NEW"}});
+    EXPECT_EQ(search.run(store, log.db, 0, "Sounds like", "g4").found.size(), 2u);
+    EXPECT_FALSE(search.lastRefined());
+    search.run(store, log.db, 1, "Sounds like", "g4a");
+    EXPECT_FALSE(search.lastRefined());
+}
