@@ -54,3 +54,28 @@ TEST(ContactSearch, AWriteOrAnotherFieldStartsAfresh) {
     search.run(store, log.db, 1, "Sounds like", "g4a");
     EXPECT_FALSE(search.lastRefined());
 }
+
+// Memory reads back what the file holds, so a write that is undone never shows, and one still
+// inside a transaction shows only once it is committed.
+TEST(ContactSearch, OnlyWritesTheFileKeptReachMemory) {
+    LogFixture log;
+    log.add({{F::Callsign, "G4ABC"}});
+    ContactStore store;
+    store.load(log.db);
+    ContactSearch search;
+    const auto found = [&] { return search.run(store, log.db, 0, "Sounds like", "G4").found.size(); };
+    ASSERT_EQ(found(), 1u);
+    {
+        Transaction undone(log.db);
+        log.add({{F::Callsign, "G4UND"}});
+        log.db.execute("DELETE FROM vardel WHERE callsign = 'G4ABC'");
+    } // rolled back here
+    EXPECT_FALSE(store.sync(log.db));
+    EXPECT_EQ(found(), 1u);
+
+    Transaction kept(log.db);
+    log.add({{F::Callsign, "G4NEW"}});
+    EXPECT_EQ(found(), 1u); // not committed yet
+    ASSERT_TRUE(kept.commit());
+    EXPECT_EQ(found(), 2u);
+}
