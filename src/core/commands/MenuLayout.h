@@ -47,39 +47,6 @@ inline constexpr MenuEntry kOptions[] = {item(Slot::FormFade), item(Slot::Messag
                                          item(Slot::ScreenSnap), item(Slot::TitleTime), item(Slot::Tooltips)};
 inline constexpr MenuEntry kHelp[] = {item(Slot::AboutVardel), item(Slot::HelpWanted), item(Slot::Shortcuts)};
 inline constexpr MenuEntry kQuickInfo[] = {item(Slot::QuickInfo)};
-inline constexpr MenuEntry kPopup[] = {item(Slot::BackupDatabase),
-                                       item(Slot::OpenDatabase),
-                                       item(Slot::ReopenDatabase),
-                                       kSeparator,
-                                       item(Slot::ExitVardel),
-                                       kSeparator,
-                                       item(Slot::AddEntry),
-                                       item(Slot::AddManyEntries),
-                                       item(Slot::CopyEntries),
-                                       item(Slot::DeleteEntry),
-                                       item(Slot::DuplicateEntry),
-                                       item(Slot::EditEntry),
-                                       kSeparator,
-                                       item(Slot::ExportEntries),
-                                       item(Slot::ImportEntries),
-                                       item(Slot::ExportQslEntry),
-                                       kSeparator,
-                                       item(Slot::TagEntries),
-                                       item(Slot::PrintEntries),
-                                       kSeparator,
-                                       item(Slot::ExpandColumns),
-                                       kSeparator,
-                                       item(Slot::FormFade),
-                                       item(Slot::MessageSave),
-                                       item(Slot::ScreenSnap),
-                                       item(Slot::TitleTime),
-                                       item(Slot::Tooltips),
-                                       kSeparator,
-                                       item(Slot::AboutVardel),
-                                       item(Slot::HelpWanted),
-                                       item(Slot::Shortcuts),
-                                       kSeparator,
-                                       item(Slot::QuickInfo)};
 } // namespace menu_entries
 
 inline constexpr std::array<MenuTitle, 6> kMenuBar = {{
@@ -90,7 +57,29 @@ inline constexpr std::array<MenuTitle, 6> kMenuBar = {{
     {"Help", menu_entries::kHelp},
     {"QuickInfo", menu_entries::kQuickInfo},
 }};
-inline constexpr std::span<const MenuEntry> kPopupMenu = menu_entries::kPopup;
+
+// The popup lists the menu bar's menus one after another, a separator between two menus.
+inline constexpr auto kPopupEntries = [] {
+    constexpr std::size_t count = [] {
+        std::size_t entries = kMenuBar.size() - 1;
+        for (const MenuTitle& menu : kMenuBar) {
+            entries += menu.entries.size();
+        }
+        return entries;
+    }();
+    std::array<MenuEntry, count> popup{};
+    std::size_t at = 0;
+    for (const MenuTitle& menu : kMenuBar) {
+        if (at != 0) {
+            popup[at++] = kSeparator;
+        }
+        for (const MenuEntry& entry : menu.entries) {
+            popup[at++] = entry;
+        }
+    }
+    return popup;
+}();
+inline constexpr std::span<const MenuEntry> kPopupMenu = kPopupEntries;
 
 // The five option commands, whose menu-bar items carry check marks and no shortcut text.
 constexpr bool isOptionSlot(Slot slot) {
