@@ -65,31 +65,23 @@ SaveStatement BuildUpdateStatement(const ContactRecord& typed, std::string_view 
 
 std::string LastRecord(Database& db, std::string_view table, Reporter& reporter) {
     // Callers name one of the program's own tables; no typed text reaches this statement.
-    Statement query = db.query("SELECT MAX(record) AS LASTREC FROM '" + std::string(table) + "'");
-    std::string last;
-    while (query.next()) {
-        last = query.text(0);
-    }
-    if (!query.ok() || query.failed()) {
+    std::optional<std::string> last =
+        db.lastRowText("SELECT MAX(record) AS LASTREC FROM '" + std::string(table) + "'");
+    if (!last) {
         reporter.error("LastRecord",
                        "No last record number detected in the database, maybe no records exist?.");
         return {};
     }
-    return last;
+    return *last;
 }
 
 std::string DatabaseLastInsertRowId(Database& db, Reporter& reporter) {
-    Statement query = db.query("SELECT last_insert_rowid()");
-    std::string last;
-    while (query.next()) {
-        last = query.text(0);
-    }
-    if (!query.ok() || query.failed()) {
+    if (!db.isOpen()) {
         reporter.error("DatabaseLastInsertRowId",
                        "Could not get the last record number inserted into the database.");
         return {};
     }
-    return last;
+    return std::to_string(db.lastInsertRowId());
 }
 
 std::string NextRecordNumber(Database& db, Reporter& reporter) {

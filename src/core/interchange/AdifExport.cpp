@@ -129,12 +129,7 @@ private:
 };
 
 std::string operatorCallsign(Database& db) {
-    std::string callsign;
-    Statement rows = db.query("SELECT callsign FROM userdata WHERE record='1'");
-    while (rows.next()) {
-        callsign = SqlUnquote(rows.textView(0));
-    }
-    return callsign;
+    return SqlUnquote(db.lastRowText("SELECT callsign FROM userdata WHERE record='1'").value_or(""));
 }
 
 } // namespace

@@ -272,6 +272,18 @@ std::int64_t Database::lastInsertRowId() const {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
+std::optional<std::string> Database::lastRowText(std::string_view sql, const SqlValues& values) {
+    Statement statement = query(sql, values);
+    std::string last;
+    while (statement.next()) {
+        last = statement.text(0);
+    }
+    if (!statement.ok() || statement.failed()) {
+        return std::nullopt;
+    }
+    return last;
+}
+
 int Database::changes() const {
     return m_db ? sqlite3_changes(m_db) : 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -87,6 +88,9 @@ public:
     Statement query(std::string_view sql, const SqlValues& values = {});
     // Runs one statement that returns no rows, with its '?' bound in order.
     bool execute(std::string_view sql, const SqlValues& values = {});
+    // The first column of the last row a statement returns, as text (empty when it returns no
+    // row); nullopt when the statement fails.
+    std::optional<std::string> lastRowText(std::string_view sql, const SqlValues& values = {});
     // Runs statements separated by semicolons one after the other until one fails;
     // true when the last one completed.
     bool update(std::string_view sqlStatements);

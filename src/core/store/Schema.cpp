@@ -72,16 +72,12 @@ const Requester kConnectFailure{
 } // namespace
 
 std::string CountRecords(Database& db, std::string_view query, Reporter& reporter) {
-    Statement statement = db.query(query);
-    std::string last;
-    while (statement.next()) {
-        last = statement.text(0);
-    }
-    if (!statement.ok() || statement.failed()) {
+    std::optional<std::string> count = db.lastRowText(query);
+    if (!count) {
         reporter.error("CountRecords", "Could not get the total number of records in the database.");
         return {};
     }
-    return last;
+    return *count;
 }
 
 OpenDatabaseResult OpenDatabase(const std::string& path, Reporter& reporter) {
