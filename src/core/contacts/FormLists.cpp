@@ -24,10 +24,6 @@ std::string_view entryOfFlagIndex(std::size_t flagIndex) {
     return CountryList[sameName ? static_cast<std::size_t>(*sameName) : flagIndex];
 }
 
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 } // namespace
 
 std::string StoredValuesQuery(ContactField field) {
@@ -66,7 +62,7 @@ std::optional<std::string_view> CountryForLocale(std::string_view territoryCode,
     if (territoryCode.size() != 2) {
         return std::nullopt;
     }
-    const char code[2] = {asciiLower(territoryCode[0]), asciiLower(territoryCode[1])};
+    const char code[2] = {AsciiLower(territoryCode[0]), AsciiLower(territoryCode[1])};
     for (std::size_t k = 0; k < kFlagCountries.size(); ++k) {
         if (kFlagCountries[k].code == std::string_view(code, 2)) {
             return entryOfFlagIndex(k);

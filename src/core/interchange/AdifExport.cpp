@@ -6,6 +6,7 @@
 #include "core/store/Database.h"
 #include "core/store/SingleByteText.h"
 #include "core/store/TextHelpers.h"
+#include "core/store/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -18,19 +19,6 @@ namespace {
 constexpr std::string_view kNotCreated = "Could not create the output ADIF file.";
 constexpr std::string_view kNotWritten = "Could not write the output ADIF file.";
 constexpr std::string_view kLineEnd = "\r\n";
-
-std::string replaceAll(std::string_view text, std::string_view what, std::string_view with) {
-    std::string result;
-    result.reserve(text.size());
-    std::size_t start = 0;
-    for (std::size_t found = text.find(what); found != std::string_view::npos;
-         found = text.find(what, start)) {
-        result.append(text.substr(start, found - start)).append(with);
-        start = found + what.size();
-    }
-    result.append(text.substr(start));
-    return result;
-}
 
 void removeCharacter(std::string_view text, char removed, std::string& result) {
     result.clear();
@@ -142,7 +130,7 @@ std::string adifBand(std::string_view band) {
     }};
     for (const auto& [unit, shortUnit] : kUnits) {
         if (band.find(unit) != std::string_view::npos) {
-            return replaceAll(band, unit, shortUnit);
+            return ReplaceAll(band, unit, shortUnit);
         }
     }
     return std::string(band);

@@ -1,6 +1,6 @@
 #include "core/interchange/ExportFile.h"
 
-#include "core/store/Utf8.h"
+#include "core/store/TextHelpers.h"
 
 #include <atomic>
 #include <cerrno>
@@ -14,12 +14,6 @@ namespace vardel {
 
 namespace {
 
-// The length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are not one.
-std::size_t validSequenceLength(std::string_view text, std::size_t i) {
-    const Utf8Sequence sequence = decodeUtf8At(text, i);
-    return sequence.valid ? sequence.length : 0;
-}
-
 std::atomic<unsigned> g_temporaryCounter{0};
 
 } // namespace
@@ -32,52 +26,11 @@ std::string_view fileExtension(std::string_view fileName) {
 }
 
 std::string withExtension(std::string_view fileName, std::string_view extension, std::string_view appended) {
-    const std::string_view current = fileExtension(fileName);
-    bool same = current.size() == extension.size();
-    for (std::size_t i = 0; same && i < current.size(); ++i) {
-        char c = current[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        same = c == extension[i];
-    }
     std::string result(fileName);
-    if (!same) {
+    if (!EqualsIgnoringAsciiCase(fileExtension(fileName), extension)) {
         result += appended;
     }
     return result;
-}
-
-std::string_view asValidUtf8(std::string_view text, std::string& scratch) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = validSequenceLength(text, i);
-        if (length == 0) {
-            break;
-        }
-        i += length;
-    }
-    if (i == text.size()) {
-        return text;
-    }
-    scratch.assign(text.substr(0, i));
-    while (i < text.size()) {
-        const std::size_t length = validSequenceLength(text, i);
-        if (length == 0) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            scratch.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            scratch.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-            ++i;
-        } else {
-            scratch.append(text.substr(i, length));
-            i += length;
-        }
-    }
-    return scratch;
 }
 
 OutputFile::~OutputFile() {

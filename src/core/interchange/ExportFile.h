@@ -13,12 +13,6 @@ std::string_view fileExtension(std::string_view fileName);
 // with `appended` after it (so "log.txt" becomes "log.txt.xml").
 std::string withExtension(std::string_view fileName, std::string_view extension, std::string_view appended);
 
-// The text as valid UTF-8: a byte that does not start or continue a UTF-8 sequence is read
-// as the Latin-1 character of that value, which is what a database written by a single-byte
-// program holds. Returns `text` itself when it is valid already; else the repaired copy in
-// `scratch`.
-std::string_view asValidUtf8(std::string_view text, std::string& scratch);
-
 // A file written in full or not at all: the bytes go to a new file beside the target, which
 // replaces the target only when everything was written. A file of that name is left alone
 // when writing fails. Not copyable; removes its unfinished file when destroyed.

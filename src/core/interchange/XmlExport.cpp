@@ -5,6 +5,7 @@
 #include "core/shell/Reporter.h"
 #include "core/store/Database.h"
 #include "core/store/TextHelpers.h"
+#include "core/store/Utf8.h"
 
 #include <array>
 #include <vector>

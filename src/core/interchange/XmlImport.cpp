@@ -32,44 +32,12 @@ constexpr std::size_t kReadBytes = 64 * 1024;
 using ColumnMask = std::uint32_t;
 static_assert(kContactTextCount <= 32);
 
-void replaceAll(std::string& text, std::string_view what, std::string_view with) {
-    std::size_t found = text.find(what);
-    if (found == std::string::npos) {
-        return;
-    }
-    std::string result;
-    result.reserve(text.size());
-    std::size_t start = 0;
-    for (; found != std::string::npos; found = text.find(what, start)) {
-        result.append(text, start, found - start).append(with);
-        start = found + what.size();
-    }
-    result.append(text, start, std::string::npos);
-    text = std::move(result);
-}
-
-void removeAll(std::string& text, char removed) {
-    std::erase(text, removed);
-}
-
 // The vardel text column an element name stands for, matched as SQL matches names (ASCII
 // case ignored); -1 for any other name. "record" is no column here: the table numbers new
 // contacts itself.
 int columnOf(std::string_view name) {
     for (int column = 0; column < kContactTextCount; ++column) {
-        const std::string_view candidate = kContactColumns[column];
-        if (candidate.size() != name.size()) {
-            continue;
-        }
-        bool same = true;
-        for (std::size_t i = 0; same && i < name.size(); ++i) {
-            char c = name[i];
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-            same = c == candidate[i];
-        }
-        if (same) {
+        if (EqualsIgnoringAsciiCase(name, kContactColumns[column])) {
             return column;
         }
     }
@@ -121,22 +89,21 @@ private:
 
 std::string CleanImportText(std::string_view text) {
     std::string result(text);
-    removeAll(result, '\r');
+    std::erase(result, '\r');
     if (!result.empty() && result.front() == '\n') {
         result.erase(0, 1);
     }
     if (result.find('&') != std::string::npos) {
-        replaceAll(result, "&amp;", "&");
-        replaceAll(result, "&lt;", "<");
-        replaceAll(result, "&gt;", ">");
-        replaceAll(result, "&apos;", "'");
-        replaceAll(result, "&quot;", "\"");
+        result = ReplaceAll(result, "&amp;", "&");
+        result = ReplaceAll(result, "&lt;", "<");
+        result = ReplaceAll(result, "&gt;", ">");
+        result = ReplaceAll(result, "&apos;", "'");
+        result = ReplaceAll(result, "&quot;", "\"");
         // The byte 0x80 of the program's single-byte text, which is U+0080 in UTF-8.
-        replaceAll(result, "&#128", "\xC2\x80");
-        replaceAll(result, "&#39;", "'");
+        result = ReplaceAll(result, "&#128", "\xC2\x80");
+        result = ReplaceAll(result, "&#39;", "'");
     }
-    removeAll(result, '\n');
-    removeAll(result, '\r');
+    std::erase(result, '\n');
     const std::size_t first = result.find_first_not_of(' ');
     if (first == std::string::npos) {
         return {};

@@ -30,13 +30,7 @@ std::string singleByteToUtf8(std::string_view latin1) {
     std::string result;
     result.reserve(latin1.size());
     for (const char c : latin1) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            result.push_back(c);
-        } else {
-            result.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            result.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-        }
+        appendUtf8(result, static_cast<unsigned char>(c));
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "core/store/TextHelpers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -84,6 +85,24 @@ int LeadingNumber(std::string_view text) {
         }
     }
     return static_cast<int>(negative ? -value : value);
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with) {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t found = text.find(what); found != std::string_view::npos;
+         found = text.find(what, start)) {
+        result.append(text.substr(start, found - start)).append(with);
+        start = found + what.size();
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 } // namespace vardel

@@ -14,6 +14,16 @@ std::string ToShownDate(std::string_view storedDate);
 // dd/mm/yyyy to yyyy-mm-dd, the reverse of ToShownDate.
 std::string ToStoredDate(std::string_view shownDate);
 
+// Every occurrence of `what` replaced by `with`, left to right; replacements are not searched
+// again.
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with);
+
+// ASCII letters only, as SQL folds the names of tables and columns.
+constexpr char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // The leading decimal number of a text; 0 when it has none (empty or non-numeric text).
 // An optional minus sign is read; values beyond 32 bits are clamped.
 int LeadingNumber(std::string_view text);

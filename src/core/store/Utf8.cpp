@@ -57,4 +57,34 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+std::string_view asValidUtf8(std::string_view text, std::string& scratch) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const Utf8Sequence sequence = decodeUtf8At(text, i);
+        if (!sequence.valid) {
+            break;
+        }
+        i += sequence.length;
+    }
+    if (i == text.size()) {
+        return text;
+    }
+    scratch.assign(text.substr(0, i));
+    while (i < text.size()) {
+        // An invalid sequence is its first byte alone, whose code point is the byte's value.
+        const Utf8Sequence sequence = decodeUtf8At(text, i);
+        if (sequence.valid) {
+            scratch.append(text.substr(i, sequence.length));
+        } else {
+            appendUtf8(scratch, sequence.codePoint);
+        }
+        i += sequence.length;
+    }
+    return scratch;
+}
+
 } // namespace vardel
