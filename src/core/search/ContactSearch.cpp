@@ -5,6 +5,7 @@
 #include "core/store/Database.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vardel {
 
@@ -116,11 +117,16 @@ private:
     bool m_acceptsAny = false;
 };
 
+// "All Fields" with only "%": one non-NULL value will do.
+bool anyChainedValueWillDo(const SearchMatcher& matcher, int fieldIndex) {
+    return fieldIndex == 0 && matcher.isLike() && matcher.form() == SearchMatcher::Form::Every;
+}
+
 // What the search asks of a contact: a value one of its columns accepts.
 class Decision final {
 public:
     Decision(const ContactStore& store, const SearchMatcher& matcher, int fieldIndex) : m_store(store) {
-        if (fieldIndex == 0 && matcher.isLike() && matcher.form() == SearchMatcher::Form::Every) {
+        if (anyChainedValueWillDo(matcher, fieldIndex)) {
             m_anyChainedValue = true;
             return;
         }
@@ -139,16 +145,27 @@ public:
         }
     }
 
+    // How many columns a contact's values are looked up in.
+    std::size_t columnsToLookAt() const { return m_anyChainedValue ? 1 : m_verdicts.size(); }
+
     bool matches(Slot slot) const {
         if (m_anyChainedValue) {
             return !m_store.chainIsAllNull(slot);
         }
-        for (const ColumnVerdict& verdict : m_verdicts) {
-            if (verdict.accepts(m_store.valueId(slot, verdict.field()))) {
-                return true;
+        return std::ranges::any_of(m_verdicts, [&](const ColumnVerdict& verdict) {
+            return verdict.accepts(m_store.valueId(slot, verdict.field()));
+        });
+    }
+
+    // The contacts among earlier ones that match.
+    SlotMarks matchesAmong(const SlotMarks& earlier) const {
+        SlotMarks marks(m_store.slotCount());
+        earlier.forEach([&](Slot slot) {
+            if (matches(slot)) {
+                marks.mark(slot);
             }
-        }
-        return false;
+        });
+        return marks;
     }
 
     // Every contact that matches: a pass over compact numbers for each column that has a text
@@ -168,22 +185,33 @@ public:
         return marks;
     }
 
-    // The contacts among earlier ones that match.
-    SlotMarks matchesAmong(const SlotMarks& earlier) const {
-        SlotMarks marks(m_store.slotCount());
-        earlier.forEach([&](Slot slot) {
-            if (matches(slot)) {
-                marks.mark(slot);
-            }
-        });
-        return marks;
-    }
-
 private:
     const ContactStore& m_store;
     bool m_anyChainedValue = false; // "All Fields" with only "%": one non-NULL value will do
     std::vector<ColumnVerdict> m_verdicts;
 };
+
+// The contacts among earlier ones that match, each deciding only its own values: for a few
+// earlier hits this is quicker than deciding every distinct text of the columns first.
+SlotMarks fewMatchesAmong(const ContactStore& store, const SearchMatcher& matcher, int fieldIndex,
+                          const SlotMarks& earlier) {
+    const bool anyValue = anyChainedValueWillDo(matcher, fieldIndex);
+    SlotMarks marks(store.slotCount());
+    earlier.forEach([&](Slot slot) {
+        const auto valueMatches = [&](ContactField field) {
+            const ValueId id = store.valueId(slot, field);
+            return id != ContactStore::kNullId &&
+                   matcher.matches(store.distinctText(field, id), store.distinctIsPlain(field, id));
+        };
+        const bool match = anyValue          ? !store.chainIsAllNull(slot)
+                           : fieldIndex != 0 ? valueMatches(static_cast<ContactField>(fieldIndex - 1))
+                                             : std::ranges::any_of(kChainedFields, valueMatches);
+        if (match) {
+            marks.mark(slot);
+        }
+    });
+    return marks;
+}
 
 // The marked contacts in search order: a few are sorted, many are picked out of the order.
 std::vector<Slot> inSearchOrder(const ContactStore& store, const SlotMarks& marks) {
@@ -236,6 +264,7 @@ struct ContactSearch::Previous {
     std::string text;
     std::uint64_t generation;
     SlotMarks found;
+    std::size_t hits;
 };
 
 ContactSearch::ContactSearch() = default;
@@ -267,24 +296,38 @@ SearchResult ContactSearch::run(ContactStore& store, Database& db, int fieldInde
         return runStatementForSlots(store, db, BuildSearchStatement(fieldIndex, typeLabel, text));
     }
     // SQLite refuses a pattern over its limit as soon as it compares the first row.
-    if (matcher->isLike() && matcher->patternBytes() > static_cast<std::size_t>(store.likePatternLimit()) &&
+    if (matcher->isLike() && matcher->patternBytes() > static_cast<std::size_t>(db.likePatternLimit()) &&
         store.size() > 0) {
         m_previous.reset();
         return result;
     }
 
     // The same text finds the same contacts again; a longer one, for some types, among them.
-    const Decision decision(store, *matcher, field);
+    // A few earlier hits decide their own values; more look their values up in the columns'
+    // verdicts, unless a pass down the columns reads fewer values than that.
     const bool sameSearch = m_previous && m_previous->generation == store.generation() &&
                             m_previous->field == field && m_previous->type == typeLabel;
-    const bool refine =
-        sameSearch && (text == m_previous->text || longerTextNarrows(typeLabel, text, m_previous->text));
-    m_lastRefined = refine;
-    SlotMarks found = refine ? decision.matchesAmong(m_previous->found) : decision.everyMatch();
+    const bool narrows = sameSearch && longerTextNarrows(typeLabel, text, m_previous->text);
+    std::optional<SlotMarks> found;
+    m_lastRefined = true;
+    if (sameSearch && text == m_previous->text) {
+        found = std::move(m_previous->found);
+    } else if (narrows && m_previous->hits < std::max<std::size_t>(64, store.slotCount() / 64)) {
+        found = fewMatchesAmong(store, *matcher, field, m_previous->found);
+    } else {
+        const Decision decision(store, *matcher, field);
+        if (narrows && m_previous->hits * decision.columnsToLookAt() < store.slotCount()) {
+            found = decision.matchesAmong(m_previous->found);
+        } else {
+            found = decision.everyMatch();
+            m_lastRefined = false;
+        }
+    }
     result.ok = true;
-    result.found = inSearchOrder(store, found);
-    m_previous = std::make_unique<Previous>(
-        Previous{field, std::string(typeLabel), std::string(text), store.generation(), std::move(found)});
+    result.found = inSearchOrder(store, *found);
+    m_previous =
+        std::make_unique<Previous>(Previous{field, std::string(typeLabel), std::string(text),
+                                            store.generation(), std::move(*found), result.found.size()});
     return result;
 }
 

@@ -22,7 +22,7 @@ struct SearchResult {
 // Answers a search from the contacts in memory with exactly the contacts, in exactly the order,
 // that its statement (BuildSearchStatement) gives; for a file memory cannot answer for, the
 // statement itself is run. A text that extends the previous one refines the previous hits when
-// every hit of the longer text must be among them.
+// every hit of the longer text must be among them and they are few.
 class ContactSearch final {
 public:
     ContactSearch();

@@ -1,5 +1,7 @@
 #include "core/search/TextMatch.h"
 
+#include "core/store/Utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -89,35 +91,13 @@ bool IsPlainText(std::string_view text) {
             ++at;
             continue;
         }
-        std::size_t length = 0;
-        Byte low = 0x80;
-        Byte high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            low = b == 0xE0 ? 0xA0 : 0x80;
-            high = b == 0xED ? 0x9F : 0xBF;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            low = b == 0xF0 ? 0x90 : 0x80;
-            high = b == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (static_cast<std::size_t>(end - at) < length || at[1] < low || at[1] > high) {
-            return false;
-        }
-        for (std::size_t k = 2; k < length; ++k) {
-            if (!isContinuation(at[k])) {
-                return false;
-            }
-        }
+        const Utf8Sequence sequence =
+            decodeUtf8At(text, static_cast<std::size_t>(at - reinterpret_cast<const Byte*>(text.data())));
         // U+FFFD to U+FFFF: the replacement character stands in for malformed bytes.
-        if (b == 0xEF && at[1] == 0xBF && at[2] >= 0xBD) {
+        if (!sequence.valid || (sequence.codePoint >= 0xFFFD && sequence.codePoint <= 0xFFFF)) {
             return false;
         }
-        at += length;
+        at += sequence.length;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "core/store/ContactStore.h"
 
+#include "core/search/SearchQuery.h"
 #include "core/search/TextMatch.h"
 #include "core/store/Schema.h"
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 namespace vardel {
 
@@ -46,15 +48,24 @@ const std::string& createdVardelSchema() {
     return schema;
 }
 
+// The number of a record given as its plain decimal text.
+std::optional<std::int64_t> recordNumber(std::string_view record) {
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(record.data(), record.data() + record.size(), number);
+    if (error != std::errc() || end != record.data() + record.size()) {
+        return std::nullopt;
+    }
+    return number;
+}
+
 std::string firstText(Database& db, std::string_view sql) {
     Statement statement = db.query(sql);
     return statement.next() ? statement.text(0) : std::string();
 }
 
-// The columns the all-fields search looks at: all but radio and antenna.
+// The columns the all-fields search looks at.
 bool isChained(int column) {
-    return column != static_cast<int>(ContactField::Radio) &&
-           column != static_cast<int>(ContactField::Antenna);
+    return kInAllFields[static_cast<std::size_t>(column)];
 }
 
 int widthFor(ContactStore::ValueId id) {
@@ -251,7 +262,6 @@ void ContactStore::load(Database& db) {
     m_inMemory = false;
     m_watching = false;
     m_stale = false;
-    m_likePatternLimit = db.likePatternLimit();
     if (!db.isOpen() || !fileIsExact(db) || !watchWrites(db)) {
         return;
     }
@@ -285,7 +295,6 @@ bool ContactStore::fill(Database& db, std::string_view sql, const SqlValues& val
     clear();
     ++m_generation;
     m_stale = false;
-    m_likePatternLimit = db.likePatternLimit();
     Statement rows = db.query(sql, values);
     if (!rows.ok()) {
         return false;
@@ -369,8 +378,9 @@ void ContactStore::removeSlot(Slot slot) {
 void ContactStore::indexRecords() {
     m_recordsRise =
         std::adjacent_find(m_records.begin(), m_records.end(), std::greater_equal<>()) == m_records.end();
-    m_byRecord.clear();
-    if (!m_recordsRise) {
+    if (m_recordsRise) {
+        m_byRecord.clear();
+    } else {
         buildRecordIndex();
     }
 }
@@ -610,13 +620,20 @@ bool ContactStore::sync(Database& db) {
 
 ContactStore::Slot ContactStore::refresh(Database& db, std::string_view record) {
     sync(db);
-    std::int64_t number = 0;
-    const auto [end, error] = std::from_chars(record.data(), record.data() + record.size(), number);
-    if (error != std::errc() || end != record.data() + record.size()) {
+    const std::optional<std::int64_t> number = recordNumber(record);
+    if (!number) {
         return kNoSlot;
     }
-    applyRecords(db, {number});
-    return slotOfRecord(number);
+    // A committed write to a watched file was taken in by sync(); read it only otherwise.
+    if (!m_watching || db.inTransaction() || m_stale) {
+        applyRecords(db, {*number});
+    }
+    return slotOfRecord(*number);
+}
+
+ContactStore::Slot ContactStore::slotOfRecord(std::string_view record) const {
+    const std::optional<std::int64_t> number = recordNumber(record);
+    return number ? slotOfRecord(*number) : kNoSlot;
 }
 
 std::size_t ContactStore::memoryBytes() const {

@@ -57,7 +57,6 @@ public:
 
     // Changes whenever what is held changes.
     std::uint64_t generation() const { return m_generation; }
-    int likePatternLimit() const { return m_likePatternLimit; }
     // Live contacts in search order.
     const std::vector<Slot>& order() const { return m_order; }
     std::size_t size() const { return m_order.size(); }
@@ -65,6 +64,8 @@ public:
     Slot slotCount() const { return static_cast<Slot>(m_flags.size()); }
     std::uint32_t rank(Slot slot) const { return m_ranks[slot]; }
     Slot slotOfRecord(std::int64_t record) const;
+    // kNoSlot also for a text that is not a record number.
+    Slot slotOfRecord(std::string_view record) const;
 
     bool isLive(Slot slot) const { return slot < m_flags.size() && (m_flags[slot] & kLive) != 0; }
     bool isNull(Slot slot, ContactField field) const { return valueId(slot, field) == kNullId; }
@@ -184,7 +185,6 @@ private:
     bool m_recordsRise = true;
     std::vector<std::pair<std::int64_t, Slot>> m_byRecord;
     std::uint64_t m_generation = 0;
-    int m_likePatternLimit = 0;
     bool m_inMemory = false;
     bool m_watching = false;
     bool m_stale = false;
