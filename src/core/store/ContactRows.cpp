@@ -3,6 +3,7 @@
 #include "core/store/TextHelpers.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vardel {
 
@@ -27,80 +28,88 @@ std::string noteForList(std::string_view note) {
     return SqlUnquote(flat);
 }
 
+// How a column shows its field.
+enum class Shown {
+    Picture,      // no text
+    Unquoted,     // unquoted as read from the database and again as the row is built
+    UnquotedOnce, // unquoted as the row is built only
+    Time,         // on the 12-hour clock
+    Date,         // dd/mm/yyyy
+    Note,         // on one line
+    AsStored,
+    Record,
+};
+struct ColumnText {
+    F field;
+    Shown shown;
+};
+constexpr std::array<ColumnText, kListColumnCount> kColumnTexts = {{
+    {F::Callsign, Shown::Unquoted},
+    {F::Frequency, Shown::Unquoted},
+    {F::Mode, Shown::Unquoted},
+    {F::Readability, Shown::Picture},
+    {F::Strength, Shown::Picture},
+    {F::QslSent, Shown::Picture},
+    {F::Band, Shown::UnquotedOnce},
+    {F::Radio, Shown::Unquoted},
+    {F::Antenna, Shown::Unquoted},
+    {F::Name, Shown::Unquoted},
+    {F::Location, Shown::Unquoted},
+    {F::Time, Shown::Time},
+    {F::Date, Shown::Date},
+    {F::Note, Shown::Note},
+    {F::ContactType, Shown::AsStored},
+    {F::Category, Shown::AsStored},
+    {F::Callsign, Shown::Record}, // the record number is no text field
+}};
+
+const ColumnText& columnText(ListColumn column) {
+    return kColumnTexts[static_cast<std::size_t>(column)];
+}
+
 // The column's text for a contact read from the database.
 std::string storedText(const ContactStore& store, ContactStore::Slot slot, ListColumn column) {
-    const auto value = [&](F field) { return store.value(slot, field); };
-    switch (column) {
-    case ListColumn::Callsign:
-        return unquotedTwice(value(F::Callsign));
-    case ListColumn::Frequency:
-        return unquotedTwice(value(F::Frequency));
-    case ListColumn::Mode:
-        return unquotedTwice(value(F::Mode));
-    case ListColumn::Readability:
-    case ListColumn::Strength:
-    case ListColumn::QslSent:
+    const ColumnText& shape = columnText(column);
+    const std::string_view value = store.value(slot, shape.field);
+    switch (shape.shown) {
+    case Shown::Picture:
         return {};
-    case ListColumn::Band:
-        return unquotedOnce(value(F::Band));
-    case ListColumn::Radio:
-        return unquotedTwice(value(F::Radio));
-    case ListColumn::Antenna:
-        return unquotedTwice(value(F::Antenna));
-    case ListColumn::Name:
-        return unquotedTwice(value(F::Name));
-    case ListColumn::Location:
-        return unquotedTwice(value(F::Location));
-    case ListColumn::Time:
-        return ToShownTime(value(F::Time));
-    case ListColumn::Date:
-        return ToShownDate(value(F::Date));
-    case ListColumn::Note:
-        return noteForList(SqlUnquote(value(F::Note)));
-    case ListColumn::ContactType:
-        return std::string(value(F::ContactType));
-    case ListColumn::Category:
-        return std::string(value(F::Category));
-    case ListColumn::Record:
-        return std::string(store.recordText(slot));
+    case Shown::Unquoted:
+        return unquotedTwice(value);
+    case Shown::UnquotedOnce:
+        return unquotedOnce(value);
+    case Shown::Time:
+        return ToShownTime(value);
+    case Shown::Date:
+        return ToShownDate(value);
+    case Shown::Note:
+        return noteForList(SqlUnquote(value));
+    case Shown::AsStored:
+        return std::string(value);
+    case Shown::Record:
+        return store.recordText(slot);
     }
     return {};
 }
 
 // The column's text for a contact as it was saved: its texts as typed, its date shown.
 std::string savedText(const ContactRecord& contact, ListColumn column) {
-    switch (column) {
-    case ListColumn::Callsign:
-        return SqlUnquote(contact[F::Callsign]);
-    case ListColumn::Frequency:
-        return SqlUnquote(contact[F::Frequency]);
-    case ListColumn::Mode:
-        return SqlUnquote(contact[F::Mode]);
-    case ListColumn::Readability:
-    case ListColumn::Strength:
-    case ListColumn::QslSent:
+    const ColumnText& shape = columnText(column);
+    const std::string& value = contact[shape.field];
+    switch (shape.shown) {
+    case Shown::Picture:
         return {};
-    case ListColumn::Band:
-        return SqlUnquote(contact[F::Band]);
-    case ListColumn::Radio:
-        return SqlUnquote(contact[F::Radio]);
-    case ListColumn::Antenna:
-        return SqlUnquote(contact[F::Antenna]);
-    case ListColumn::Name:
-        return SqlUnquote(contact[F::Name]);
-    case ListColumn::Location:
-        return SqlUnquote(contact[F::Location]);
-    case ListColumn::Time:
-        return ToShownTime(contact[F::Time]);
-    case ListColumn::Date:
-        return contact[F::Date];
-    case ListColumn::Note:
-        return noteForList(contact[F::Note]);
-    case ListColumn::ContactType:
-        return contact[F::ContactType];
-    case ListColumn::Category:
-        return contact[F::Category];
-    case ListColumn::Record:
+    case Shown::Unquoted:
+    case Shown::UnquotedOnce:
+        return SqlUnquote(value);
+    case Shown::Time:
+        return ToShownTime(value);
+    case Shown::Note:
+        return noteForList(value);
+    case Shown::Date:
+    case Shown::AsStored:
+        return value;
+    case Shown::Record:
         return contact.record;
     }
     return {};
@@ -128,25 +137,19 @@ std::size_t ContactRows::textLengthHint(int row, ListColumn column) const {
         return text(row, column).size();
     }
     const ContactStore::Slot contact = slot(row);
-    switch (column) {
-    case ListColumn::Readability:
-    case ListColumn::Strength:
-    case ListColumn::QslSent:
+    const ColumnText& shape = columnText(column);
+    switch (shape.shown) {
+    case Shown::Picture:
         return 0;
-    case ListColumn::Record:
+    case Shown::Record:
         return m_store.recordText(contact).size();
-    case ListColumn::Time: {
+    case Shown::Time: {
         const std::size_t stored = m_store.value(contact, F::Time).size();
         return stored == 0 ? 0 : stored + 4; // "hh:mm" becomes "hh:mm  AM"
     }
     default:
-        break;
+        return m_store.value(contact, shape.field).size();
     }
-    static constexpr F kFieldOfColumn[] = {F::Callsign, F::Frequency, F::Mode,        F::Readability,
-                                           F::Strength, F::QslSent,   F::Band,        F::Radio,
-                                           F::Antenna,  F::Name,      F::Location,    F::Time,
-                                           F::Date,     F::Note,      F::ContactType, F::Category};
-    return m_store.value(contact, kFieldOfColumn[static_cast<int>(column)]).size();
 }
 
 RowPictures ContactRows::pictures(int row) const {
