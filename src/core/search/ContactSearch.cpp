@@ -41,13 +41,10 @@ constexpr bool fieldsFollowTheTable() {
 }
 static_assert(fieldsFollowTheTable());
 
-// A longer text can only narrow these: "%" + text + more + "%" asks for "%" + text + "%" and
-// more, and text + more + "%" for text + "%" and more. Not so for "Starts with" ("%" + text: a
-// value that ends with the longer text need not end with the shorter) nor for the comparisons.
-// It holds only when the text grows by whole characters: continuation bytes added to a last
-// character make it another character.
-bool longerTextNarrows(std::string_view typeLabel, std::string_view text, std::string_view shorter) {
-    if (typeLabel != kSearchTypes[0] && typeLabel != kSearchTypes[8]) {
+// Only when the text grows by whole characters: continuation bytes added to a last character
+// make it another character.
+bool longerTextNarrows(const SearchMatcher& matcher, std::string_view text, std::string_view shorter) {
+    if (!matcher.narrowsAsTextGrows()) {
         return false;
     }
     return text.starts_with(shorter) && (text.size() == shorter.size() ||
@@ -307,7 +304,7 @@ SearchResult ContactSearch::run(ContactStore& store, Database& db, int fieldInde
     // verdicts, unless a pass down the columns reads fewer values than that.
     const bool sameSearch = m_previous && m_previous->generation == store.generation() &&
                             m_previous->field == field && m_previous->type == typeLabel;
-    const bool narrows = sameSearch && longerTextNarrows(typeLabel, text, m_previous->text);
+    const bool narrows = sameSearch && longerTextNarrows(*matcher, text, m_previous->text);
     std::optional<SlotMarks> found;
     m_lastRefined = true;
     if (sameSearch && text == m_previous->text) {

@@ -16,7 +16,7 @@ struct TypeRule {
 
 // In the order of kSearchTypes; "Starts with" and "Ends with" put their wildcard where the
 // search's statement puts it.
-constexpr std::array<TypeRule, 9> kTypeRules = {{
+constexpr std::array<TypeRule, kSearchTypes.size()> kTypeRules = {{
     {SearchMatcher::Operator::Like, true, true},
     {SearchMatcher::Operator::Equal, false, false},
     {SearchMatcher::Operator::NotEqual, false, false},
@@ -54,14 +54,11 @@ SearchMatcher::Form formOf(std::string_view pattern, std::string_view& literal) 
 } // namespace
 
 std::optional<SearchMatcher> SearchMatcher::compile(std::string_view typeLabel, std::string_view searchText) {
-    std::size_t index = 0;
-    while (index < kSearchTypes.size() && kSearchTypes[index] != typeLabel) {
-        ++index;
-    }
-    if (index == kSearchTypes.size()) {
+    const std::optional<std::size_t> type = SearchTypeIndex(typeLabel);
+    if (!type) {
         return std::nullopt;
     }
-    const TypeRule& rule = kTypeRules[index];
+    const TypeRule& rule = kTypeRules[*type];
     SearchMatcher matcher;
     matcher.m_op = rule.op;
     if (rule.op != Operator::Like) {
@@ -72,6 +69,7 @@ std::optional<SearchMatcher> SearchMatcher::compile(std::string_view typeLabel, 
     std::string pattern = std::string(rule.wildcardBefore ? "%" : "") + std::string(searchText) +
                           (rule.wildcardAfter ? "%" : "");
     matcher.m_patternBytes = pattern.size();
+    matcher.m_narrowsAsTextGrows = rule.wildcardAfter;
     // LIKE reads its pattern as a C string.
     if (const std::size_t nul = pattern.find('\0'); nul != std::string::npos) {
         pattern.resize(nul);

@@ -35,6 +35,10 @@ public:
     const std::string& text() const { return m_text; }
     Form form() const { return m_form; }
     bool isLike() const { return m_op == Operator::Like; }
+    // A LIKE with "%" after the text: a longer text can only find fewer values, as "%" + text +
+    // more + "%" asks for "%" + text + "%" and more, and text + more + "%" for text + "%" and
+    // more. Not so with the "%" before the text alone nor for the comparisons.
+    bool narrowsAsTextGrows() const { return m_narrowsAsTextGrows; }
     // The bytes SQLite holds against its LIKE pattern length limit.
     std::size_t patternBytes() const { return m_patternBytes; }
 
@@ -44,6 +48,7 @@ private:
     std::string m_text;    // the compared text, or the LIKE pattern up to its first NUL
     std::string m_literal; // the pattern's text without its "%", lower-cased, for the simple forms
     bool m_patternIsPlain = false;
+    bool m_narrowsAsTextGrows = false;
     std::size_t m_patternBytes = 0;
 };
 

@@ -7,33 +7,29 @@ namespace vardel {
 namespace {
 
 struct ConditionForm {
-    std::string_view label;
     std::string_view before; // fragment before the text
     std::string_view after;  // fragment after the text
     std::string_view bound;  // the same comparison with the text as ?1
 };
 
-// "Starts with" puts the wildcard before the text and "Ends with" after it; the labels and the
-// matching are the ones users have always had, so both stay as they are.
-constexpr std::array<ConditionForm, 9> kConditions = {{
-    {"Sounds like", " LIKE '%", "%'", " LIKE '%' || ?1 || '%'"},
-    {"Equal to", " = '", "'", " = ?1"},
-    {"Does not equal", " <> '", "'", " <> ?1"},
-    {"Greater than", " > '", "'", " > ?1"},
-    {"Greater than or equal to", " >= '", "'", " >= ?1"},
-    {"Less than", " < '", "'", " < ?1"},
-    {"Less than or equal to", " <= '", "'", " <= ?1"},
-    {"Starts with", " LIKE '%", "'", " LIKE '%' || ?1"},
-    {"Ends with", " LIKE '", "%'", " LIKE ?1 || '%'"},
+// In the order of kSearchTypes. "Starts with" puts the wildcard before the text and "Ends with"
+// after it; the labels and the matching are the ones users have always had, so both stay as they
+// are.
+constexpr std::array<ConditionForm, kSearchTypes.size()> kConditions = {{
+    {" LIKE '%", "%'", " LIKE '%' || ?1 || '%'"},
+    {" = '", "'", " = ?1"},
+    {" <> '", "'", " <> ?1"},
+    {" > '", "'", " > ?1"},
+    {" >= '", "'", " >= ?1"},
+    {" < '", "'", " < ?1"},
+    {" <= '", "'", " <= ?1"},
+    {" LIKE '%", "'", " LIKE '%' || ?1"},
+    {" LIKE '", "%'", " LIKE ?1 || '%'"},
 }};
 
 const ConditionForm* conditionFor(std::string_view label) {
-    for (const ConditionForm& form : kConditions) {
-        if (form.label == label) {
-            return &form;
-        }
-    }
-    return nullptr;
+    const std::optional<std::size_t> type = SearchTypeIndex(label);
+    return type ? &kConditions[*type] : nullptr;
 }
 
 std::string whereClause(int fieldIndex, std::string_view condition) {
@@ -49,6 +45,15 @@ std::string whereClause(int fieldIndex, std::string_view condition) {
 }
 
 } // namespace
+
+std::optional<std::size_t> SearchTypeIndex(std::string_view label) {
+    for (std::size_t type = 0; type < kSearchTypes.size(); ++type) {
+        if (kSearchTypes[type] == label) {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
 
 std::string SearchCondition(std::string_view typeLabel, std::string_view quotedText) {
     const ConditionForm* form = conditionFor(typeLabel);

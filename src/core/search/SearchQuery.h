@@ -3,6 +3,7 @@
 #include "core/store/ContactRecord.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,9 @@ inline constexpr std::array<std::string_view, 9> kSearchTypes = {"Sounds like",
                                                                  "Less than or equal to",
                                                                  "Starts with",
                                                                  "Ends with"};
+
+// The position of a type label in kSearchTypes; nothing for any other text.
+std::optional<std::size_t> SearchTypeIndex(std::string_view label);
 
 // The SQL fragment after a column name for a type label, with the quoted search text spliced in
 // as a literal; empty for a label that is none of the nine.
