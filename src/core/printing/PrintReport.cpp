@@ -15,6 +15,9 @@ namespace vardel {
 
 namespace {
 
+constexpr std::string_view kModule = "PrintEntries";
+constexpr std::string_view kNotCreated = "Could not create the Vardel(c) v5.00 output print file.";
+
 constexpr std::array<std::string_view, 3> kHeadBlock = {
     "<!DOCTYPE HTML PUBLIC '-//W3C//DTD HTML 4.01 Transitional//EN'><html><head><title>Vardel(c) v5.00 log "
     "entries</title>",
@@ -147,7 +150,7 @@ PrintReportResult WritePrintFile(Database& db, const std::string& path,
     PrintReportResult result;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) {
-        reporter.error("PrintEntries", "Could not create the Vardel(c) v5.00 output print file.");
+        reporter.error(kModule, kNotCreated);
         return result;
     }
     file << toPageBytes(lines(kHeadBlock) + lines(kHeaderBlock));
@@ -155,8 +158,7 @@ PrintReportResult WritePrintFile(Database& db, const std::string& path,
     const auto column = [&select](ContactField field) { return select.text(static_cast<int>(field)); };
     for (const std::string& record : records) {
         if (!select.ok() || !select.rebind({record})) {
-            reporter.error("PrintEntries",
-                           "Could not retrieve the Vardel(c) v5.00 current record for printing.");
+            reporter.error(kModule, "Could not retrieve the Vardel(c) v5.00 current record for printing.");
             file << toPageBytes(ContactBlock("", "", "", "", "", "", ""));
             continue;
         }
@@ -174,7 +176,7 @@ PrintReportResult WritePrintFile(Database& db, const std::string& path,
     file << toPageBytes(lines(kTailBlock));
     file.close();
     if (!file) {
-        reporter.error("PrintEntries", "Could not create the Vardel(c) v5.00 output print file.");
+        reporter.error(kModule, kNotCreated);
         return result;
     }
     result.written = true;
