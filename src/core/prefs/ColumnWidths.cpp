@@ -2,6 +2,7 @@
 
 #include "core/shell/Reporter.h"
 #include "core/store/Database.h"
+#include "core/store/Schema.h"
 #include "core/store/TextHelpers.h"
 
 namespace vardel {
@@ -37,14 +38,11 @@ void ReadListIconSetup(Database& db, ColumnWidths& widths, Reporter& reporter) {
 }
 
 bool SaveColumnWidths(Database& db, const ColumnWidths& widths, Reporter& reporter) {
-    std::string sql = "Update columns SET ";
     SqlValues values;
     for (std::size_t i = 0; i < kStoredColumns.size(); ++i) {
-        sql += (i == 0 ? " " : ", ") + std::string(kStoredColumns[i]) + "=?";
         values.emplace_back(std::to_string(widths[i]));
     }
-    sql += " Where record='1'";
-    if (!db.execute(sql, values)) {
+    if (!db.execute(RecordOneUpdate("columns", kStoredColumns), values)) {
         reporter.error("SaveColumnWidths", "Changed column widths could not be saved to the database.");
         return false;
     }
@@ -53,7 +51,7 @@ bool SaveColumnWidths(Database& db, const ColumnWidths& widths, Reporter& report
 }
 
 void SaveRememberedSearch(Database& db, int fieldIndex, int typeIndex, const std::string& text) {
-    db.execute("UPDATE settings SET lastfield=?, lasttype=?, lastsearch=? WHERE record='1'",
+    db.execute(RecordOneUpdate("settings", {"lastfield", "lasttype", "lastsearch"}),
                {std::to_string(fieldIndex), std::to_string(typeIndex), text});
 }
 
