@@ -1,6 +1,7 @@
 #include "core/prefs/ColumnWidths.h"
 
 #include "core/shell/Reporter.h"
+#include "core/store/ContactRecord.h"
 #include "core/store/Database.h"
 #include "core/store/Schema.h"
 #include "core/store/TextHelpers.h"
@@ -9,10 +10,19 @@ namespace vardel {
 
 namespace {
 
-// The stored columns in list order: the list has no country column.
-constexpr std::array<std::string_view, kListColumnCount - 1> kStoredColumns = {
-    "callsign", "frequency", "mode",     "readability", "strength", "qslsent", "band",        "radio",
-    "antenna",  "name",      "location", "time",        "date",     "note",    "contacttype", "category"};
+// The stored columns in list order: the contact columns less country, which the list does not
+// show, and the record number, whose width is never stored.
+constexpr std::array<std::string_view, kListColumnCount - 1> kStoredColumns = [] {
+    std::array<std::string_view, kListColumnCount - 1> columns{};
+    std::size_t stored = 0;
+    for (const std::string_view column : kContactColumns) {
+        if (column != "country" && column != "record") {
+            columns.at(stored++) = column;
+        }
+    }
+    return columns;
+}();
+static_assert(kContactColumnCount - 2 == kStoredColumns.size());
 
 } // namespace
 
