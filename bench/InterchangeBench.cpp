@@ -18,11 +18,6 @@ namespace {
 
 using namespace vardel;
 
-class SilentReporter final : public Reporter {
-public:
-    void reportStatus(StatusKind, std::string_view, std::string_view) override {}
-};
-
 std::string scratch(const std::string& name) {
     return (std::filesystem::temp_directory_path() / ("vardel-bench-" + name)).string();
 }

@@ -14,11 +14,6 @@ namespace vardel::bench {
 
 namespace {
 
-class SilentReporter final : public Reporter {
-public:
-    void reportStatus(StatusKind, std::string_view, std::string_view) override {}
-};
-
 // Prefixes weighted roughly as they turn up in a European operator's log.
 constexpr std::array<const char*, 24> kPrefixes = {"G",  "M",  "2E", "GM", "GW", "EI", "F",  "DL",
                                                    "DK", "ON", "PA", "EA", "I",  "IK", "OE", "HB9",
