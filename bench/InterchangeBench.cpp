@@ -18,33 +18,28 @@ namespace {
 
 using namespace vardel;
 
-class SilentReporter final : public Reporter {
-public:
-    void reportStatus(StatusKind, std::string_view, std::string_view) override {}
-};
-
 std::string scratch(const std::string& name) {
     return (std::filesystem::temp_directory_path() / ("vardel-bench-" + name)).string();
 }
 
-void BM_ExportXml(benchmark::State& state) {
+using ExportLog = ExportResult (*)(Database&, std::string_view, Reporter&);
+
+void exportWholeLog(benchmark::State& state, ExportLog exportLog, const std::string& fileName) {
     Database db = Database::open(bench::benchLog(static_cast<int>(state.range(0))));
     SilentReporter reporter;
-    const std::string file = scratch("export.xml");
+    const std::string file = scratch(fileName);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ExportLogEntriesXml(db, file, reporter).contacts);
+        benchmark::DoNotOptimize(exportLog(db, file, reporter).contacts);
     }
     std::filesystem::remove(file);
 }
 
+void BM_ExportXml(benchmark::State& state) {
+    exportWholeLog(state, ExportLogEntriesXml, "export.xml");
+}
+
 void BM_ExportAdif(benchmark::State& state) {
-    Database db = Database::open(bench::benchLog(static_cast<int>(state.range(0))));
-    SilentReporter reporter;
-    const std::string file = scratch("export.Adif");
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ExportLogEntriesAdif(db, file, reporter).contacts);
-    }
-    std::filesystem::remove(file);
+    exportWholeLog(state, ExportLogEntriesAdif, "export.Adif");
 }
 
 void BM_ImportXml(benchmark::State& state) {

@@ -5,6 +5,7 @@
 
 #include "core/search/ContactSearch.h"
 #include "core/search/SearchQuery.h"
+#include "core/store/ContactRecord.h"
 #include "core/store/ContactStore.h"
 #include "core/store/Database.h"
 
@@ -19,22 +20,8 @@
 namespace {
 
 using namespace vardel;
-
-struct Search {
-    const char* name;
-    int field;
-    const char* type;
-    const char* text;
-};
-
-constexpr std::array<Search, 6> kSearches = {{
-    {"everything", 0, "Sounds like", ""},
-    {"one letter", 0, "Sounds like", "g"},
-    {"callsign fragment", 1, "Sounds like", "G4"},
-    {"name", 10, "Sounds like", "Fred"},
-    {"callsign equal", 1, "Equal to", "G4ABC"},
-    {"date greater", 14, "Greater than", "2020-01-01"},
-}};
+using bench::kSearches;
+using bench::Search;
 
 struct LoadedLog {
     Database db;
@@ -69,13 +56,13 @@ std::vector<std::int64_t> sqliteRecords(Database& db, const SearchStatement& sta
 
 void checkSameAsSqlite(LoadedLog& log, const Search& search) {
     ContactSearch memory;
-    const SearchResult result = memory.run(log.store, log.db, search.field, search.type, search.text);
+    const SearchResult result = memory.run(log.store, log.db, search.field, search.typeLabel(), search.text);
     std::vector<std::int64_t> found;
     for (const ContactStore::Slot slot : result.found) {
         found.push_back(std::strtoll(std::string(log.store.recordText(slot)).c_str(), nullptr, 10));
     }
     if (!result.ok ||
-        found != sqliteRecords(log.db, BuildSearchStatement(search.field, search.type, search.text))) {
+        found != sqliteRecords(log.db, BuildSearchStatement(search.field, search.typeLabel(), search.text))) {
         std::fprintf(stderr, "memory and SQLite disagree on \"%s\"\n", search.name);
         std::exit(1);
     }
@@ -85,7 +72,7 @@ void checkSameAsSqlite(LoadedLog& log, const Search& search) {
 void BM_SqliteQuery(benchmark::State& state) {
     Database db = Database::open(bench::benchLog(static_cast<int>(state.range(0))));
     const Search& search = kSearches[static_cast<std::size_t>(state.range(1))];
-    const SearchStatement statement = BuildSearchStatement(search.field, search.type, search.text);
+    const SearchStatement statement = BuildSearchStatement(search.field, search.typeLabel(), search.text);
     const SqlValues values(statement.values.begin(), statement.values.end());
     std::size_t rows = 0;
     for (auto _ : state) {
@@ -93,7 +80,7 @@ void BM_SqliteQuery(benchmark::State& state) {
         rows = 0;
         std::size_t bytes = 0;
         while (query.next()) {
-            for (int column = 0; column < 18; ++column) {
+            for (int column = 0; column < kContactColumnCount; ++column) {
                 bytes += query.textView(column).size();
             }
             ++rows;
@@ -112,7 +99,7 @@ void BM_MemorySearch(benchmark::State& state) {
     std::size_t rows = 0;
     for (auto _ : state) {
         ContactSearch fresh;
-        rows = fresh.run(log.store, log.db, search.field, search.type, search.text).found.size();
+        rows = fresh.run(log.store, log.db, search.field, search.typeLabel(), search.text).found.size();
         benchmark::DoNotOptimize(rows);
     }
     state.SetLabel(search.name);

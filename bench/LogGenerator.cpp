@@ -2,6 +2,7 @@
 
 #include "core/shell/Reporter.h"
 #include "core/store/BuiltInLists.h"
+#include "core/store/ContactRecord.h"
 #include "core/store/Database.h"
 #include "core/store/Schema.h"
 
@@ -13,11 +14,6 @@
 namespace vardel::bench {
 
 namespace {
-
-class SilentReporter final : public Reporter {
-public:
-    void reportStatus(StatusKind, std::string_view, std::string_view) override {}
-};
 
 // Prefixes weighted roughly as they turn up in a European operator's log.
 constexpr std::array<const char*, 24> kPrefixes = {"G",  "M",  "2E", "GM", "GW", "EI", "F",  "DL",
@@ -45,6 +41,17 @@ constexpr std::array<const char*, 8> kBands = {"80m", "40m", "40m", "30m", "20m"
 constexpr std::array<const char*, 5> kModes = {"SSB", "CW", "FT8", "FM", "RTTY"};
 constexpr std::array<const char*, 4> kRadios = {"IC-7300", "FT-991A", "TS-590", "K3"};
 constexpr std::array<const char*, 4> kAntennas = {"Dipole", "Vertical", "Yagi", "End-fed"};
+
+// The statement that writes the seventeen texts in table order; the table gives the record number.
+std::string insertStatement() {
+    std::string columns;
+    std::string marks;
+    for (int i = 0; i < kContactTextCount; ++i) {
+        columns += (i == 0 ? "" : ", ") + std::string(kContactColumns[static_cast<std::size_t>(i)]);
+        marks += i == 0 ? "?" : ", ?";
+    }
+    return "INSERT INTO vardel(" + columns + ") VALUES(" + marks + ")";
+}
 
 struct Station {
     std::string callsign;
@@ -82,11 +89,7 @@ bool generateLog(const std::string& path, int contacts, std::uint32_t seed, std:
     }
 
     Transaction transaction(db);
-    Statement insert = db.query("INSERT INTO vardel(callsign, frequency, mode, readability, strength, "
-                                "qslsent, band, radio, antenna, name, "
-                                "location, country, time, date, note, contacttype, category) VALUES(?, ?, ?, "
-                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                "?, ?, ?)");
+    Statement insert = db.query(insertStatement());
     for (int n = 0; n < contacts; ++n) {
         const Station& station = stations[random() % stations.size()];
         const std::size_t band = random() % kBands.size();

@@ -46,19 +46,6 @@ public:
     QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
-struct Search {
-    const char* name;
-    int field;
-    int type; // index in the search-type box
-    const char* text;
-};
-
-// The searches of the list benchmark; "everything" is reached by deleting the last letter.
-constexpr Search kSearches[] = {
-    {"everything", 0, 0, ""}, {"one letter", 0, 0, "g"},         {"callsign fragment", 1, 0, "G4"},
-    {"name", 10, 0, "Fred"},  {"callsign equal", 1, 1, "G4ABC"}, {"date greater", 14, 3, "2020-01-01"},
-};
-
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -144,7 +131,8 @@ int main(int argc, char* argv[]) {
                 "refilled list\n");
     std::printf("%-20s %-12s %8s %9s %10s   per keystroke\n", "search", "text", "rows", "refilled",
                 "repainted");
-    for (const Search& search : kSearches) {
+    // "everything" is reached by deleting the last letter.
+    for (const vardel::bench::Search& search : vardel::bench::kSearches) {
         window.searchFieldCombo()->setCurrentIndex(search.field);
         window.searchTypeCombo()->setCurrentIndex(search.type);
         const std::string text = search.text;

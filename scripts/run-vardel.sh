@@ -7,7 +7,8 @@ cd "$repo"
 
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j "$(nproc)"
+# Only the program: the tests and benchmarks are built by test-all.sh.
+cmake --build build --target vardel -j "$(nproc)"
 
 logbook="${1:-$HOME/Vardel}"
 mkdir -p "$logbook"

@@ -10,7 +10,15 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 
 # The ADIF export is read back by an independent parser from the npm registry where node is present.
-if command -v npm >/dev/null 2>&1; then
+# `npm ci` wipes and downloads node_modules, so it runs only when the installed parser is missing or
+# not the version the lock file names.
+adif_parser_matches_lock() {
+    node -e '
+        const lock = require("./tests/adif-check/package-lock.json").packages["node_modules/adif-parser-ts"];
+        const installed = require("./tests/adif-check/node_modules/adif-parser-ts/package.json");
+        process.exit(lock.version === installed.version ? 0 : 1);' >/dev/null 2>&1
+}
+if command -v npm >/dev/null 2>&1 && ! adif_parser_matches_lock; then
     npm ci --prefix tests/adif-check --no-audit --no-fund --loglevel=error >/dev/null 2>&1 ||
         echo "(adif-parser-ts could not be installed; the ADIF read-back test will be skipped)"
 fi

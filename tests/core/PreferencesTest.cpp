@@ -47,6 +47,7 @@ TEST(ProgramOptions, TogglingTwiceReturnsTheRowAndReportsBothMessages) {
               "UPDATE settings SET formfade='1' WHERE record='1'");
     EXPECT_EQ(OptionUpdateStatement(*findOptionToggle(Slot::Tooltips)),
               "UPDATE settings SET tooltips=? WHERE record='1'");
+    EXPECT_EQ(findOptionToggle(Slot::TitleTime)->name, "ToggleTimeUpdate");
     EXPECT_EQ(findOptionToggle(Slot::AddEntry), nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "core/shell/Calendar.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/Fading.h"
 #include "core/shell/FileLocations.h"
@@ -32,6 +33,18 @@ TEST(FileLocations, EverythingLivesBelowTheStartFolder) {
     for (const auto* name : {"a/b/Database", "a/b/Temporary", "a/b/Help"}) {
         EXPECT_TRUE(std::filesystem::is_directory(folder.file(name))) << name;
     }
+}
+
+TEST(Calendar, FebruaryFollowsTheCenturyRules) {
+    const struct {
+        int year, month, days;
+    } cases[] = {{2023, 2, 28}, {2024, 2, 29}, {1900, 2, 28}, {2000, 2, 29},
+                 {2023, 1, 31}, {2023, 4, 30}, {2023, 12, 31}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
+    }
+    EXPECT_EQ(TwoDigits(7), "07");
+    EXPECT_EQ(TwoDigits(2026), "2026");
 }
 
 TEST(MenuCommand, EveryNumberOfASlotReachesThatSlot) {

@@ -26,42 +26,50 @@ inline constexpr std::array<Rect, 7> kShortcutEditorFrames = {{
     {335, 425, 325, 28},
 }};
 
+// Each capture field sits this far right of its label's corner and this far above it.
+inline constexpr int kShortcutFieldOffsetX = 140;
+inline constexpr int kShortcutFieldOffsetY = -5;
+
 struct ShortcutEditorRow {
     Slot slot;
     std::string_view label;
     int frame;
     int labelX, labelY;
     int fieldX, fieldY;
+
+    constexpr ShortcutEditorRow(Slot slot, std::string_view label, int frame, int labelX, int labelY)
+        : slot(slot), label(label), frame(frame), labelX(labelX), labelY(labelY),
+          fieldX(labelX + kShortcutFieldOffsetX), fieldY(labelY + kShortcutFieldOffsetY) {}
 };
 
 // In the order the rows are made, which is also the order Tab walks through them. "Message on
 // save" is made with the first right-hand group but sits in the second by its place.
 inline constexpr std::array<ShortcutEditorRow, kSlotCount> kShortcutEditorRows = {{
-    {Slot::BackupDatabase, "Backup database", 0, 15, 25, 155, 20},
-    {Slot::OpenDatabase, "Open database", 0, 15, 55, 155, 50},
-    {Slot::ReopenDatabase, "Re-open default", 0, 15, 85, 155, 80},
-    {Slot::ExitVardel, "Exit Vardel(c)", 0, 15, 115, 155, 110},
-    {Slot::AddEntry, "Add log entry", 1, 15, 160, 155, 155},
-    {Slot::AddManyEntries, "Add many entries", 1, 15, 190, 155, 185},
-    {Slot::CopyEntries, "Copy log entry", 1, 15, 220, 155, 215},
-    {Slot::DeleteEntry, "Delete log entry", 1, 15, 250, 155, 245},
-    {Slot::DuplicateEntry, "Duplicate log entry", 1, 15, 280, 155, 275},
-    {Slot::EditEntry, "Edit log entry", 1, 15, 310, 155, 305},
-    {Slot::PrintEntries, "Print log entries", 2, 15, 360, 155, 355},
-    {Slot::TagEntries, "Tag log entries", 2, 15, 390, 155, 385},
-    {Slot::ExpandColumns, "Expand columns", 2, 15, 420, 155, 415},
-    {Slot::ExportEntries, "Export log entries", 3, 345, 25, 485, 20},
-    {Slot::ImportEntries, "Import log entries", 3, 345, 55, 485, 50},
-    {Slot::ExportQslEntry, "Export QSL entry", 3, 345, 85, 485, 80},
-    {Slot::MessageSave, "Message on save", 3, 345, 255, 485, 250},
-    {Slot::Tooltips, "Tool tips", 4, 345, 135, 485, 130},
-    {Slot::FormFade, "Form fade", 4, 345, 165, 485, 160},
-    {Slot::ScreenSnap, "Screen snap", 4, 345, 195, 485, 190},
-    {Slot::TitleTime, "Title time", 4, 345, 225, 485, 220},
-    {Slot::AboutVardel, "About Vardel(c)", 5, 345, 305, 485, 300},
-    {Slot::Shortcuts, "Shortcut keys", 5, 345, 335, 485, 330},
-    {Slot::HelpWanted, "Help wanted", 5, 345, 365, 485, 360},
-    {Slot::QuickInfo, "Quick information", 5, 345, 395, 485, 390},
+    {Slot::BackupDatabase, "Backup database", 0, 15, 25},
+    {Slot::OpenDatabase, "Open database", 0, 15, 55},
+    {Slot::ReopenDatabase, "Re-open default", 0, 15, 85},
+    {Slot::ExitVardel, "Exit Vardel(c)", 0, 15, 115},
+    {Slot::AddEntry, "Add log entry", 1, 15, 160},
+    {Slot::AddManyEntries, "Add many entries", 1, 15, 190},
+    {Slot::CopyEntries, "Copy log entry", 1, 15, 220},
+    {Slot::DeleteEntry, "Delete log entry", 1, 15, 250},
+    {Slot::DuplicateEntry, "Duplicate log entry", 1, 15, 280},
+    {Slot::EditEntry, "Edit log entry", 1, 15, 310},
+    {Slot::PrintEntries, "Print log entries", 2, 15, 360},
+    {Slot::TagEntries, "Tag log entries", 2, 15, 390},
+    {Slot::ExpandColumns, "Expand columns", 2, 15, 420},
+    {Slot::ExportEntries, "Export log entries", 3, 345, 25},
+    {Slot::ImportEntries, "Import log entries", 3, 345, 55},
+    {Slot::ExportQslEntry, "Export QSL entry", 3, 345, 85},
+    {Slot::MessageSave, "Message on save", 3, 345, 255},
+    {Slot::Tooltips, "Tool tips", 4, 345, 135},
+    {Slot::FormFade, "Form fade", 4, 345, 165},
+    {Slot::ScreenSnap, "Screen snap", 4, 345, 195},
+    {Slot::TitleTime, "Title time", 4, 345, 225},
+    {Slot::AboutVardel, "About Vardel(c)", 5, 345, 305},
+    {Slot::Shortcuts, "Shortcut keys", 5, 345, 335},
+    {Slot::HelpWanted, "Help wanted", 5, 345, 365},
+    {Slot::QuickInfo, "Quick information", 5, 345, 395},
 }};
 
 // The row bar along the bottom: a frame around each button and one around an empty label.

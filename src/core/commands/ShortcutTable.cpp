@@ -3,22 +3,21 @@
 #include "core/commands/ShortcutCode.h"
 #include "core/shell/Reporter.h"
 #include "core/store/Database.h"
+#include "core/store/Schema.h"
 #include "core/store/TextHelpers.h"
 
 namespace vardel {
 
 namespace {
 
-template <typename Value> std::string keysList(Value value) {
-    std::string sql = "UPDATE keyboard SET   ";
+// The keyboard table's columns in slot order, as the codes are bound.
+constexpr std::array<std::string_view, kSlotCount> kKeyboardColumns = [] {
+    std::array<std::string_view, kSlotCount> columns{};
     for (const CommandSlot& slot : kCommandSlots) {
-        if (slot.slot != Slot::BackupDatabase) {
-            sql += ", ";
-        }
-        sql += std::string(slot.keyboardColumn) + "=" + value(slot.slot);
+        columns[static_cast<std::size_t>(slot.slot)] = slot.keyboardColumn;
     }
-    return sql + " Where record='1'";
-}
+    return columns;
+}();
 
 } // namespace
 
@@ -32,12 +31,20 @@ void LoadShortcutTable(Database& db, ShortcutTable& table) {
 }
 
 std::string KeysListStatement() {
-    return keysList([](Slot) { return std::string("?"); });
+    return RecordOneUpdate("keyboard", kKeyboardColumns);
 }
 
 std::string KeysListStatementText(const ShortcutTable& table) {
-    return keysList(
-        [&](Slot slot) { return "'" + std::to_string(table[static_cast<std::size_t>(slot)]) + "'"; });
+    // Keeps its own spacing and capitals: this text is compared byte for byte.
+    std::string sql = "UPDATE keyboard SET   ";
+    for (const CommandSlot& slot : kCommandSlots) {
+        if (slot.slot != Slot::BackupDatabase) {
+            sql += ", ";
+        }
+        sql += std::string(slot.keyboardColumn) + "='" +
+               std::to_string(table[static_cast<std::size_t>(slot.slot)]) + "'";
+    }
+    return sql + " Where record='1'";
 }
 
 bool SaveKeysList(Database& db, const ShortcutTable& table, Reporter& reporter) {

@@ -20,7 +20,7 @@ void LoadShortcutTable(Database& db, ShortcutTable& table);
 
 // The statement that writes all 25 codes back, with a '?' for each code.
 std::string KeysListStatement();
-// The same statement with the codes written in, as the run log and the tests show it.
+// The statement with the codes written in, as the run log and the tests show it.
 std::string KeysListStatementText(const ShortcutTable& table);
 // Writes the table into the keyboard row; on failure reports the database's own error under
 // "SaveKeysList" and returns false.

@@ -1,5 +1,6 @@
 #include "core/contacts/FormValues.h"
 
+#include "core/shell/Calendar.h"
 #include "core/store/TextHelpers.h"
 
 #include <cstdio>
@@ -31,18 +32,6 @@ bool takeChar(std::string_view& text, char c) {
     return true;
 }
 
-int daysInMonth(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-std::string twoDigits(int value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d", value);
-    return buffer;
-}
-
 } // namespace
 
 std::optional<TimeOfDay> ParseStoredTime(std::string_view text) {
@@ -72,20 +61,20 @@ std::optional<CalendarDate> ParseStoredDate(std::string_view text) {
     }
     const auto day = takeSmallNumber(text, 2);
     if (!day || !text.empty() || *year < 1 || *month < 1 || *month > 12 || *day < 1 ||
-        *day > daysInMonth(*year, *month)) {
+        *day > DaysInMonth(*year, *month)) {
         return std::nullopt;
     }
     return CalendarDate{*year, *month, *day};
 }
 
 std::string FormatTime(TimeOfDay time) {
-    return twoDigits(time.hour) + ":" + twoDigits(time.minute);
+    return TwoDigits(time.hour) + ":" + TwoDigits(time.minute);
 }
 
 std::string FormatShownDate(CalendarDate date) {
     char year[16];
     std::snprintf(year, sizeof year, "%04d", date.year);
-    return twoDigits(date.day) + "/" + twoDigits(date.month) + "/" + year;
+    return TwoDigits(date.day) + "/" + TwoDigits(date.month) + "/" + year;
 }
 
 std::string ReadEditorText(std::string_view rawEditorText) {

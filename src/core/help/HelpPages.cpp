@@ -1,5 +1,7 @@
 #include "core/help/HelpPages.h"
 
+#include "core/contacts/FormModes.h"
+
 namespace vardel {
 
 std::optional<std::string_view> HelpPageFor(HelpTopic topic, std::string_view childWindowName) {
@@ -7,11 +9,10 @@ std::optional<std::string_view> HelpPageFor(HelpTopic topic, std::string_view ch
     case HelpTopic::Welcome:
         return "Welcome.html";
     case HelpTopic::ContactForm:
-        if (childWindowName == "Add Log Entry") {
-            return "Addrecord.html";
-        }
-        if (childWindowName == "Edit Log Entry") {
-            return "Editrecord.html";
+        for (const FormModeInfo& mode : kFormModes) {
+            if (mode.windowName == childWindowName && !mode.helpPage.empty()) {
+                return mode.helpPage;
+            }
         }
         return std::nullopt;
     case HelpTopic::Import:

@@ -6,8 +6,6 @@
 
 namespace vardel {
 
-// "Monday 7 December 2026": English names whatever the system's language.
-std::string LongDateText(const LocalDateTime& time);
 // The main window's title without the clock.
 std::string DateOnlyTitle(const LocalDateTime& time);
 // The title while the clock runs, in 12-hour and 24-hour form.

@@ -1,6 +1,7 @@
 #include "core/interchange/AdifExport.h"
 
 #include "core/interchange/ExportFile.h"
+#include "core/shell/Calendar.h"
 #include "core/shell/Reporter.h"
 #include "core/store/ContactRecord.h"
 #include "core/store/Database.h"
@@ -52,12 +53,7 @@ bool isAdifDate(std::string_view date) {
     const int year = number(date.substr(0, 4));
     const int month = number(date.substr(4, 2));
     const int day = number(date.substr(6, 2));
-    if (year < 1930 || month < 1 || month > 12 || day < 1) {
-        return false;
-    }
-    static constexpr std::array<int, 12> kDays = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= kDays[month - 1] && (month != 2 || day <= 28 || leap);
+    return year >= 1930 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
 // An ADIF Time of four digits: HHMM.

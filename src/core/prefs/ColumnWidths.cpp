@@ -1,17 +1,28 @@
 #include "core/prefs/ColumnWidths.h"
 
 #include "core/shell/Reporter.h"
+#include "core/store/ContactRecord.h"
 #include "core/store/Database.h"
+#include "core/store/Schema.h"
 #include "core/store/TextHelpers.h"
 
 namespace vardel {
 
 namespace {
 
-// The stored columns in list order: the list has no country column.
-constexpr std::array<std::string_view, kListColumnCount - 1> kStoredColumns = {
-    "callsign", "frequency", "mode",     "readability", "strength", "qslsent", "band",        "radio",
-    "antenna",  "name",      "location", "time",        "date",     "note",    "contacttype", "category"};
+// The stored columns in list order: the contact columns less country, which the list does not
+// show, and the record number, whose width is never stored.
+constexpr std::array<std::string_view, kListColumnCount - 1> kStoredColumns = [] {
+    std::array<std::string_view, kListColumnCount - 1> columns{};
+    std::size_t stored = 0;
+    for (const std::string_view column : kContactColumns) {
+        if (column != "country" && column != "record") {
+            columns.at(stored++) = column;
+        }
+    }
+    return columns;
+}();
+static_assert(kContactColumnCount - 2 == kStoredColumns.size());
 
 } // namespace
 
@@ -37,14 +48,11 @@ void ReadListIconSetup(Database& db, ColumnWidths& widths, Reporter& reporter) {
 }
 
 bool SaveColumnWidths(Database& db, const ColumnWidths& widths, Reporter& reporter) {
-    std::string sql = "Update columns SET ";
     SqlValues values;
     for (std::size_t i = 0; i < kStoredColumns.size(); ++i) {
-        sql += (i == 0 ? " " : ", ") + std::string(kStoredColumns[i]) + "=?";
         values.emplace_back(std::to_string(widths[i]));
     }
-    sql += " Where record='1'";
-    if (!db.execute(sql, values)) {
+    if (!db.execute(RecordOneUpdate("columns", kStoredColumns), values)) {
         reporter.error("SaveColumnWidths", "Changed column widths could not be saved to the database.");
         return false;
     }
@@ -53,7 +61,7 @@ bool SaveColumnWidths(Database& db, const ColumnWidths& widths, Reporter& report
 }
 
 void SaveRememberedSearch(Database& db, int fieldIndex, int typeIndex, const std::string& text) {
-    db.execute("UPDATE settings SET lastfield=?, lasttype=?, lastsearch=? WHERE record='1'",
+    db.execute(RecordOneUpdate("settings", {"lastfield", "lasttype", "lastsearch"}),
                {std::to_string(fieldIndex), std::to_string(typeIndex), text});
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/shell/Reporter.h"
 #include "core/store/Database.h"
+#include "core/store/Schema.h"
 #include "core/store/TextHelpers.h"
 
 namespace vardel {
@@ -10,8 +11,7 @@ namespace {
 
 bool saveUserData(Database& db, std::string_view column, std::string_view text, std::string_view saved,
                   Reporter& reporter) {
-    if (!db.execute("UPDATE userdata SET " + std::string(column) + "=? WHERE record='1'",
-                    {std::string(text)})) {
+    if (!db.execute(RecordOneUpdate("userdata", {column}), {std::string(text)})) {
         reporter.error("CheckEnterKey", db.lastError());
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "core/shell/Reporter.h"
 #include "core/store/Database.h"
+#include "core/store/Schema.h"
 #include "core/store/TextHelpers.h"
 
 namespace vardel {
@@ -34,7 +35,7 @@ const OptionToggle* findOptionToggle(Slot slot) {
 }
 
 std::string OptionUpdateStatement(const OptionToggle& toggle) {
-    return "UPDATE settings SET " + std::string(toggle.column) + "=? WHERE record='1'";
+    return RecordOneUpdate("settings", {toggle.column});
 }
 
 std::string OptionUpdateStatementText(const OptionToggle& toggle, int value) {

@@ -31,32 +31,34 @@ void ReadProgramOptions(Database& db, ProgramOptions& options, Reporter& reporte
 // One of the five commands that flip an option, with the column it writes and what it says.
 struct OptionToggle {
     Slot slot;
-    std::string_view name; // the module name it reports under
-    std::string_view column;
+    std::string_view name;   // the module name it reports under, its command's
+    std::string_view column; // in the settings table, named as its keyboard column
     int ProgramOptions::*value;
     std::string_view switchedOn;
     std::string_view switchedOff;
     std::string_view failure;
+
+    constexpr OptionToggle(Slot slot, int ProgramOptions::*value, std::string_view switchedOn,
+                           std::string_view switchedOff, std::string_view failure)
+        : slot(slot), name(commandSlot(slot).operation), column(commandSlot(slot).keyboardColumn),
+          value(value), switchedOn(switchedOn), switchedOff(switchedOff), failure(failure) {}
 };
 
 inline constexpr std::array<OptionToggle, 5> kOptionToggles = {{
-    {Slot::FormFade, "ToggleFading", "formfade", &ProgramOptions::formfade,
+    {Slot::FormFade, &ProgramOptions::formfade,
      "Fading of forms in and out of the screen has now been turned on.",
      "Fading of forms in and out of the screen has now been turned off.",
      "Form fading settings were NOT saved to the Vardel(c) v5.00 database."},
-    {Slot::MessageSave, "ToggleMessageSave", "messagesave", &ProgramOptions::messagesave,
-     "The record save message will now be be shown.", "The record save message will no longer be shown.",
+    {Slot::MessageSave, &ProgramOptions::messagesave, "The record save message will now be be shown.",
+     "The record save message will no longer be shown.",
      "The message save settings were NOT saved to the Vardel(c) v5.00 database."},
-    {Slot::ScreenSnap, "ToggleScreenSnap", "screensnap", &ProgramOptions::screensnap,
-     "Snapping forms to borders has now been turned on.",
+    {Slot::ScreenSnap, &ProgramOptions::screensnap, "Snapping forms to borders has now been turned on.",
      "Snapping forms to borders has now been turned off.",
      "ScreenSnap settings were NOT saved to the Vardel(c) v5.00 database."},
-    {Slot::TitleTime, "ToggleTimeUpdate", "titletime", &ProgramOptions::titletime,
-     "Updating time in window titlebar has been turned on.",
+    {Slot::TitleTime, &ProgramOptions::titletime, "Updating time in window titlebar has been turned on.",
      "Updating time in window titlebar has been turned off.",
      "Titlebar time settings were NOT saved to the Vardel(c) v5.00 database."},
-    {Slot::Tooltips, "ToggleToolTip", "tooltips", &ProgramOptions::tooltips,
-     "The global form tool tips have now been turned on.",
+    {Slot::Tooltips, &ProgramOptions::tooltips, "The global form tool tips have now been turned on.",
      "The global form tool tips have now been turned off.",
      "ToolTip settings were NOT saved to the Vardel(c) v5.00 database."},
 }};

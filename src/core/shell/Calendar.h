@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
+
+#include "core/shell/Clock.h"
 
 namespace vardel {
 
@@ -12,5 +15,12 @@ inline constexpr std::array<std::string_view, 7> kDayNames = {"Sunday",   "Monda
 inline constexpr std::array<std::string_view, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
+
+// "07": at least two digits, a leading zero where needed.
+std::string TwoDigits(int value);
+// "Monday 7 December 2026": English names whatever the system's language.
+std::string LongDateText(const LocalDateTime& time);
+// The Gregorian calendar's days in a month (1..12) of a year.
+int DaysInMonth(int year, int month);
 
 } // namespace vardel

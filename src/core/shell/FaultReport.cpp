@@ -8,6 +8,20 @@
 
 namespace vardel {
 
+namespace {
+
+constexpr std::size_t kNumberArguments = 12;
+
+// The fault's numbers in the order the report program reads them. The trap calls this after a
+// fault, so it allocates nothing.
+std::array<std::int64_t, kNumberArguments> faultNumbers(const FaultInfo& fault) {
+    return {fault.signal,       fault.signalCode,   fault.codeAddress,  fault.targetAddress,
+            fault.registers[0], fault.registers[1], fault.registers[2], fault.registers[3],
+            fault.registers[4], fault.registers[5], fault.registers[6], fault.registers[7]};
+}
+
+} // namespace
+
 FaultKind describeFault(int signal, int signalCode) {
     switch (signal) {
     case SIGSEGV:
@@ -36,7 +50,7 @@ std::string ProgramErrorReportText(const FaultInfo& fault) {
     text += "Error Message: \t" + std::string(kind.description) + "\r";
     text += "Error Code: \t" + std::to_string(static_cast<std::int32_t>(kind.code)) + "\r";
     text += "Code Address:\t" + std::to_string(fault.codeAddress) + "\r";
-    if (kind.code == 0xC0000005u) {
+    if (kind.accessesMemory) {
         text += "Target Address:  \t" + std::to_string(fault.targetAddress) + "\r";
     }
     text += "Sourcecode line: Enable OnError lines support to get code line information.\r";
@@ -51,20 +65,18 @@ std::string ProgramErrorReportText(const FaultInfo& fault) {
 }
 
 std::vector<std::string> faultArguments(const FaultInfo& fault) {
-    std::vector<std::string> arguments = {std::to_string(fault.signal), std::to_string(fault.signalCode),
-                                          std::to_string(fault.codeAddress),
-                                          std::to_string(fault.targetAddress)};
-    for (const std::int64_t value : fault.registers) {
+    std::vector<std::string> arguments;
+    for (const std::int64_t value : faultNumbers(fault)) {
         arguments.push_back(std::to_string(value));
     }
     return arguments;
 }
 
 bool parseFaultArguments(const std::vector<std::string>& arguments, FaultInfo& fault) {
-    if (arguments.size() != 12) {
+    if (arguments.size() != kNumberArguments) {
         return false;
     }
-    std::array<std::int64_t, 12> numbers{};
+    std::array<std::int64_t, kNumberArguments> numbers{};
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         char* end = nullptr;
         numbers[i] = std::strtoll(arguments[i].c_str(), &end, 10);
@@ -85,7 +97,6 @@ namespace {
 // Everything the trap touches is prepared before any fault: after one, only calls that are
 // safe inside a signal handler are made.
 constexpr std::size_t kMaxCommandParts = 16;
-constexpr std::size_t kNumberArguments = 12;
 std::vector<std::string>* g_command = nullptr;
 char g_numbers[kNumberArguments][24];
 char* g_argv[kMaxCommandParts + 2 + kNumberArguments + 1];
@@ -125,10 +136,7 @@ void onFault(int signal, siginfo_t* info, void* context) {
 #else
     (void)context;
 #endif
-    const std::int64_t numbers[kNumberArguments] = {
-        fault.signal,       fault.signalCode,   fault.codeAddress,  fault.targetAddress,
-        fault.registers[0], fault.registers[1], fault.registers[2], fault.registers[3],
-        fault.registers[4], fault.registers[5], fault.registers[6], fault.registers[7]};
+    const std::array<std::int64_t, kNumberArguments> numbers = faultNumbers(fault);
     std::size_t n = 0;
     while (g_argv[n] != nullptr && n < kMaxCommandParts + 1) {
         ++n;

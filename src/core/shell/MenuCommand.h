@@ -8,7 +8,6 @@
 namespace vardel {
 
 inline constexpr int kEnterKeyCommand = 234;
-inline constexpr int kPopupMenuNumber = 235;
 
 // The command numbers that close a child window when Escape is pressed in it.
 struct EscapeCommand {

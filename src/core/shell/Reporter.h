@@ -22,4 +22,11 @@ public:
     void recordCount(std::string_view module, long long count);
 };
 
+// Drops every report: for work whose outcome nobody reads, such as writing a log before the
+// program starts.
+class SilentReporter final : public Reporter {
+public:
+    void reportStatus(StatusKind, std::string_view, std::string_view) override {}
+};
+
 } // namespace vardel

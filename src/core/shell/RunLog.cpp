@@ -26,12 +26,6 @@ bool appendToFile(const std::string& path, const std::string& utf8Text) {
     return std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
 }
 
-std::string twoDigits(int value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d", value);
-    return buffer;
-}
-
 } // namespace
 
 std::string FormatLogLabel(std::string_view label) {
@@ -46,16 +40,13 @@ std::string FormatLogLabel(std::string_view label) {
 
 void RunLog::write(std::string_view module, std::string_view message) {
     const LocalDateTime now = m_clock.now();
-    m_pending.push_back({twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second),
+    m_pending.push_back({TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second),
                          std::string(module), std::string(message)});
 
     if (!m_headerWritten) {
         m_headerWritten = true;
-        const std::string header = kRule + "\r\n" + "New Vardel(c) v5.00 program run,  " +
-                                   std::string(kDayNames[static_cast<std::size_t>(now.weekday % 7)]) + " " +
-                                   std::to_string(now.day) + " " +
-                                   std::string(kMonthNames[static_cast<std::size_t>((now.month + 11) % 12)]) +
-                                   " " + std::to_string(now.year) + "\r\n" + kRule + "\r\n";
+        const std::string header = kRule + "\r\n" + "New Vardel(c) v5.00 program run,  " + LongDateText(now) +
+                                   "\r\n" + kRule + "\r\n";
         appendToFile(m_path, header);
     }
 

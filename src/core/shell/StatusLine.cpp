@@ -38,9 +38,6 @@ StatusFieldTexts statusFieldTexts(StatusKind kind, std::string_view message) {
 }
 
 void StatusReporter::reportStatus(StatusKind kind, std::string_view module, std::string_view message) {
-    if (kind != StatusKind::Info && kind != StatusKind::Error && kind != StatusKind::RecordCount) {
-        return;
-    }
     const StatusFieldTexts texts = statusFieldTexts(kind, message);
     if (m_sink) {
         m_sink(texts);

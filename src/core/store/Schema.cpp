@@ -116,4 +116,12 @@ OpenDatabaseResult OpenDatabase(const std::string& path, Reporter& reporter) {
     return result;
 }
 
+std::string RecordOneUpdate(std::string_view table, std::span<const std::string_view> columns) {
+    std::string sql = "UPDATE " + std::string(table) + " SET ";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        sql += (i == 0 ? "" : ", ") + std::string(columns[i]) + "=?";
+    }
+    return sql + " WHERE record='1'";
+}
+
 } // namespace vardel

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,6 +50,13 @@ inline constexpr std::array<TableDefinition, 6> kTables = {{
      "aboutvardel TEXT, helpwanted TEXT, shortcuts TEXT, quickinfo TEXT, record INTEGER PRIMARY KEY "
      "AUTOINCREMENT)"},
 }};
+
+// "UPDATE table SET a=?, b=? WHERE record='1'": writes the one row of a settings-like table, a '?'
+// for each column's value in the order given.
+std::string RecordOneUpdate(std::string_view table, std::span<const std::string_view> columns);
+inline std::string RecordOneUpdate(std::string_view table, std::initializer_list<std::string_view> columns) {
+    return RecordOneUpdate(table, std::span(columns.begin(), columns.size()));
+}
 
 // A message requester an operation asks the window side to show.
 struct Requester {

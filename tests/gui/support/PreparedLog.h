@@ -12,10 +12,7 @@ namespace vardel::testing {
 // Opens the fixture's log file, creating it with its seed rows when missing, so a test can change
 // rows before the program starts. Close it before starting the program.
 inline Database openLogBeforeStart(AppFixture& fixture) {
-    class Silent final : public Reporter {
-    public:
-        void reportStatus(StatusKind, std::string_view, std::string_view) override {}
-    } silent;
+    SilentReporter silent;
     QDir().mkpath(fixture.path("Database"));
     return OpenDatabase(fixture.path("Database/Vardel(c)_v5.00.Zep").toStdString(), silent).database;
 }
