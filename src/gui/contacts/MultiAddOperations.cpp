@@ -2,11 +2,10 @@
 
 #include "core/contacts/ContactSave.h"
 #include "core/contacts/MultiAdd.h"
+#include "core/contacts/MultiAddJob.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/Reporter.h"
-#include "core/store/Database.h"
-#include "core/store/TextHelpers.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/Prompts.h"
 #include "gui/store/ContactList.h"
@@ -111,44 +110,17 @@ void MultiAddOperations::runMultiAddJob() {
         m_context.reporter.info("RunMultiAddJob", "There are no lines to be processed, nothing to do.");
         return;
     }
-    const std::vector<std::string> lines = editorLines(m_window->editor());
-    // One transaction for the whole job, a savepoint for each line: a failing line undoes only
-    // itself, and a job of many lines does not wait for the disk once per line.
-    Transaction job(m_context.database);
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        if (line->empty()) {
-            continue;
-        }
-        const std::optional<ContactRecord> contact = ParseMultiAddLine(*line);
-        if (!contact) {
-            m_context.reporter.error("RunMultiAddJob",
-                                     "Incorrect number of items on this line, need 6. Skipping line.");
-            continue;
-        }
-        m_context.database.execute("SAVEPOINT multiadd");
-        const SaveStatement insert = BuildInsertStatement(*contact);
-        if (!m_context.database.execute(insert.boundText, insert.values)) {
-            m_context.reporter.error("RunMultiAddJob", m_context.database.lastError());
-            m_context.database.execute("ROLLBACK TO multiadd");
-            m_context.database.execute("RELEASE multiadd");
-            continue;
-        }
-        m_context.database.execute("RELEASE multiadd");
-        ContactRecord added = *contact;
-        added.record = DatabaseLastInsertRowId(m_context.database, m_context.reporter);
-        if (added.record.empty()) {
-            continue;
-        }
-        m_context.list.appendContact(added);
-        if (m_context.options.messagesave == 1) {
-            const Requester confirmation = NewRecordConfirmation(added.record, added[ContactField::Callsign]);
-            m_context.prompts.message(m_window, QString::fromStdString(confirmation.title),
-                                      QString::fromStdString(confirmation.text), Prompts::Icon::Information);
-        }
-    }
-    if (job.active() && !job.commit()) {
-        m_context.reporter.error("RunMultiAddJob", m_context.database.lastError());
-    }
+    RunMultiAddJob(m_context.database, editorLines(m_window->editor()), m_context.reporter,
+                   [this](const ContactRecord& added) {
+                       m_context.list.appendContact(added);
+                       if (m_context.options.messagesave == 1) {
+                           const Requester confirmation =
+                               NewRecordConfirmation(added.record, added[ContactField::Callsign]);
+                           m_context.prompts.message(m_window, QString::fromStdString(confirmation.title),
+                                                     QString::fromStdString(confirmation.text),
+                                                     Prompts::Icon::Information);
+                       }
+                   });
 }
 
 } // namespace vardel
