@@ -38,11 +38,10 @@ void ShortcutKeys::openEditor() {
     }
     auto* editor = new ShortcutEditor(&m_app.mainWindow(), m_app.images());
     m_editor = editor;
-    m_app.childWindowHost().adopt(editor);
+    m_app.childWindowHost().adopt(editor, "Edit key list");
     m_tooltips.applyTooltips(editor);
     editor->setWindowTitle(
         QString::fromUtf8(kShortcutEditorTitle.data(), static_cast<int>(kShortcutEditorTitle.size())));
-    m_app.childWindows().noteOpened("Edit key list");
     editor->setCodes(m_table);
 
     connect(editor, &ShortcutEditor::fieldEdited, this, &ShortcutKeys::checkDuplicate);

@@ -68,8 +68,7 @@ void ContactEditing::open(FormMode mode) {
     connect(form, &ContactForm::saveRequested, this, &ContactEditing::saveLogEntry);
     connect(form, &ContactForm::lookupRequested, this, &ContactEditing::lookupCallSign);
     connect(form, &ContactForm::helpRequested, this, &ContactEditing::showHelpPage);
-    m_needs.host.adopt(form);
-    m_needs.childWindows.noteOpened(info.windowName);
+    m_needs.host.adopt(form, info.windowName);
     m_needs.childWindows.selectedRow = selectedRow;
 
     // Everything is in place before the form fades in, so it never shows empty.

@@ -110,10 +110,8 @@ void ListOperations::showQuickInfo() {
                                      shown(ListColumn::Record)};
     auto* window = new QuickInfoWindow(m_context.mainWindow);
     m_quickInfo = window;
-    m_context.host.adopt(window);
-    m_context.childWindows.noteOpened("Show quick info");
     window->showRows(headings, information);
-    m_context.host.show(window, 10);
+    m_context.host.open(window, "Show quick info", 10);
     m_context.reporter.info("ShowQuickInfo", "Show quick information for this Vardel(c) v5.00 entry.");
     window->activateWindow();
 }

@@ -42,13 +42,11 @@ void MultiAddOperations::addManyEntries() {
     }
     auto* window = new MultiAddWindow(m_context.mainWindow, m_context.images);
     m_window = window;
-    m_context.host.adopt(window);
     connect(window->saveButton(), &QToolButton::clicked, this, &MultiAddOperations::askSaveMultiAddFile);
     connect(window->loadButton(), &QToolButton::clicked, this, &MultiAddOperations::loadMultiAddList);
     connect(window->runButton(), &QToolButton::clicked, this, &MultiAddOperations::runMultiAddJob);
     connect(window->helpButton(), &QToolButton::clicked, this, [this] { m_context.showHelp(); });
-    m_context.host.show(window, 10);
-    m_context.childWindows.noteOpened("Add multiple records");
+    m_context.host.open(window, "Add multiple records", 10);
     m_context.reporter.info("AddManyEntries", "Add multiple entries to Vardel(c) v5.00");
     window->activateWindow();
     window->editor()->setFocus();

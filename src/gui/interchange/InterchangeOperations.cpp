@@ -76,7 +76,7 @@ void InterchangeOperations::importLogEntries() {
     }
     auto* window = new ImportWindow(m_context.mainWindow, m_context.images);
     m_importWindow = window;
-    m_context.host.adopt(window);
+    m_context.host.adopt(window, kImportWindowName);
     importWindowOpened(m_context.childWindows, m_context.reporter);
     connect(window->importButton(), &QToolButton::clicked, this, &InterchangeOperations::runImportJob);
     connect(window->helpButton(), &QToolButton::clicked, this, [this] { m_context.showHelp(); });
