@@ -35,7 +35,7 @@ CommandCenter::CommandCenter(VardelApp& app, const Clock& clock, QObject* parent
           &app.mainWindow(), app.images(), [&app](int command) { app.dispatcher().dispatch(command); },
           this)),
       m_shortcutKeys(new ShortcutKeys(
-          app, *m_tooltips, [this] { m_menus->refreshPopupShortcutTexts(m_shortcutKeys->table()); }, this)) {
+          app, [this] { m_menus->refreshPopupShortcutTexts(m_shortcutKeys->table()); }, this)) {
 }
 
 CommandCenter::~CommandCenter() = default;

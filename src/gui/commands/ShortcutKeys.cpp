@@ -7,7 +7,6 @@
 #include "gui/commands/ShortcutEditor.h"
 #include "gui/commands/ShortcutRouter.h"
 #include "gui/help/HelpOperations.h"
-#include "gui/help/TooltipRegistry.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
@@ -17,8 +16,8 @@
 
 namespace vardel {
 
-ShortcutKeys::ShortcutKeys(VardelApp& app, TooltipRegistry& tooltips, AfterSave afterSave, QObject* parent)
-    : QObject(parent), m_app(app), m_tooltips(tooltips), m_afterSave(std::move(afterSave)) {
+ShortcutKeys::ShortcutKeys(VardelApp& app, AfterSave afterSave, QObject* parent)
+    : QObject(parent), m_app(app), m_afterSave(std::move(afterSave)) {
 }
 
 void ShortcutKeys::load() {
@@ -39,7 +38,6 @@ void ShortcutKeys::openEditor() {
     auto* editor = new ShortcutEditor(&m_app.mainWindow(), m_app.images());
     m_editor = editor;
     m_app.childWindowHost().adopt(editor, "Edit key list");
-    m_tooltips.applyTooltips(editor);
     editor->setWindowTitle(
         QString::fromUtf8(kShortcutEditorTitle.data(), static_cast<int>(kShortcutEditorTitle.size())));
     editor->setCodes(m_table);

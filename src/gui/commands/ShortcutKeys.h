@@ -10,7 +10,6 @@
 
 namespace vardel {
 
-class TooltipRegistry;
 class VardelApp;
 
 // The 25 changeable shortcuts: loaded from the keyboard row and registered on the main window,
@@ -20,7 +19,7 @@ class ShortcutKeys final : public QObject {
 public:
     using AfterSave = std::function<void()>;
 
-    ShortcutKeys(VardelApp& app, TooltipRegistry& tooltips, AfterSave afterSave, QObject* parent = nullptr);
+    ShortcutKeys(VardelApp& app, AfterSave afterSave, QObject* parent = nullptr);
 
     const ShortcutTable& table() const { return m_table; }
 
@@ -37,7 +36,6 @@ private:
     void save();
 
     VardelApp& m_app;
-    TooltipRegistry& m_tooltips;
     AfterSave m_afterSave;
     ShortcutTable m_table{};
     QPointer<ShortcutEditor> m_editor;
