@@ -9,6 +9,7 @@
 #include "gui/help/TooltipRegistry.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/VardelApp.h"
 #include "gui/shell/WindowSnapper.h"
 #include "gui/store/ContactList.h"
@@ -18,14 +19,6 @@
 #include <QTableView>
 
 namespace vardel {
-
-namespace {
-
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-} // namespace
 
 CommandCenter::CommandCenter(VardelApp& app, const Clock& clock, QObject* parent)
     : QObject(parent), m_app(app), m_tooltips(std::make_unique<TooltipRegistry>(app.options())),
@@ -47,7 +40,7 @@ bool CommandCenter::start() {
     m_shortcutKeys->load();
     m_menus->buildMenuBar(m_shortcutKeys->table(), m_app.options());
     if (!m_menus->buildPopupMenu(m_shortcutKeys->table(), m_app.options())) {
-        m_app.prompts().message(&window, fromView(kPopupMenuErrorTitle), fromView(kPopupMenuErrorText),
+        m_app.prompts().message(&window, toQString(kPopupMenuErrorTitle), toQString(kPopupMenuErrorText),
                                 Prompts::Icon::Warning);
         return false;
     }

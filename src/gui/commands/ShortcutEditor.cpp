@@ -2,6 +2,7 @@
 
 #include "core/commands/ShortcutEditorLayout.h"
 #include "gui/commands/ShortcutCaptureField.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/WindowParts.h"
 #include "gui/store/ImageSet.h"
 
@@ -11,10 +12,6 @@
 namespace vardel {
 
 namespace {
-
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 QToolButton* imageButton(QWidget* parent, const ShortcutEditorButton& layout, const ImageSet& images,
                          const char* name, const QString& caption) {
@@ -36,7 +33,7 @@ ShortcutEditor::ShortcutEditor(QWidget* mainWindow, const ImageSet& images)
         while (frameMade < row.frame) {
             addFrame(this, toQRect(kShortcutEditorFrames[static_cast<std::size_t>(++frameMade)]));
         }
-        auto* label = new QLabel(fromView(row.label), this);
+        auto* label = new QLabel(toQString(row.label), this);
         label->setGeometry(row.labelX, row.labelY, kShortcutLabelSize.width, kShortcutLabelSize.height);
         label->setAlignment(Qt::AlignCenter);
         label->setFont(font);
@@ -44,8 +41,8 @@ ShortcutEditor::ShortcutEditor(QWidget* mainWindow, const ImageSet& images)
         auto* field = new ShortcutCaptureField(this);
         field->setGeometry(row.fieldX, row.fieldY, kShortcutFieldSize.width, kShortcutFieldSize.height);
         field->setFont(font);
-        field->setObjectName(fromView(commandSlot(row.slot).keyboardColumn));
-        field->setAccessibleName(fromView(row.label));
+        field->setObjectName(toQString(commandSlot(row.slot).keyboardColumn));
+        field->setAccessibleName(toQString(row.label));
         label->setBuddy(field);
         connect(field, &ShortcutCaptureField::codeEdited, this,
                 [this, slot = row.slot] { emit fieldEdited(slot); });

@@ -10,6 +10,7 @@
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/VardelApp.h"
 
 #include <QToolButton>
@@ -38,8 +39,7 @@ void ShortcutKeys::openEditor() {
     auto* editor = new ShortcutEditor(&m_app.mainWindow(), m_app.images());
     m_editor = editor;
     m_app.childWindowHost().adopt(editor, "Edit key list");
-    editor->setWindowTitle(
-        QString::fromUtf8(kShortcutEditorTitle.data(), static_cast<int>(kShortcutEditorTitle.size())));
+    editor->setWindowTitle(toQString(kShortcutEditorTitle));
     editor->setCodes(m_table);
 
     connect(editor, &ShortcutEditor::fieldEdited, this, &ShortcutKeys::checkDuplicate);
@@ -65,7 +65,7 @@ void ShortcutKeys::checkDuplicate(Slot slot) {
     }
     field->setCode(m_table[static_cast<std::size_t>(slot)]);
     const std::string_view title = kDuplicateShortcutTitle;
-    m_app.prompts().message(m_editor, QString::fromUtf8(title.data(), static_cast<int>(title.size())),
+    m_app.prompts().message(m_editor, toQString(title),
                             QString::fromStdString(DuplicateShortcutText(ShortcutLabel(*owner))),
                             Prompts::Icon::Warning);
 }

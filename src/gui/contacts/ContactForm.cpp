@@ -5,6 +5,7 @@
 #include "core/store/ImageTable.h"
 #include "gui/contacts/FormControls.h"
 #include "gui/contacts/TickedDateTimeField.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/WindowParts.h"
 #include "gui/store/ImageSet.h"
 
@@ -35,10 +36,6 @@ constexpr int kHelpImage = 32;
 constexpr int kCloseImage = 33;
 constexpr int kFormPictureImage = 34;
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string utf8(const QString& text) {
     return text.toStdString();
 }
@@ -46,7 +43,7 @@ std::string utf8(const QString& text) {
 void addEntries(QComboBox* combo, std::span<const std::string_view> entries, const ImageSet& images,
                 int firstImage) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        combo->addItem(images.icon(firstImage + static_cast<int>(k)), qt(entries[k]));
+        combo->addItem(images.icon(firstImage + static_cast<int>(k)), toQString(entries[k]));
     }
 }
 
@@ -174,15 +171,15 @@ void ContactForm::fillBuiltInLists() {
     addEntries(m_strength, StrengthList, m_images, kFirstStrengthImage);
     m_strength->setCurrentIndex(0);
     for (const std::string_view mode : ModeList) {
-        m_mode->addItem(qt(mode));
+        m_mode->addItem(toQString(mode));
     }
     m_mode->setCurrentIndex(-1);
     for (const std::string_view band : BandList) {
-        m_band->addItem(qt(band));
+        m_band->addItem(toQString(band));
     }
     m_band->setCurrentIndex(-1);
     for (std::size_t entry = 0; entry < CountryList.size(); ++entry) {
-        m_country->addItem(m_images.icon(CountryEntryFlagImage(entry)), qt(CountryList[entry]));
+        m_country->addItem(m_images.icon(CountryEntryFlagImage(entry)), toQString(CountryList[entry]));
     }
     m_country->setCurrentIndex(-1);
     addEntries(m_contactType, ContactTypeList, m_images, kFirstContactTypeImage);
@@ -216,7 +213,7 @@ void ContactForm::setStoredValues(ContactField field, const std::vector<std::str
     const QString typed = combo->currentText();
     combo->clear();
     for (const std::string& value : values) {
-        combo->addItem(qt(value));
+        combo->addItem(toQString(value));
     }
     combo->setCurrentIndex(-1);
     combo->setEditText(typed);
@@ -247,17 +244,17 @@ QString ContactForm::recordNumber() const {
 }
 
 void ContactForm::showContact(const FormValues& values) {
-    m_callsign->setText(qt(values.callsign));
-    m_frequency->setEditText(qt(values.frequency));
+    m_callsign->setText(toQString(values.callsign));
+    m_frequency->setEditText(toQString(values.frequency));
     choosePick(m_mode, values.mode);
     choosePick(m_readability, values.readability);
     choosePick(m_strength, values.strength);
     m_qslSent->setChecked(values.qslSent);
     choosePick(m_band, values.band);
-    m_radio->setEditText(qt(values.radio));
-    m_antenna->setEditText(qt(values.antenna));
-    m_name->setEditText(qt(values.name));
-    m_location->setEditText(qt(values.location));
+    m_radio->setEditText(toQString(values.radio));
+    m_antenna->setEditText(toQString(values.antenna));
+    m_name->setEditText(toQString(values.name));
+    m_location->setEditText(toQString(values.location));
     choosePick(m_country, values.country);
     if (values.time) {
         m_time->edit()->setTime(QTime(values.time->hour, values.time->minute));
@@ -269,14 +266,14 @@ void ContactForm::showContact(const FormValues& values) {
         m_date->edit()->setDate(date);
     }
     m_date->setTicked(dateShown);
-    m_notes->setPlainText(qt(values.note));
+    m_notes->setPlainText(toQString(values.note));
     choosePick(m_contactType, values.contactType);
     choosePick(m_category, values.category);
 }
 
 void ContactForm::showLookup(const LookupResult& found) {
-    m_name->setEditText(qt(found.name));
-    m_location->setEditText(qt(found.location));
+    m_name->setEditText(toQString(found.name));
+    m_location->setEditText(toQString(found.location));
     choosePick(m_country, found.country);
     choosePick(m_category, found.category);
 }

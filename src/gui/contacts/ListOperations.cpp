@@ -7,6 +7,7 @@
 #include "core/shell/Reporter.h"
 #include "core/store/ListColumns.h"
 #include "gui/shell/ChildWindowHost.h"
+#include "gui/shell/QtText.h"
 #include "gui/store/ContactList.h"
 #include "gui/store/ContactListModel.h"
 
@@ -79,7 +80,7 @@ void ListOperations::showQuickInfo() {
     const ContactRows& rows = m_context.list.model().rows();
     const auto shown = [&](ListColumn column) {
         const std::string text = rows.text(row, column);
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        return toQString(text);
     };
     // The list shows the reports and the QSL mark only as pictures; here they are read as text.
     const std::optional<ContactRecord> stored =

@@ -8,6 +8,7 @@
 #include "core/shell/Reporter.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/Prompts.h"
+#include "gui/shell/QtText.h"
 #include "gui/store/ContactList.h"
 
 #include <QFileInfo>
@@ -56,9 +57,8 @@ void MultiAddOperations::askSaveMultiAddFile() {
     if (!m_window) {
         return;
     }
-    const Prompts::SaveChoice choice =
-        m_context.prompts.saveFile(m_window, QStringLiteral("Save file to"),
-                                   QString::fromUtf8(kMultiAddFileName.data()), kListFilter, 0);
+    const Prompts::SaveChoice choice = m_context.prompts.saveFile(
+        m_window, QStringLiteral("Save file to"), toQString(kMultiAddFileName), kListFilter, 0);
     if (choice.fileName.isEmpty()) {
         m_context.reporter.info("SaveMultiAddList", "Nothing to save, user cancelled the process.");
         return;
@@ -81,8 +81,8 @@ void MultiAddOperations::loadMultiAddList() {
     if (!m_window) {
         return;
     }
-    const QString chosen = m_context.prompts.openFile(
-        m_window, QStringLiteral("Open file from"), QString::fromUtf8(kMultiAddFileName.data()), kListFilter);
+    const QString chosen = m_context.prompts.openFile(m_window, QStringLiteral("Open file from"),
+                                                      toQString(kMultiAddFileName), kListFilter);
     if (chosen.isEmpty()) {
         m_context.reporter.info("LoadMultiAddList", "Nothing to load, user cancelled the process.");
         return;
@@ -95,7 +95,7 @@ void MultiAddOperations::loadMultiAddList() {
     }
     QStringList text;
     for (const std::string& line : *lines) {
-        text.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        text.append(toQString(line));
     }
     m_window->editor()->setPlainText(text.join(u'\n'));
 }

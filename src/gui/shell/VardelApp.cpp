@@ -18,6 +18,7 @@
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/StatusLineWidget.h"
 #include "gui/store/ContactList.h"
 #include "gui/store/ImageSet.h"
@@ -30,14 +31,6 @@
 
 namespace vardel {
 
-namespace {
-
-QString fromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
-
 VardelApp::VardelApp(const std::string& startFolder, Prompts& prompts, const Clock& clock)
     : m_prompts(prompts), m_clock(clock), m_locations(computeFileLocations(startFolder)),
       m_runLog(m_locations.runLogFile, clock), m_reporter(&m_runLog, [this](const StatusFieldTexts& texts) {
@@ -45,10 +38,10 @@ VardelApp::VardelApp(const std::string& startFolder, Prompts& prompts, const Clo
               return;
           }
           if (texts.message) {
-              m_mainWindow->statusLine()->setMessage(fromUtf8(*texts.message));
+              m_mainWindow->statusLine()->setMessage(toQString(*texts.message));
           }
           if (texts.count) {
-              m_mainWindow->statusLine()->setCount(fromUtf8(*texts.count));
+              m_mainWindow->statusLine()->setCount(toQString(*texts.count));
           }
       }) {
 }
@@ -171,8 +164,8 @@ void VardelApp::createOperations() {
 void VardelApp::openDefaultDatabase() {
     OpenDatabaseResult opened = OpenDatabase(m_locations.databaseFile, m_reporter);
     if (opened.failure) {
-        m_prompts.message(m_mainWindow.get(), fromUtf8(opened.failure->title), fromUtf8(opened.failure->text),
-                          Prompts::Icon::Critical);
+        m_prompts.message(m_mainWindow.get(), toQString(opened.failure->title),
+                          toQString(opened.failure->text), Prompts::Icon::Critical);
     }
     if (opened.database.isOpen() || opened.fileAccessible) {
         m_database = std::move(opened.database);

@@ -2,6 +2,7 @@
 
 #include "core/search/StatusSummary.h"
 #include "core/shell/Reporter.h"
+#include "gui/shell/QtText.h"
 #include "gui/store/ContactListModel.h"
 
 #include <QHeaderView>
@@ -199,8 +200,7 @@ void ContactList::expandAllColumns() {
         int widest = 0;
         for (const auto& [length, row] : longest) {
             const std::string text = rows.text(row, column);
-            widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(
-                                          text.data(), static_cast<qsizetype>(text.size()))));
+            widest = std::max(widest, metrics.horizontalAdvance(toQString(text)));
         }
         m_view->setColumnWidth(column, widest + margins + (hasPicture ? pictureWidth : 0));
     }

@@ -1,6 +1,7 @@
 #include "gui/store/ContactListModel.h"
 
 #include "core/store/ImageTable.h"
+#include "gui/shell/QtText.h"
 #include "gui/store/ImageSet.h"
 
 #include <QColor>
@@ -59,7 +60,7 @@ QVariant ContactListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {
         const std::string text = m_rows.text(index.row(), index.column());
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        return toQString(text);
     }
     case Qt::DecorationRole: {
         const int number = pictureNumber(index.row(), index.column());
@@ -87,7 +88,7 @@ QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     }
     const std::string_view header = kListColumns[static_cast<std::size_t>(section)].header;
-    return QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()));
+    return toQString(header);
 }
 
 void ContactListModel::beginReplacingRows() {
