@@ -2,10 +2,10 @@
 
 #include "core/contacts/ContactCopy.h"
 #include "core/contacts/ContactSave.h"
+#include "core/contacts/QuickInfo.h"
 #include "core/contacts/StoredContacts.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/Reporter.h"
-#include "core/store/ListColumns.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/QtText.h"
 #include "gui/store/ContactList.h"
@@ -77,38 +77,13 @@ void ListOperations::showQuickInfo() {
         return;
     }
     m_context.childWindows.selectedRow = row;
-    const ContactRows& rows = m_context.list.model().rows();
-    const auto shown = [&](ListColumn column) {
-        const std::string text = rows.text(row, column);
-        return toQString(text);
-    };
-    // The list shows the reports and the QSL mark only as pictures; here they are read as text.
-    const std::optional<ContactRecord> stored =
-        LoadStoredContact(m_context.database, recordOf(row), "ShowQuickInfo", m_context.reporter);
-    const auto storedText = [&](ContactField field) {
-        return stored ? QString::fromStdString((*stored)[field]) : QString();
-    };
-    const QStringList headings = {"Callsign", "Frequency", "Mode",  "Readability", "Signal",
-                                  "QslSent",  "Band",      "Radio", "Antenna",     "Name",
-                                  "Location", "Time",      "Date",  "Note",        "Contact Type",
-                                  "Category", "Record"};
-    const QStringList information = {shown(ListColumn::Callsign),
-                                     shown(ListColumn::Frequency),
-                                     shown(ListColumn::Mode),
-                                     storedText(ContactField::Readability),
-                                     storedText(ContactField::Strength),
-                                     storedText(ContactField::QslSent),
-                                     shown(ListColumn::Band),
-                                     shown(ListColumn::Radio),
-                                     shown(ListColumn::Antenna),
-                                     shown(ListColumn::Name),
-                                     shown(ListColumn::Location),
-                                     shown(ListColumn::Time),
-                                     shown(ListColumn::Date),
-                                     shown(ListColumn::Note),
-                                     shown(ListColumn::ContactType),
-                                     shown(ListColumn::Category),
-                                     shown(ListColumn::Record)};
+    QStringList headings;
+    QStringList information;
+    for (const QuickInfoRow& info :
+         QuickInfoRows(m_context.database, m_context.list.model().rows(), row, m_context.reporter)) {
+        headings.append(toQString(info.heading));
+        information.append(toQString(info.information));
+    }
     auto* window = new QuickInfoWindow(m_context.mainWindow);
     m_quickInfo = window;
     window->showRows(headings, information);
