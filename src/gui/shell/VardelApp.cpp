@@ -100,13 +100,11 @@ bool VardelApp::start() {
 void VardelApp::showImages() {
     m_mainWindow->statusLine()->setFieldPixmap(0, m_images->pixmap(50));
     m_mainWindow->statusLine()->setFieldPixmap(2, m_images->pixmap(51));
-    static constexpr std::pair<Slot, int> kButtonImages[] = {
-        {Slot::AddEntry, 21},    {Slot::AddManyEntries, 22}, {Slot::CopyEntries, 23},
-        {Slot::DeleteEntry, 24}, {Slot::EditEntry, 25},      {Slot::ExitVardel, 26}};
-    for (const auto& [slot, image] : kButtonImages) {
-        m_mainWindow->button(slot)->setIcon(m_images->icon(image));
-        m_mainWindow->button(slot)->setText(QString());
-        m_mainWindow->button(slot)->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const MainWindow::CommandButton& entry : MainWindow::kCommandButtons) {
+        QToolButton* button = m_mainWindow->button(entry.slot);
+        button->setIcon(m_images->icon(entry.image));
+        button->setText(QString());
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
 }
 
