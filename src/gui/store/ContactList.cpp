@@ -88,7 +88,6 @@ void ContactList::search(int fieldIndex, std::string_view typeLabel, std::string
     // Adding the rows one by one would have left the last row's summary in the status line.
     scrollRowIntoView(rowCount() - 1);
     showSummary(rowCount() - 1);
-    m_reporter.recordCount("DisplayVardelData", rowCount());
 }
 
 // Writes whose contacts the list does not show (an import, an edit of a contact no longer
