@@ -53,13 +53,13 @@ ContactForm::ContactForm(QWidget* mainWindow, const ImageSet& images)
     : ChildWindow(WindowId::ContactForm, mainWindow, kInnerSize), m_images(images) {
     setObjectName(QStringLiteral("ContactForm"));
     addFrame(this, {5, 0, 495, 475});
-    m_tabs =
+    auto* tabs =
         named(place(new QTabWidget(this), 15, 15, 475, 450), "ContactTabs", QStringLiteral("Contact tabs"));
     auto* mainPage = new QWidget;
     auto* notesPage = new QWidget;
-    m_tabs->addTab(mainPage, images.icon(kMainTabImage), QStringLiteral(" Main information"));
+    tabs->addTab(mainPage, images.icon(kMainTabImage), QStringLiteral(" Main information"));
     buildMainTab(mainPage, images);
-    m_tabs->addTab(notesPage, images.icon(kNotesTabImage), QStringLiteral(" Notes"));
+    tabs->addTab(notesPage, images.icon(kNotesTabImage), QStringLiteral(" Notes"));
     buildNotesTab(notesPage);
     buildButtons(images);
 }

@@ -25,17 +25,13 @@ int ListOperations::topSelectedRow() const {
     return rows.empty() ? -1 : rows.front();
 }
 
-std::string ListOperations::recordOf(int row) const {
-    return m_context.list.recordOf(row);
-}
-
 void ListOperations::deleteLogEntry() {
     const int row = topSelectedRow();
     if (row < 0) {
         m_context.reporter.info("DeleteLogEntry", "No Vardel(c) v5.00 record selected to be deleted.");
         return;
     }
-    if (!DeleteContact(m_context.database, recordOf(row), m_context.reporter)) {
+    if (!DeleteContact(m_context.database, m_context.list.recordOf(row), m_context.reporter)) {
         return;
     }
     m_context.list.removeRow(row);
@@ -50,8 +46,8 @@ void ListOperations::copyLogEntry() {
     std::string text;
     const std::vector<int> rows = m_context.list.selectedRows();
     for (const int row : rows) {
-        if (const auto contact =
-                LoadStoredContact(m_context.database, recordOf(row), "CopyLogEntry", m_context.reporter)) {
+        if (const auto contact = LoadStoredContact(m_context.database, m_context.list.recordOf(row),
+                                                   "CopyLogEntry", m_context.reporter)) {
             text += ClipboardBlock(*contact);
         }
     }
