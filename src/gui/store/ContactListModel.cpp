@@ -13,6 +13,23 @@ namespace {
 const QColor kMaroon(167, 48, 88);
 const QColor kBlue(8, 10, 247);
 
+QVariant textColour(ListColumn column) {
+    switch (column) {
+    case ListColumn::Callsign:
+    case ListColumn::Strength:
+    case ListColumn::QslSent:
+    case ListColumn::Band:
+    case ListColumn::Radio:
+        return kMaroon;
+    case ListColumn::Frequency:
+    case ListColumn::Mode:
+    case ListColumn::Readability:
+        return kBlue;
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 ContactListModel::ContactListModel(const ContactStore& store, const ImageSet* images, QObject* parent)
@@ -70,13 +87,7 @@ QVariant ContactListModel::data(const QModelIndex& index, int role) const {
         return m_images->icon(number);
     }
     case Qt::ForegroundRole:
-        if (index.column() == 0 || (index.column() >= 4 && index.column() <= 7)) {
-            return kMaroon;
-        }
-        if (index.column() >= 1 && index.column() <= 3) {
-            return kBlue;
-        }
-        return {};
+        return textColour(static_cast<ListColumn>(index.column()));
     default:
         return {};
     }
