@@ -83,7 +83,11 @@ bool VardelApp::start() {
                                           this);
     m_contactEditing->registerCommands(m_dispatcher);
     createOperations();
-    m_commands = new CommandCenter(*this, m_clock, this);
+    m_commands =
+        new CommandCenter({*m_mainWindow, m_database, m_reporter, m_prompts, m_options, m_dispatcher,
+                           *m_shortcuts, *m_contactList, m_childWindows, *m_childWindowHost, *m_images,
+                           m_clock, [this] { m_help->showHelpPage(HelpTopic::Shortcuts); }},
+                          this);
     if (!m_commands->start()) {
         return false;
     }
