@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 
 #include <filesystem>
 #include <string_view>
@@ -21,9 +20,10 @@ int showProgramErrorReport(int argc, char* argv[]) {
     if (!vardel::parseFaultArguments(std::vector<std::string>(argv + 2, argv + argc), fault)) {
         return 0;
     }
-    QMessageBox::critical(
+    vardel::DialogPrompts().message(
         nullptr, QStringLiteral("OnError example"),
-        QString::fromStdString(vardel::ProgramErrorReportText(fault)).replace(u'\r', u'\n'));
+        QString::fromStdString(vardel::ProgramErrorReportText(fault)).replace(u'\r', u'\n'),
+        vardel::Prompts::Icon::Critical);
     return 0;
 }
 

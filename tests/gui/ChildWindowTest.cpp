@@ -27,9 +27,7 @@ private:
     // Opens a child window the way every opener does.
     static QPointer<ChildWindow> open(AppFixture& fixture, WindowId id, const char* name, int step = 10) {
         auto* window = new ChildWindow(id, &fixture.app->mainWindow(), QSize(300, 200));
-        fixture.app->childWindowHost().adopt(window);
-        fixture.app->childWindows().noteOpened(name);
-        fixture.app->childWindowHost().show(window, step);
+        fixture.app->childWindowHost().open(window, name, step);
         return window;
     }
     static void addContacts(AppFixture& fixture, int count) {

@@ -7,9 +7,10 @@
 #include "gui/commands/ShortcutKeys.h"
 #include "gui/help/TitleClock.h"
 #include "gui/help/TooltipRegistry.h"
+#include "gui/shell/CommandDispatcher.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
-#include "gui/shell/VardelApp.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/WindowSnapper.h"
 #include "gui/store/ContactList.h"
 
@@ -19,75 +20,72 @@
 
 namespace vardel {
 
-namespace {
-
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-} // namespace
-
-CommandCenter::CommandCenter(VardelApp& app, const Clock& clock, QObject* parent)
-    : QObject(parent), m_app(app), m_tooltips(std::make_unique<TooltipRegistry>(app.options())),
-      m_snapper(new WindowSnapper(app.options(), this)),
-      m_titleClock(new TitleClock(&app.mainWindow(), clock, this)),
+CommandCenter::CommandCenter(Context context, QObject* parent)
+    : QObject(parent), m_context(std::move(context)),
+      m_tooltips(std::make_unique<TooltipRegistry>(m_context.options)),
+      m_snapper(new WindowSnapper(m_context.options, this)),
+      m_titleClock(new TitleClock(&m_context.mainWindow, m_context.clock, this)),
       m_menus(new ProgramMenus(
-          &app.mainWindow(), app.images(), [&app](int command) { app.dispatcher().dispatch(command); },
-          this)),
-      m_shortcutKeys(new ShortcutKeys(
-          app, *m_tooltips, [this] { m_menus->refreshPopupShortcutTexts(m_shortcutKeys->table()); }, this)) {
+          &m_context.mainWindow, m_context.images,
+          [&dispatcher = m_context.dispatcher](int command) { dispatcher.dispatch(command); }, this)),
+      m_shortcutKeys(
+          new ShortcutKeys({m_context.database, m_context.reporter, m_context.prompts, m_context.shortcuts,
+                            m_context.childWindows, m_context.host, m_context.images, &m_context.mainWindow,
+                            m_context.showShortcutsHelp,
+                            [this] { m_menus->refreshPopupShortcutTexts(m_shortcutKeys->table()); }},
+                           this)) {
 }
 
 CommandCenter::~CommandCenter() = default;
 
 bool CommandCenter::start() {
-    MainWindow& window = m_app.mainWindow();
+    MainWindow& window = m_context.mainWindow;
     m_snapper->watchAllWindows();
     m_tooltips->applyTooltips(&window, WindowId::Main);
     m_shortcutKeys->load();
-    m_menus->buildMenuBar(m_shortcutKeys->table(), m_app.options());
-    if (!m_menus->buildPopupMenu(m_shortcutKeys->table(), m_app.options())) {
-        m_app.prompts().message(&window, fromView(kPopupMenuErrorTitle), fromView(kPopupMenuErrorText),
-                                Prompts::Icon::Warning);
+    m_menus->buildMenuBar(m_shortcutKeys->table(), m_context.options);
+    if (!m_menus->buildPopupMenu(m_shortcutKeys->table(), m_context.options)) {
+        m_context.prompts.message(&window, toQString(kPopupMenuErrorTitle), toQString(kPopupMenuErrorText),
+                                  Prompts::Icon::Warning);
         return false;
     }
     registerHandlers();
     fetchInfobar();
     m_titleClock->showDateTitle();
-    if (m_app.options().titletime == 1) {
+    if (m_context.options.titletime == 1) {
         m_titleClock->start();
     }
     return true;
 }
 
 void CommandCenter::registerHandlers() {
-    CommandDispatcher& dispatcher = m_app.dispatcher();
+    CommandDispatcher& dispatcher = m_context.dispatcher;
     for (const OptionToggle& toggle : kOptionToggles) {
         dispatcher.setSlotHandler(toggle.slot, [this, slot = toggle.slot] { toggleOption(slot); });
     }
     dispatcher.setSlotHandler(Slot::Shortcuts, [this] { m_shortcutKeys->openEditor(); });
     dispatcher.setEnterKeyHandler([this] { checkEnterKey(); });
-    connect(&m_app.contactList(), &ContactList::popupRequested, m_menus, &ProgramMenus::showPopup);
+    connect(&m_context.list, &ContactList::popupRequested, m_menus, &ProgramMenus::showPopup);
 }
 
 void CommandCenter::fetchInfobar() {
-    if (const auto identity = FetchInfobar(m_app.database(), m_app.reporter())) {
-        m_app.mainWindow().operatorCallsign()->setText(QString::fromStdString(identity->callsign));
-        m_app.mainWindow().operatorLocation()->setText(QString::fromStdString(identity->location));
+    if (const auto identity = FetchInfobar(m_context.database, m_context.reporter)) {
+        m_context.mainWindow.operatorCallsign()->setText(QString::fromStdString(identity->callsign));
+        m_context.mainWindow.operatorLocation()->setText(QString::fromStdString(identity->location));
     }
 }
 
 void CommandCenter::checkEnterKey() {
-    MainWindow& window = m_app.mainWindow();
+    MainWindow& window = m_context.mainWindow;
     const QWidget* focus = QApplication::focusWidget();
     if (focus == window.operatorCallsign()) {
-        SaveOperatorCallsign(m_app.database(), window.operatorCallsign()->text().toStdString(),
-                             m_app.reporter());
+        SaveOperatorCallsign(m_context.database, window.operatorCallsign()->text().toStdString(),
+                             m_context.reporter);
     } else if (focus == window.operatorLocation()) {
-        SaveOperatorLocation(m_app.database(), window.operatorLocation()->text().toStdString(),
-                             m_app.reporter());
+        SaveOperatorLocation(m_context.database, window.operatorLocation()->text().toStdString(),
+                             m_context.reporter);
     } else if (focus == window.contactList()) {
-        m_app.dispatcher().run(Slot::EditEntry);
+        m_context.dispatcher.run(Slot::EditEntry);
     }
 }
 
@@ -96,17 +94,17 @@ void CommandCenter::toggleOption(Slot slot) {
     if (toggle == nullptr) {
         return;
     }
-    ProgramOptions& options = m_app.options();
-    const ToggleOutcome outcome = ToggleOption(m_app.database(), options, *toggle, m_app.reporter());
+    ProgramOptions& options = m_context.options;
+    const ToggleOutcome outcome = ToggleOption(m_context.database, options, *toggle, m_context.reporter);
     if (slot == Slot::TitleTime && outcome == ToggleOutcome::SwitchedOn) {
         m_titleClock->start();
     } else if (slot == Slot::TitleTime && outcome == ToggleOutcome::SwitchedOff) {
         m_titleClock->stop();
         m_titleClock->showDateTitle();
     } else if (slot == Slot::Tooltips && outcome == ToggleOutcome::SwitchedOn) {
-        m_tooltips->applyTooltips(&m_app.mainWindow(), WindowId::Main);
+        m_tooltips->applyTooltips(&m_context.mainWindow, WindowId::Main);
     } else if (slot == Slot::Tooltips && outcome == ToggleOutcome::SwitchedOff) {
-        m_tooltips->removeTooltips(&m_app.mainWindow());
+        m_tooltips->removeTooltips(&m_context.mainWindow);
     }
     m_menus->setOptionChecked(slot, options.*toggle->value != 0);
 }

@@ -2,19 +2,30 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 #include "core/commands/CommandSlots.h"
 
 namespace vardel {
 
+class ChildWindowHost;
 class Clock;
+class CommandDispatcher;
+class ContactList;
+class Database;
+class ImageSet;
+class MainWindow;
 class ProgramMenus;
+class Prompts;
+class Reporter;
 class ShortcutKeys;
+class ShortcutRouter;
 class TitleClock;
 class TooltipRegistry;
-class VardelApp;
 class WindowSnapper;
+struct ChildWindowState;
+struct ProgramOptions;
 
 // Brings up what the user steers the program with, in start-up order: window snapping, the
 // main window's tooltips, the shortcuts, the menus, the operator's callsign and location and
@@ -22,7 +33,23 @@ class WindowSnapper;
 class CommandCenter final : public QObject {
     Q_OBJECT
 public:
-    CommandCenter(VardelApp& app, const Clock& clock, QObject* parent = nullptr);
+    struct Context {
+        MainWindow& mainWindow;
+        Database& database;
+        Reporter& reporter;
+        Prompts& prompts;
+        ProgramOptions& options;
+        CommandDispatcher& dispatcher;
+        ShortcutRouter& shortcuts;
+        ContactList& list;
+        ChildWindowState& childWindows;
+        ChildWindowHost& host;
+        const ImageSet& images;
+        const Clock& clock;
+        std::function<void()> showShortcutsHelp;
+    };
+
+    explicit CommandCenter(Context context, QObject* parent = nullptr);
     ~CommandCenter() override;
 
     // False when the popup menu could not be made; the requester has been shown and the
@@ -45,7 +72,7 @@ public:
 private:
     void registerHandlers();
 
-    VardelApp& m_app;
+    Context m_context;
     std::unique_ptr<TooltipRegistry> m_tooltips;
     WindowSnapper* m_snapper;
     TitleClock* m_titleClock;

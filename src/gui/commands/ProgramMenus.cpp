@@ -2,6 +2,7 @@
 
 #include "core/commands/MenuLayout.h"
 #include "core/prefs/ProgramOptions.h"
+#include "gui/shell/QtText.h"
 #include "gui/store/ImageSet.h"
 
 #include <QAction>
@@ -14,10 +15,6 @@
 namespace vardel {
 
 namespace {
-
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 QString itemText(Slot slot, const ShortcutTable& shortcuts) {
     return QString::fromStdString(MenuItemText(slot, shortcuts[static_cast<std::size_t>(slot)]));
@@ -46,7 +43,7 @@ QAction* ProgramMenus::addItem(QMenu* menu, Slot slot, int command, const QStrin
 void ProgramMenus::buildMenuBar(const ShortcutTable& shortcuts, const ProgramOptions& options) {
     QMenuBar* bar = m_window->menuBar();
     for (const MenuTitle& title : kMenuBar) {
-        QMenu* menu = bar->addMenu(fromView(title.title));
+        QMenu* menu = bar->addMenu(toQString(title.title));
         for (const MenuEntry& entry : title.entries) {
             if (entry.separator) {
                 menu->addSeparator();
@@ -56,7 +53,7 @@ void ProgramMenus::buildMenuBar(const ShortcutTable& shortcuts, const ProgramOpt
             QAction* action = nullptr;
             if (isOptionSlot(entry.slot)) {
                 // The options show their description only, with a check mark.
-                action = addItem(menu, entry.slot, slot.menuBarCommand, fromView(slot.description), false);
+                action = addItem(menu, entry.slot, slot.menuBarCommand, toQString(slot.description), false);
                 action->setCheckable(true);
                 action->setChecked(optionIsSet(entry.slot, options));
             } else {

@@ -2,9 +2,10 @@
 
 #include "core/commands/ShortcutEditorLayout.h"
 #include "gui/commands/ShortcutCaptureField.h"
+#include "gui/shell/QtText.h"
+#include "gui/shell/WindowParts.h"
 #include "gui/store/ImageSet.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QToolButton>
 
@@ -12,27 +13,10 @@ namespace vardel {
 
 namespace {
 
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-void place(QWidget* widget, const Rect& r) {
-    widget->setGeometry(r.x, r.y, r.width, r.height);
-}
-
-void frame(QWidget* parent, const Rect& r) {
-    place(new QGroupBox(parent), r);
-}
-
 QToolButton* imageButton(QWidget* parent, const ShortcutEditorButton& layout, const ImageSet& images,
                          const char* name, const QString& caption) {
-    frame(parent, layout.frame);
-    auto* button = new QToolButton(parent);
-    place(button, layout.button);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(caption);
-    button->setIcon(images.icon(layout.image));
-    button->setIconSize(QSize(32, 32));
+    QToolButton* button = addFramedButton(parent, toQRect(layout.frame), name, caption,
+                                          images.icon(layout.image), toQRect(layout.button));
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
 }
@@ -42,38 +26,38 @@ QToolButton* imageButton(QWidget* parent, const ShortcutEditorButton& layout, co
 ShortcutEditor::ShortcutEditor(QWidget* mainWindow, const ImageSet& images)
     : ChildWindow(WindowId::ShortcutEditor, mainWindow,
                   QSize(kShortcutEditorSize.width, kShortcutEditorSize.height)) {
-    const QFont font(QStringLiteral("Arial"), 11);
+    const QFont font = arial(11);
     int frameMade = -1;
     for (const ShortcutEditorRow& row : kShortcutEditorRows) {
         // Each frame is made just before the first row that belongs to it.
         while (frameMade < row.frame) {
-            frame(this, kShortcutEditorFrames[static_cast<std::size_t>(++frameMade)]);
+            addFrame(this, toQRect(kShortcutEditorFrames[static_cast<std::size_t>(++frameMade)]));
         }
-        auto* label = new QLabel(fromView(row.label), this);
-        place(label, {row.labelX, row.labelY, kShortcutLabelSize.width, kShortcutLabelSize.height});
+        auto* label = new QLabel(toQString(row.label), this);
+        label->setGeometry(row.labelX, row.labelY, kShortcutLabelSize.width, kShortcutLabelSize.height);
         label->setAlignment(Qt::AlignCenter);
         label->setFont(font);
 
         auto* field = new ShortcutCaptureField(this);
-        place(field, {row.fieldX, row.fieldY, kShortcutFieldSize.width, kShortcutFieldSize.height});
+        field->setGeometry(row.fieldX, row.fieldY, kShortcutFieldSize.width, kShortcutFieldSize.height);
         field->setFont(font);
-        field->setObjectName(fromView(commandSlot(row.slot).keyboardColumn));
-        field->setAccessibleName(fromView(row.label));
+        field->setObjectName(toQString(commandSlot(row.slot).keyboardColumn));
+        field->setAccessibleName(toQString(row.label));
         label->setBuddy(field);
         connect(field, &ShortcutCaptureField::codeEdited, this,
                 [this, slot = row.slot] { emit fieldEdited(slot); });
         m_fields[static_cast<std::size_t>(row.slot)] = field;
     }
     while (frameMade + 1 < static_cast<int>(kShortcutEditorFrames.size())) {
-        frame(this, kShortcutEditorFrames[static_cast<std::size_t>(++frameMade)]);
+        addFrame(this, toQRect(kShortcutEditorFrames[static_cast<std::size_t>(++frameMade)]));
     }
 
     m_save = imageButton(this, kShortcutSaveButton, images, "ShortcutSaveButton", QStringLiteral("Save"));
     m_help = imageButton(this, kShortcutHelpButton, images, "ShortcutHelpButton", QStringLiteral("Help"));
-    frame(this, kShortcutNoteFrame);
+    addFrame(this, toQRect(kShortcutNoteFrame));
     auto* note = new QLabel(this);
-    place(note, kShortcutNoteLabel);
-    note->setFont(QFont(QStringLiteral("Arial"), 10));
+    note->setGeometry(toQRect(kShortcutNoteLabel));
+    note->setFont(arial(10));
     m_close = imageButton(this, kShortcutCloseButton, images, "ShortcutCloseButton", QStringLiteral("Close"));
 
     connect(m_save, &QToolButton::clicked, this, &ShortcutEditor::saveClicked);

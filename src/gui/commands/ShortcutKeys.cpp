@@ -3,29 +3,27 @@
 #include "core/commands/ShortcutCode.h"
 #include "core/commands/ShortcutEditorLayout.h"
 #include "core/shell/MenuCommand.h"
+#include "core/shell/Reporter.h"
 #include "gui/commands/ShortcutCaptureField.h"
 #include "gui/commands/ShortcutEditor.h"
 #include "gui/commands/ShortcutRouter.h"
-#include "gui/help/HelpOperations.h"
-#include "gui/help/TooltipRegistry.h"
 #include "gui/shell/ChildWindowHost.h"
-#include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
-#include "gui/shell/VardelApp.h"
+#include "gui/shell/QtText.h"
 
 #include <QToolButton>
 
 namespace vardel {
 
-ShortcutKeys::ShortcutKeys(VardelApp& app, TooltipRegistry& tooltips, AfterSave afterSave, QObject* parent)
-    : QObject(parent), m_app(app), m_tooltips(tooltips), m_afterSave(std::move(afterSave)) {
+ShortcutKeys::ShortcutKeys(Context context, QObject* parent)
+    : QObject(parent), m_context(std::move(context)) {
 }
 
 void ShortcutKeys::load() {
-    QWidget* window = &m_app.mainWindow();
-    ShortcutRouter& router = m_app.shortcuts();
+    QWidget* window = m_context.mainWindow;
+    ShortcutRouter& router = m_context.router;
     router.removeShortcuts(window);
-    LoadShortcutTable(m_app.database(), m_table);
+    LoadShortcutTable(m_context.database, m_table);
     for (const CommandSlot& slot : kCommandSlots) {
         router.registerShortcut(window, m_table[static_cast<std::size_t>(slot.slot)], slot.shortcutCommand());
     }
@@ -33,28 +31,23 @@ void ShortcutKeys::load() {
 }
 
 void ShortcutKeys::openEditor() {
-    if (!m_app.childWindows().mayOpen(m_app.reporter(), "ShortCuts", RefusalWording::Generic)) {
+    if (!m_context.childWindows.mayOpen(m_context.reporter, "ShortCuts", RefusalWording::Generic)) {
         return;
     }
-    auto* editor = new ShortcutEditor(&m_app.mainWindow(), m_app.images());
+    auto* editor = new ShortcutEditor(m_context.mainWindow, m_context.images);
     m_editor = editor;
-    m_app.childWindowHost().adopt(editor);
-    m_tooltips.applyTooltips(editor);
-    editor->setWindowTitle(
-        QString::fromUtf8(kShortcutEditorTitle.data(), static_cast<int>(kShortcutEditorTitle.size())));
-    m_app.childWindows().noteOpened("Edit key list");
+    m_context.host.adopt(editor, "Edit key list");
+    editor->setWindowTitle(toQString(kShortcutEditorTitle));
     editor->setCodes(m_table);
 
     connect(editor, &ShortcutEditor::fieldEdited, this, &ShortcutKeys::checkDuplicate);
     connect(editor, &ShortcutEditor::saveClicked, this, &ShortcutKeys::save);
-    connect(editor, &ShortcutEditor::helpClicked, this,
-            [this] { m_app.help().showHelpPage(HelpTopic::Shortcuts); });
-    connect(editor, &ShortcutEditor::closeClicked, this,
-            [this, editor] { m_app.childWindowHost().close(editor, 8); });
+    connect(editor, &ShortcutEditor::helpClicked, this, [this] { m_context.showHelp(); });
+    connect(editor, &ShortcutEditor::closeClicked, this, [this, editor] { m_context.host.close(editor, 8); });
 
-    m_app.childWindowHost().show(editor, 10);
+    m_context.host.show(editor, 10);
     editor->closeButton()->setFocus();
-    m_app.reporter().info("ShortCuts", "Now editing the Vardel(c) v5.00 keyboard shortcuts list.");
+    m_context.reporter.info("ShortCuts", "Now editing the Vardel(c) v5.00 keyboard shortcuts list.");
 }
 
 void ShortcutKeys::checkDuplicate(Slot slot) {
@@ -68,9 +61,9 @@ void ShortcutKeys::checkDuplicate(Slot slot) {
     }
     field->setCode(m_table[static_cast<std::size_t>(slot)]);
     const std::string_view title = kDuplicateShortcutTitle;
-    m_app.prompts().message(m_editor, QString::fromUtf8(title.data(), static_cast<int>(title.size())),
-                            QString::fromStdString(DuplicateShortcutText(ShortcutLabel(*owner))),
-                            Prompts::Icon::Warning);
+    m_context.prompts.message(m_editor, toQString(title),
+                              QString::fromStdString(DuplicateShortcutText(ShortcutLabel(*owner))),
+                              Prompts::Icon::Warning);
 }
 
 void ShortcutKeys::save() {
@@ -79,12 +72,12 @@ void ShortcutKeys::save() {
     }
     // Kept even when the write fails, so the next opening shows the edited codes.
     m_table = m_editor->codes();
-    if (SaveKeysList(m_app.database(), m_table, m_app.reporter())) {
+    if (SaveKeysList(m_context.database, m_table, m_context.reporter)) {
         load();
-        m_afterSave();
-        m_app.reporter().info("SaveKeysList", kKeysListSaved);
+        m_context.afterSave();
+        m_context.reporter.info("SaveKeysList", kKeysListSaved);
     }
-    m_app.childWindowHost().close(m_editor, 8);
+    m_context.host.close(m_editor, 8);
 }
 
 } // namespace vardel

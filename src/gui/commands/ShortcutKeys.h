@@ -10,17 +10,34 @@
 
 namespace vardel {
 
-class TooltipRegistry;
-class VardelApp;
+class ChildWindowHost;
+class Database;
+class ImageSet;
+class Prompts;
+class Reporter;
+class ShortcutRouter;
+struct ChildWindowState;
 
 // The 25 changeable shortcuts: loaded from the keyboard row and registered on the main window,
 // and changed in the shortcut editor.
 class ShortcutKeys final : public QObject {
     Q_OBJECT
 public:
-    using AfterSave = std::function<void()>;
+    struct Context {
+        Database& database;
+        Reporter& reporter;
+        Prompts& prompts;
+        ShortcutRouter& router;
+        ChildWindowState& childWindows;
+        ChildWindowHost& host;
+        const ImageSet& images;
+        QWidget* mainWindow;
+        std::function<void()> showHelp;
+        // Runs after the shortcuts were saved and registered again.
+        std::function<void()> afterSave;
+    };
 
-    ShortcutKeys(VardelApp& app, TooltipRegistry& tooltips, AfterSave afterSave, QObject* parent = nullptr);
+    explicit ShortcutKeys(Context context, QObject* parent = nullptr);
 
     const ShortcutTable& table() const { return m_table; }
 
@@ -36,9 +53,7 @@ private:
     // SaveKeysList: stores the editor's codes, loads them again and closes the editor.
     void save();
 
-    VardelApp& m_app;
-    TooltipRegistry& m_tooltips;
-    AfterSave m_afterSave;
+    Context m_context;
     ShortcutTable m_table{};
     QPointer<ShortcutEditor> m_editor;
 };

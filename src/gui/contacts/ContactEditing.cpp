@@ -13,6 +13,7 @@
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/CommandDispatcher.h"
 #include "gui/shell/Prompts.h"
+#include "gui/shell/QtText.h"
 #include "gui/store/ContactList.h"
 #include "gui/store/ContactListModel.h"
 
@@ -27,10 +28,6 @@ constexpr int kFadeInStep = 10;
 constexpr ContactField kStoredValueFields[] = {ContactField::Frequency, ContactField::Radio,
                                                ContactField::Antenna, ContactField::Name,
                                                ContactField::Location};
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -68,20 +65,19 @@ void ContactEditing::open(FormMode mode) {
     connect(form, &ContactForm::saveRequested, this, &ContactEditing::saveLogEntry);
     connect(form, &ContactForm::lookupRequested, this, &ContactEditing::lookupCallSign);
     connect(form, &ContactForm::helpRequested, this, &ContactEditing::showHelpPage);
-    m_needs.host.adopt(form);
-    m_needs.childWindows.noteOpened(info.windowName);
+    m_needs.host.adopt(form, info.windowName);
     m_needs.childWindows.selectedRow = selectedRow;
 
     // Everything is in place before the form fades in, so it never shows empty.
     fillFormLists(*form, mode);
-    form->setWindowTitle(qt(info.title));
+    form->setWindowTitle(toQString(info.title));
     switch (mode) {
     case FormMode::Add:
-        form->setRecordNumber(qt(NextRecordNumber(m_needs.database, m_needs.reporter)));
+        form->setRecordNumber(toQString(NextRecordNumber(m_needs.database, m_needs.reporter)));
         form->clearTimeAndDateTicks();
         break;
     case FormMode::Duplicate:
-        form->setRecordNumber(qt(NextRecordNumber(m_needs.database, m_needs.reporter)));
+        form->setRecordNumber(toQString(NextRecordNumber(m_needs.database, m_needs.reporter)));
         loadSelectedContact(*form, mode);
         break;
     case FormMode::Edit:
@@ -122,7 +118,7 @@ void ContactEditing::loadSelectedContact(ContactForm& form, FormMode mode) {
     }
     form.showContact(FormFromStoredContact(*stored));
     if (mode == FormMode::Edit) {
-        form.setRecordNumber(qt(stored->record));
+        form.setRecordNumber(toQString(stored->record));
     }
 }
 
@@ -137,7 +133,7 @@ void ContactEditing::saveLogEntry() {
     switch (saved.outcome) {
     case SaveResult::Outcome::EmptyCallsign: {
         const Requester bad = BadEntryRequester(operatorCallsign.toStdString());
-        m_needs.prompts.message(form, qt(bad.title), qt(bad.text), Prompts::Icon::Critical);
+        m_needs.prompts.message(form, toQString(bad.title), toQString(bad.text), Prompts::Icon::Critical);
         return;
     }
     case SaveResult::Outcome::Failed:
@@ -154,7 +150,7 @@ void ContactEditing::saveLogEntry() {
         break;
     }
     if (saved.outcome != SaveResult::Outcome::NoRecordNumber && m_needs.options.messagesave == 1) {
-        m_needs.prompts.message(form, qt(saved.confirmation.title), qt(saved.confirmation.text),
+        m_needs.prompts.message(form, toQString(saved.confirmation.title), toQString(saved.confirmation.text),
                                 Prompts::Icon::Information);
     }
     m_needs.host.close(form);
@@ -186,7 +182,7 @@ void ContactEditing::lookupCallSign() {
 void ContactEditing::showHelpPage() {
     const std::string_view page = formMode(m_mode).helpPage;
     if (!page.empty()) {
-        emit helpPageRequested(qt(page));
+        emit helpPageRequested(toQString(page));
     }
 }
 

@@ -5,6 +5,8 @@
 #include "core/store/ImageTable.h"
 #include "gui/contacts/FormControls.h"
 #include "gui/contacts/TickedDateTimeField.h"
+#include "gui/shell/QtText.h"
+#include "gui/shell/WindowParts.h"
 #include "gui/store/ImageSet.h"
 
 #include <QCheckBox>
@@ -34,10 +36,6 @@ constexpr int kHelpImage = 32;
 constexpr int kCloseImage = 33;
 constexpr int kFormPictureImage = 34;
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string utf8(const QString& text) {
     return text.toStdString();
 }
@@ -45,7 +43,7 @@ std::string utf8(const QString& text) {
 void addEntries(QComboBox* combo, std::span<const std::string_view> entries, const ImageSet& images,
                 int firstImage) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        combo->addItem(images.icon(firstImage + static_cast<int>(k)), qt(entries[k]));
+        combo->addItem(images.icon(firstImage + static_cast<int>(k)), toQString(entries[k]));
     }
 }
 
@@ -54,27 +52,27 @@ void addEntries(QComboBox* combo, std::span<const std::string_view> entries, con
 ContactForm::ContactForm(QWidget* mainWindow, const ImageSet& images)
     : ChildWindow(WindowId::ContactForm, mainWindow, kInnerSize), m_images(images) {
     setObjectName(QStringLiteral("ContactForm"));
-    frame(this, 5, 0, 495, 475);
-    m_tabs =
+    addFrame(this, {5, 0, 495, 475});
+    auto* tabs =
         named(place(new QTabWidget(this), 15, 15, 475, 450), "ContactTabs", QStringLiteral("Contact tabs"));
     auto* mainPage = new QWidget;
     auto* notesPage = new QWidget;
-    m_tabs->addTab(mainPage, images.icon(kMainTabImage), QStringLiteral(" Main information"));
+    tabs->addTab(mainPage, images.icon(kMainTabImage), QStringLiteral(" Main information"));
     buildMainTab(mainPage, images);
-    m_tabs->addTab(notesPage, images.icon(kNotesTabImage), QStringLiteral(" Notes"));
+    tabs->addTab(notesPage, images.icon(kNotesTabImage), QStringLiteral(" Notes"));
     buildNotesTab(notesPage);
     buildButtons(images);
 }
 
 void ContactForm::buildMainTab(QWidget* page, const ImageSet& images) {
-    frame(page, 5, 0, 460, 200);
+    addFrame(page, {5, 0, 460, 200});
     label(page, QStringLiteral("Callsign"), 15, 20, 120, 20);
     m_callsign =
         named(place(new QLineEdit(page), 135, 15, 290, 25), "CallsignField", QStringLiteral("Callsign"));
     m_callsign->setFont(arial(10));
     connect(m_callsign, &QLineEdit::textEdited, this, [this] { upperCaseAsTyped(m_callsign); });
-    auto* lookup = named(place(imageButton(page, images.icon(kLookupImage), QSize(16, 16)), 428, 15, 25, 25),
-                         "LookupButton", QStringLiteral("Look up the callsign"));
+    auto* lookup = addImageButton(page, "LookupButton", QStringLiteral("Look up the callsign"),
+                                  images.icon(kLookupImage), {428, 15, 25, 25}, QSize(16, 16));
     connect(lookup, &QToolButton::clicked, this, &ContactForm::lookupRequested);
 
     label(page, QStringLiteral("Frequency"), 15, 50, 120, 20);
@@ -100,7 +98,7 @@ void ContactForm::buildMainTab(QWidget* page, const ImageSet& images) {
     m_antenna =
         named(place(editableCombo(page), 135, 165, 320, 25), "AntennaCombo", QStringLiteral("Antenna"));
 
-    frame(page, 5, 200, 460, 140);
+    addFrame(page, {5, 200, 460, 140});
     label(page, QStringLiteral("Name"), 15, 220, 120, 20);
     m_name = named(place(editableCombo(page), 135, 215, 320, 25), "NameCombo", QStringLiteral("Name"));
     label(page, QStringLiteral("Location"), 15, 250, 120, 20);
@@ -123,14 +121,14 @@ void ContactForm::buildMainTab(QWidget* page, const ImageSet& images) {
         field->edit()->setAccessibleName(field->accessibleName());
     }
 
-    frame(page, 5, 340, 285, 80);
+    addFrame(page, {5, 340, 285, 80});
     label(page, QStringLiteral(" Contact type"), 10, 360, 120, 20);
     m_contactType = named(place(pickOnlyCombo(page), 130, 355, 150, 25), "ContactTypeCombo",
                           QStringLiteral("Contact type"));
     label(page, QStringLiteral("Category"), 10, 385, 120, 20);
     m_category =
         named(place(pickOnlyCombo(page), 130, 385, 150, 25), "CategoryCombo", QStringLiteral("Category"));
-    frame(page, 295, 340, 170, 80);
+    addFrame(page, {295, 340, 170, 80});
     auto* picture =
         named(place(new QLabel(page), 305, 355, 147, 57), "FormPicture", QStringLiteral("Contact form"));
     picture->setPixmap(
@@ -138,7 +136,7 @@ void ContactForm::buildMainTab(QWidget* page, const ImageSet& images) {
 }
 
 void ContactForm::buildNotesTab(QWidget* page) {
-    frame(page, 5, 0, 460, 420);
+    addFrame(page, {5, 0, 460, 420});
     m_notes =
         named(place(new QPlainTextEdit(page), 15, 15, 440, 395), "NotesEditor", QStringLiteral("Notes"));
     m_notes->setFont(arial(10));
@@ -147,15 +145,13 @@ void ContactForm::buildNotesTab(QWidget* page) {
 }
 
 void ContactForm::buildButtons(const ImageSet& images) {
-    frame(this, 5, 475, 65, 70);
-    auto* save = named(place(imageButton(this, images.icon(kSaveImage), QSize(32, 32)), 15, 490, 45, 45),
-                       "SaveButton", QStringLiteral("Save"));
+    auto* save = addFramedButton(this, {5, 475, 65, 70}, "SaveButton", QStringLiteral("Save"),
+                                 images.icon(kSaveImage), {15, 490, 45, 45});
     connect(save, &QToolButton::clicked, this, &ContactForm::saveRequested);
-    frame(this, 75, 475, 65, 70);
-    auto* help = named(place(imageButton(this, images.icon(kHelpImage), QSize(32, 32)), 85, 490, 45, 45),
-                       "HelpButton", QStringLiteral("Help"));
+    auto* help = addFramedButton(this, {75, 475, 65, 70}, "HelpButton", QStringLiteral("Help"),
+                                 images.icon(kHelpImage), {85, 490, 45, 45});
     connect(help, &QToolButton::clicked, this, &ContactForm::helpRequested);
-    frame(this, 145, 475, 285, 70);
+    addFrame(this, {145, 475, 285, 70});
     QLabel* caption = label(this, QStringLiteral("Record number"), 315, 490, 105, 20);
     m_recordNumber = named(place(new QLineEdit(this), 315, 510, 105, 25), "RecordNumberField",
                            QStringLiteral("Record number"));
@@ -164,9 +160,8 @@ void ContactForm::buildButtons(const ImageSet& images) {
     m_recordNumber->setFrame(false);
     m_recordNumber->setStyleSheet(QStringLiteral("background: white;"));
     caption->setBuddy(m_recordNumber);
-    frame(this, 435, 475, 65, 70);
-    auto* close = named(place(imageButton(this, images.icon(kCloseImage), QSize(32, 32)), 445, 490, 45, 45),
-                        "CloseButton", QStringLiteral("Close"));
+    auto* close = addFramedButton(this, {435, 475, 65, 70}, "CloseButton", QStringLiteral("Close"),
+                                  images.icon(kCloseImage), {445, 490, 45, 45});
     connect(close, &QToolButton::clicked, this, &QWidget::close);
 }
 
@@ -176,15 +171,15 @@ void ContactForm::fillBuiltInLists() {
     addEntries(m_strength, StrengthList, m_images, kFirstStrengthImage);
     m_strength->setCurrentIndex(0);
     for (const std::string_view mode : ModeList) {
-        m_mode->addItem(qt(mode));
+        m_mode->addItem(toQString(mode));
     }
     m_mode->setCurrentIndex(-1);
     for (const std::string_view band : BandList) {
-        m_band->addItem(qt(band));
+        m_band->addItem(toQString(band));
     }
     m_band->setCurrentIndex(-1);
     for (std::size_t entry = 0; entry < CountryList.size(); ++entry) {
-        m_country->addItem(m_images.icon(CountryEntryFlagImage(entry)), qt(CountryList[entry]));
+        m_country->addItem(m_images.icon(CountryEntryFlagImage(entry)), toQString(CountryList[entry]));
     }
     m_country->setCurrentIndex(-1);
     addEntries(m_contactType, ContactTypeList, m_images, kFirstContactTypeImage);
@@ -218,7 +213,7 @@ void ContactForm::setStoredValues(ContactField field, const std::vector<std::str
     const QString typed = combo->currentText();
     combo->clear();
     for (const std::string& value : values) {
-        combo->addItem(qt(value));
+        combo->addItem(toQString(value));
     }
     combo->setCurrentIndex(-1);
     combo->setEditText(typed);
@@ -249,17 +244,17 @@ QString ContactForm::recordNumber() const {
 }
 
 void ContactForm::showContact(const FormValues& values) {
-    m_callsign->setText(qt(values.callsign));
-    m_frequency->setEditText(qt(values.frequency));
+    m_callsign->setText(toQString(values.callsign));
+    m_frequency->setEditText(toQString(values.frequency));
     choosePick(m_mode, values.mode);
     choosePick(m_readability, values.readability);
     choosePick(m_strength, values.strength);
     m_qslSent->setChecked(values.qslSent);
     choosePick(m_band, values.band);
-    m_radio->setEditText(qt(values.radio));
-    m_antenna->setEditText(qt(values.antenna));
-    m_name->setEditText(qt(values.name));
-    m_location->setEditText(qt(values.location));
+    m_radio->setEditText(toQString(values.radio));
+    m_antenna->setEditText(toQString(values.antenna));
+    m_name->setEditText(toQString(values.name));
+    m_location->setEditText(toQString(values.location));
     choosePick(m_country, values.country);
     if (values.time) {
         m_time->edit()->setTime(QTime(values.time->hour, values.time->minute));
@@ -271,14 +266,14 @@ void ContactForm::showContact(const FormValues& values) {
         m_date->edit()->setDate(date);
     }
     m_date->setTicked(dateShown);
-    m_notes->setPlainText(qt(values.note));
+    m_notes->setPlainText(toQString(values.note));
     choosePick(m_contactType, values.contactType);
     choosePick(m_category, values.category);
 }
 
 void ContactForm::showLookup(const LookupResult& found) {
-    m_name->setEditText(qt(found.name));
-    m_location->setEditText(qt(found.location));
+    m_name->setEditText(toQString(found.name));
+    m_location->setEditText(toQString(found.location));
     choosePick(m_country, found.country);
     choosePick(m_category, found.category);
 }

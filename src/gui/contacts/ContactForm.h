@@ -15,7 +15,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QTabWidget;
 class QToolButton;
 
 namespace vardel {
@@ -63,7 +62,6 @@ private:
     void buildButtons(const ImageSet& images);
     QComboBox* storedValuesCombo(ContactField field) const;
 
-    QTabWidget* m_tabs = nullptr;
     QLineEdit* m_callsign = nullptr;
     QComboBox* m_frequency = nullptr;
     QComboBox* m_mode = nullptr;

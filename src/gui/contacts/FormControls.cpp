@@ -1,22 +1,13 @@
 #include "gui/contacts/FormControls.h"
 
 #include "core/contacts/FormLists.h"
+#include "gui/shell/WindowParts.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 
 namespace vardel::form {
-
-QFont arial(int pointSize) {
-    return QFont(QStringLiteral("Arial"), pointSize);
-}
-
-void frame(QWidget* parent, int x, int y, int width, int height) {
-    place(new QGroupBox(parent), x, y, width, height);
-}
 
 QLabel* label(QWidget* parent, const QString& caption, int x, int y, int width, int height) {
     auto* text = place(new QLabel(caption, parent), x, y, width, height);
@@ -40,13 +31,6 @@ QComboBox* editableCombo(QWidget* parent) {
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
     return combo;
-}
-
-QToolButton* imageButton(QWidget* parent, const QIcon& icon, QSize iconSize) {
-    auto* button = new QToolButton(parent);
-    button->setIcon(icon);
-    button->setIconSize(iconSize);
-    return button;
 }
 
 void choosePick(QComboBox* combo, const std::string& text) {

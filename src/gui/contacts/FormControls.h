@@ -5,12 +5,8 @@
 #include <string>
 
 class QComboBox;
-class QFont;
-class QIcon;
 class QLabel;
 class QLineEdit;
-class QSize;
-class QToolButton;
 class QWidget;
 
 namespace vardel::form {
@@ -31,12 +27,9 @@ Widget* named(Widget* widget, const char* objectName, const QString& accessibleN
     return widget;
 }
 
-QFont arial(int pointSize);
-void frame(QWidget* parent, int x, int y, int width, int height);
 QLabel* label(QWidget* parent, const QString& caption, int x, int y, int width, int height);
 QComboBox* pickOnlyCombo(QWidget* parent);
 QComboBox* editableCombo(QWidget* parent);
-QToolButton* imageButton(QWidget* parent, const QIcon& icon, QSize iconSize);
 
 // A pick-only list chooses the entry with exactly this text, keeps its choice for a text it does
 // not hold and chooses nothing for an empty text.

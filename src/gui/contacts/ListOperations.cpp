@@ -2,11 +2,12 @@
 
 #include "core/contacts/ContactCopy.h"
 #include "core/contacts/ContactSave.h"
+#include "core/contacts/QuickInfo.h"
 #include "core/contacts/StoredContacts.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/Reporter.h"
-#include "core/store/ListColumns.h"
 #include "gui/shell/ChildWindowHost.h"
+#include "gui/shell/QtText.h"
 #include "gui/store/ContactList.h"
 #include "gui/store/ContactListModel.h"
 
@@ -24,17 +25,13 @@ int ListOperations::topSelectedRow() const {
     return rows.empty() ? -1 : rows.front();
 }
 
-std::string ListOperations::recordOf(int row) const {
-    return m_context.list.recordOf(row);
-}
-
 void ListOperations::deleteLogEntry() {
     const int row = topSelectedRow();
     if (row < 0) {
         m_context.reporter.info("DeleteLogEntry", "No Vardel(c) v5.00 record selected to be deleted.");
         return;
     }
-    if (!DeleteContact(m_context.database, recordOf(row), m_context.reporter)) {
+    if (!DeleteContact(m_context.database, m_context.list.recordOf(row), m_context.reporter)) {
         return;
     }
     m_context.list.removeRow(row);
@@ -49,8 +46,8 @@ void ListOperations::copyLogEntry() {
     std::string text;
     const std::vector<int> rows = m_context.list.selectedRows();
     for (const int row : rows) {
-        if (const auto contact =
-                LoadStoredContact(m_context.database, recordOf(row), "CopyLogEntry", m_context.reporter)) {
+        if (const auto contact = LoadStoredContact(m_context.database, m_context.list.recordOf(row),
+                                                   "CopyLogEntry", m_context.reporter)) {
             text += ClipboardBlock(*contact);
         }
     }
@@ -76,44 +73,17 @@ void ListOperations::showQuickInfo() {
         return;
     }
     m_context.childWindows.selectedRow = row;
-    const ContactRows& rows = m_context.list.model().rows();
-    const auto shown = [&](ListColumn column) {
-        const std::string text = rows.text(row, column);
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    };
-    // The list shows the reports and the QSL mark only as pictures; here they are read as text.
-    const std::optional<ContactRecord> stored =
-        LoadStoredContact(m_context.database, recordOf(row), "ShowQuickInfo", m_context.reporter);
-    const auto storedText = [&](ContactField field) {
-        return stored ? QString::fromStdString((*stored)[field]) : QString();
-    };
-    const QStringList headings = {"Callsign", "Frequency", "Mode",  "Readability", "Signal",
-                                  "QslSent",  "Band",      "Radio", "Antenna",     "Name",
-                                  "Location", "Time",      "Date",  "Note",        "Contact Type",
-                                  "Category", "Record"};
-    const QStringList information = {shown(ListColumn::Callsign),
-                                     shown(ListColumn::Frequency),
-                                     shown(ListColumn::Mode),
-                                     storedText(ContactField::Readability),
-                                     storedText(ContactField::Strength),
-                                     storedText(ContactField::QslSent),
-                                     shown(ListColumn::Band),
-                                     shown(ListColumn::Radio),
-                                     shown(ListColumn::Antenna),
-                                     shown(ListColumn::Name),
-                                     shown(ListColumn::Location),
-                                     shown(ListColumn::Time),
-                                     shown(ListColumn::Date),
-                                     shown(ListColumn::Note),
-                                     shown(ListColumn::ContactType),
-                                     shown(ListColumn::Category),
-                                     shown(ListColumn::Record)};
+    QStringList headings;
+    QStringList information;
+    for (const QuickInfoRow& info :
+         QuickInfoRows(m_context.database, m_context.list.model().rows(), row, m_context.reporter)) {
+        headings.append(toQString(info.heading));
+        information.append(toQString(info.information));
+    }
     auto* window = new QuickInfoWindow(m_context.mainWindow);
     m_quickInfo = window;
-    m_context.host.adopt(window);
-    m_context.childWindows.noteOpened("Show quick info");
     window->showRows(headings, information);
-    m_context.host.show(window, 10);
+    m_context.host.open(window, "Show quick info", 10);
     m_context.reporter.info("ShowQuickInfo", "Show quick information for this Vardel(c) v5.00 entry.");
     window->activateWindow();
 }

@@ -36,7 +36,6 @@ public:
 
 private:
     int topSelectedRow() const;
-    std::string recordOf(int row) const;
 
     Context m_context;
     QPointer<QuickInfoWindow> m_quickInfo;

@@ -2,13 +2,13 @@
 
 #include "core/contacts/ContactSave.h"
 #include "core/contacts/MultiAdd.h"
+#include "core/contacts/MultiAddJob.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/Reporter.h"
-#include "core/store/Database.h"
-#include "core/store/TextHelpers.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/Prompts.h"
+#include "gui/shell/QtText.h"
 #include "gui/store/ContactList.h"
 
 #include <QFileInfo>
@@ -43,13 +43,11 @@ void MultiAddOperations::addManyEntries() {
     }
     auto* window = new MultiAddWindow(m_context.mainWindow, m_context.images);
     m_window = window;
-    m_context.host.adopt(window);
     connect(window->saveButton(), &QToolButton::clicked, this, &MultiAddOperations::askSaveMultiAddFile);
     connect(window->loadButton(), &QToolButton::clicked, this, &MultiAddOperations::loadMultiAddList);
     connect(window->runButton(), &QToolButton::clicked, this, &MultiAddOperations::runMultiAddJob);
     connect(window->helpButton(), &QToolButton::clicked, this, [this] { m_context.showHelp(); });
-    m_context.host.show(window, 10);
-    m_context.childWindows.noteOpened("Add multiple records");
+    m_context.host.open(window, "Add multiple records", 10);
     m_context.reporter.info("AddManyEntries", "Add multiple entries to Vardel(c) v5.00");
     window->activateWindow();
     window->editor()->setFocus();
@@ -59,9 +57,8 @@ void MultiAddOperations::askSaveMultiAddFile() {
     if (!m_window) {
         return;
     }
-    const Prompts::SaveChoice choice =
-        m_context.prompts.saveFile(m_window, QStringLiteral("Save file to"),
-                                   QString::fromUtf8(kMultiAddFileName.data()), kListFilter, 0);
+    const Prompts::SaveChoice choice = m_context.prompts.saveFile(
+        m_window, QStringLiteral("Save file to"), toQString(kMultiAddFileName), kListFilter, 0);
     if (choice.fileName.isEmpty()) {
         m_context.reporter.info("SaveMultiAddList", "Nothing to save, user cancelled the process.");
         return;
@@ -84,8 +81,8 @@ void MultiAddOperations::loadMultiAddList() {
     if (!m_window) {
         return;
     }
-    const QString chosen = m_context.prompts.openFile(
-        m_window, QStringLiteral("Open file from"), QString::fromUtf8(kMultiAddFileName.data()), kListFilter);
+    const QString chosen = m_context.prompts.openFile(m_window, QStringLiteral("Open file from"),
+                                                      toQString(kMultiAddFileName), kListFilter);
     if (chosen.isEmpty()) {
         m_context.reporter.info("LoadMultiAddList", "Nothing to load, user cancelled the process.");
         return;
@@ -98,7 +95,7 @@ void MultiAddOperations::loadMultiAddList() {
     }
     QStringList text;
     for (const std::string& line : *lines) {
-        text.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        text.append(toQString(line));
     }
     m_window->editor()->setPlainText(text.join(u'\n'));
 }
@@ -111,44 +108,17 @@ void MultiAddOperations::runMultiAddJob() {
         m_context.reporter.info("RunMultiAddJob", "There are no lines to be processed, nothing to do.");
         return;
     }
-    const std::vector<std::string> lines = editorLines(m_window->editor());
-    // One transaction for the whole job, a savepoint for each line: a failing line undoes only
-    // itself, and a job of many lines does not wait for the disk once per line.
-    Transaction job(m_context.database);
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        if (line->empty()) {
-            continue;
-        }
-        const std::optional<ContactRecord> contact = ParseMultiAddLine(*line);
-        if (!contact) {
-            m_context.reporter.error("RunMultiAddJob",
-                                     "Incorrect number of items on this line, need 6. Skipping line.");
-            continue;
-        }
-        m_context.database.execute("SAVEPOINT multiadd");
-        const SaveStatement insert = BuildInsertStatement(*contact);
-        if (!m_context.database.execute(insert.boundText, insert.values)) {
-            m_context.reporter.error("RunMultiAddJob", m_context.database.lastError());
-            m_context.database.execute("ROLLBACK TO multiadd");
-            m_context.database.execute("RELEASE multiadd");
-            continue;
-        }
-        m_context.database.execute("RELEASE multiadd");
-        ContactRecord added = *contact;
-        added.record = DatabaseLastInsertRowId(m_context.database, m_context.reporter);
-        if (added.record.empty()) {
-            continue;
-        }
-        m_context.list.appendContact(added);
-        if (m_context.options.messagesave == 1) {
-            const Requester confirmation = NewRecordConfirmation(added.record, added[ContactField::Callsign]);
-            m_context.prompts.message(m_window, QString::fromStdString(confirmation.title),
-                                      QString::fromStdString(confirmation.text), Prompts::Icon::Information);
-        }
-    }
-    if (job.active() && !job.commit()) {
-        m_context.reporter.error("RunMultiAddJob", m_context.database.lastError());
-    }
+    RunMultiAddJob(m_context.database, editorLines(m_window->editor()), m_context.reporter,
+                   [this](const ContactRecord& added) {
+                       m_context.list.appendContact(added);
+                       if (m_context.options.messagesave == 1) {
+                           const Requester confirmation =
+                               NewRecordConfirmation(added.record, added[ContactField::Callsign]);
+                           m_context.prompts.message(m_window, QString::fromStdString(confirmation.title),
+                                                     QString::fromStdString(confirmation.text),
+                                                     Prompts::Icon::Information);
+                       }
+                   });
 }
 
 } // namespace vardel

@@ -1,6 +1,7 @@
 #include "gui/help/AboutWindow.h"
 
 #include "gui/help/HelpViewer.h"
+#include "gui/shell/WindowParts.h"
 #include "gui/store/ImageSet.h"
 
 #include <QFile>
@@ -21,7 +22,7 @@ AboutWindow::AboutWindow(QWidget* mainWindow, const ImageSet& images)
     m_text->setGeometry(0, 80, 320, 420);
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QTextEdit::WidgetWidth);
-    m_text->setFont(QFont(QStringLiteral("Arial"), 11));
+    m_text->setFont(arial(11));
     m_text->setStyleSheet(QStringLiteral("QTextEdit { background: rgb(235, 235, 235); }"));
     m_text->setAccessibleName(QStringLiteral("About Vardel"));
     QFile about(QStringLiteral(":/about/about.html"));

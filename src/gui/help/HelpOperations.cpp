@@ -35,9 +35,7 @@ void HelpOperations::aboutVardel() {
         return;
     }
     auto* window = new AboutWindow(m_context.mainWindow, m_context.images);
-    m_context.host.adopt(window);
-    m_context.childWindows.noteOpened("");
-    m_context.host.show(window, 10);
+    m_context.host.open(window, "", 10);
     m_context.reporter.info("AboutVardel", "About Vardel(c) v5.00");
 }
 

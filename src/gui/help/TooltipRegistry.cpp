@@ -3,6 +3,7 @@
 #include "core/help/TooltipTexts.h"
 #include "core/prefs/ProgramOptions.h"
 #include "gui/shell/ChildWindow.h"
+#include "gui/shell/QtText.h"
 
 #include <QFontMetrics>
 #include <QPalette>
@@ -37,10 +38,8 @@ void TooltipRegistry::applyTooltips(QWidget* window, WindowId id) {
         if (tip.window != id) {
             continue;
         }
-        if (auto* control = window->findChild<QWidget*>(
-                QString::fromUtf8(tip.control.data(), static_cast<int>(tip.control.size())))) {
-            addTooltip(window, control,
-                       QString::fromUtf8(tip.text.data(), static_cast<int>(tip.text.size())));
+        if (auto* control = window->findChild<QWidget*>(toQString(tip.control))) {
+            addTooltip(window, control, toQString(tip.text));
         }
     }
 }
@@ -88,7 +87,7 @@ QString TooltipRegistry::balloonText(const QString& text, const QFont& font) {
     const int textWidth = kTooltipMaxWidth - 10;
     const std::vector<std::string> lines =
         WrapTooltipText(text.toStdString(), textWidth, [&metrics](std::string_view line) {
-            return metrics.horizontalAdvance(QString::fromUtf8(line.data(), static_cast<int>(line.size())));
+            return metrics.horizontalAdvance(toQString(line));
         });
     QStringList shown;
     for (const std::string& line : lines) {

@@ -8,6 +8,7 @@
 #include "core/store/ContactRows.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/Prompts.h"
+#include "gui/shell/QtText.h"
 #include "gui/store/ContactList.h"
 #include "gui/store/ContactListModel.h"
 
@@ -20,13 +21,9 @@ namespace vardel {
 
 namespace {
 
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // "XML (*.xml)|*.xml|ADIF (*.adif)|*.adif" as the file requester's filters: every other part.
 QStringList requesterFilters(std::string_view patterns) {
-    const QStringList parts = fromView(patterns).split(u'|');
+    const QStringList parts = toQString(patterns).split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i < parts.size(); i += 2) {
         filters.append(parts[i]);
@@ -42,7 +39,7 @@ InterchangeOperations::InterchangeOperations(Context context, QObject* parent)
 
 void InterchangeOperations::exportLogEntries() {
     const Prompts::SaveChoice choice =
-        m_context.prompts.saveFile(m_context.mainWindow, fromView(kExportRequesterTitle),
+        m_context.prompts.saveFile(m_context.mainWindow, toQString(kExportRequesterTitle),
                                    QString::fromStdString(m_context.locations.exportBaseName),
                                    requesterFilters(kExportPatterns), kExportPatternXml);
     ExportLogEntries(m_context.database, {choice.fileName.toStdString(), choice.filterIndex},
@@ -61,7 +58,7 @@ void InterchangeOperations::exportQslCard() {
         m_context.database, selection,
         [this] {
             QString folder =
-                m_context.prompts.chooseFolder(m_context.mainWindow, fromView(kQslCardFolderTitle), {});
+                m_context.prompts.chooseFolder(m_context.mainWindow, toQString(kQslCardFolderTitle), {});
             if (!folder.isEmpty() && !folder.endsWith(u'/')) {
                 folder += u'/';
             }
@@ -76,7 +73,7 @@ void InterchangeOperations::importLogEntries() {
     }
     auto* window = new ImportWindow(m_context.mainWindow, m_context.images);
     m_importWindow = window;
-    m_context.host.adopt(window);
+    m_context.host.adopt(window, kImportWindowName);
     importWindowOpened(m_context.childWindows, m_context.reporter);
     connect(window->importButton(), &QToolButton::clicked, this, &InterchangeOperations::runImportJob);
     connect(window->helpButton(), &QToolButton::clicked, this, [this] { m_context.showHelp(); });
@@ -90,7 +87,7 @@ void InterchangeOperations::runImportJob() {
         return;
     }
     const QString chosen = m_context.prompts.openFile(
-        m_importWindow, fromView(kImportRequesterTitle),
+        m_importWindow, toQString(kImportRequesterTitle),
         QString::fromStdString(m_context.locations.exportBaseName), requesterFilters(kImportPatterns));
     ImportJob::Start start = ImportJob::start(m_context.database, chosen.toStdString(), m_context.reporter);
     if (start.outcome != ImportOutcome::Imported) {
@@ -107,7 +104,7 @@ void InterchangeOperations::runImportJob() {
         more = job.step();
         for (const ImportRow& row : job.takeRows()) {
             auto* item =
-                new QTreeWidgetItem(list, {QString::fromStdString(row.callsign), fromView(row.status())});
+                new QTreeWidgetItem(list, {QString::fromStdString(row.callsign), toQString(row.status())});
             const ImportColour colour = row.colour();
             item->setForeground(1, QColor(colour.red, colour.green, colour.blue));
         }

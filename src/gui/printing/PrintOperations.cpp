@@ -47,13 +47,11 @@ void PrintOperations::printEntries() {
     auto* window = new PrintWindow(m_context.mainWindow, m_context.images);
     m_window = window;
     m_context.reporter.info(kModule, "Print all selected Vardel(c) v5.00 entries in the list.");
-    m_context.host.adopt(window);
-    m_context.childWindows.noteOpened("");
     connect(window->printButton(), &QToolButton::clicked, this, &PrintOperations::printPage);
     connect(window->previewButton(), &QToolButton::clicked, this, &PrintOperations::previewPage);
     connect(window->helpButton(), &QToolButton::clicked, this, [this] { m_context.showHelp(); });
     window->showPage(QString::fromStdString(m_context.printFile), page.printedCount);
-    m_context.host.show(window, 22);
+    m_context.host.open(window, "", 22);
 }
 
 void PrintOperations::printPage() {

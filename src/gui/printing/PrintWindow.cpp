@@ -26,26 +26,22 @@ PrintWindow::PrintWindow(QWidget* mainWindow, const ImageSet& images)
         addImageButton(this, "PrintButton", QStringLiteral("Print"), images.icon(43), {15, 530, 40, 40});
     m_preview = addImageButton(this, "PreviewButton", QStringLiteral("Print preview"), images.icon(44),
                                {55, 530, 40, 40});
-    addFrame(this, {110, 515, 65, 70});
-    m_help =
-        addImageButton(this, "PrintHelpButton", QStringLiteral("Help"), images.icon(45), {120, 530, 45, 45});
+    m_help = addFramedButton(this, {110, 515, 65, 70}, "PrintHelpButton", QStringLiteral("Help"),
+                             images.icon(45), {120, 530, 45, 45});
     addFrame(this, {180, 515, 505, 68});
     auto* label = new QLabel(QStringLiteral(" Records to print..."), this);
     label->setGeometry(190, 530, 115, 15);
-    QFont small(QStringLiteral("Arial"), 8);
-    small.setBold(true);
-    label->setFont(small);
+    label->setFont(arial(8, true));
     m_count = new QLineEdit(this);
     m_count->setObjectName(QStringLiteral("PrintCount"));
     m_count->setAccessibleName(QStringLiteral("Records to print"));
     m_count->setGeometry(190, 548, 115, 23);
-    m_count->setFont(QFont(QStringLiteral("Arial"), 11));
+    m_count->setFont(arial(11));
     m_count->setReadOnly(true);
     m_count->setValidator(new QIntValidator(0, INT_MAX, m_count));
     label->setBuddy(m_count);
-    addFrame(this, {690, 515, 55, 68});
-    m_close = addImageButton(this, "PrintCloseButton", QStringLiteral("Close"), images.icon(46),
-                             {698, 530, 40, 40});
+    m_close = addFramedButton(this, {690, 515, 55, 68}, "PrintCloseButton", QStringLiteral("Close"),
+                              images.icon(46), {698, 530, 40, 40});
     connect(m_close, &QToolButton::clicked, this, &QWidget::close);
 }
 

@@ -3,6 +3,7 @@
 #include "core/prefs/ColumnWidths.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/search/SearchQuery.h"
+#include "gui/shell/QtText.h"
 #include "gui/store/ContactList.h"
 
 #include <QComboBox>
@@ -10,14 +11,6 @@
 #include <QSignalBlocker>
 
 namespace vardel {
-
-namespace {
-
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 SearchControls::SearchControls(QComboBox* field, QComboBox* type, QLineEdit* text, ContactList& list,
                                Database& db, QObject* parent)
@@ -30,13 +23,13 @@ void SearchControls::fill(const ProgramOptions& options) {
     const QSignalBlocker blockText(m_text);
     m_field->clear();
     for (const SearchFieldInfo& field : kSearchFields) {
-        m_field->addItem(fromView(field.label));
+        m_field->addItem(toQString(field.label));
     }
     m_field->setCurrentIndex(
         options.lastfield >= 0 && options.lastfield < m_field->count() ? options.lastfield : 0);
     m_type->clear();
     for (const std::string_view type : kSearchTypes) {
-        m_type->addItem(fromView(type));
+        m_type->addItem(toQString(type));
     }
     m_type->setCurrentIndex(options.lasttype >= 0 && options.lasttype < m_type->count() ? options.lasttype
                                                                                         : 0);

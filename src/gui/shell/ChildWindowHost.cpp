@@ -31,13 +31,19 @@ ChildWindowHost::ChildWindowHost(QWidget* mainWindow, ChildWindowState& state, c
       m_shortcuts(shortcuts), m_searchAgain(std::move(searchAgain)) {
 }
 
-void ChildWindowHost::adopt(ChildWindow* window) {
+void ChildWindowHost::adopt(ChildWindow* window, std::string_view windowName) {
     m_open = window;
     m_shortcuts.registerShortcut(window, ShortcutCode::kEscape, escapeCommandFor(window->id()));
     connect(window, &ChildWindow::closeRequested, this, [this, window] { close(window); });
     if (m_onAdopt) {
         m_onAdopt(window);
     }
+    m_state.noteOpened(windowName);
+}
+
+void ChildWindowHost::open(ChildWindow* window, std::string_view windowName, int step) {
+    adopt(window, windowName);
+    show(window, step);
 }
 
 void ChildWindowHost::show(ChildWindow* window, int step) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <string_view>
 
 #include "core/shell/ChildWindowRule.h"
 
@@ -25,9 +26,12 @@ public:
                     ContactList& list, ShortcutRouter& shortcuts, Refresh searchAgain,
                     QObject* parent = nullptr);
 
-    // Takes a newly built child window under its care: Escape and the close box close it, and
-    // whatever every child window gets at its opening (its tooltips) is given to it.
-    void adopt(ChildWindow* window);
+    // Takes a newly built child window under its care: Escape and the close box close it,
+    // whatever every child window gets at its opening (its tooltips) is given to it, and it counts
+    // as the open child window, under windowName (an empty name keeps the last one).
+    void adopt(ChildWindow* window, std::string_view windowName);
+    // adopt() and show() for a window that needs nothing else in between.
+    void open(ChildWindow* window, std::string_view windowName, int step);
     void setOnAdopt(std::function<void(ChildWindow*)> onAdopt) { m_onAdopt = std::move(onAdopt); }
     // Shows a window built hidden; step is the opacity added every 10 ms while fading in.
     void show(ChildWindow* window, int step);

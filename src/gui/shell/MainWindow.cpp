@@ -18,18 +18,6 @@ namespace {
 
 constexpr int kStatusLineHeight = 22;
 
-QFont arial(int pointSize, bool bold = false) {
-    QFont font(QStringLiteral("Arial"), pointSize);
-    font.setBold(bold);
-    return font;
-}
-
-QGroupBox* frame(QWidget* parent) {
-    auto* box = new QGroupBox(parent);
-    box->setAccessibleName(QString());
-    return box;
-}
-
 } // namespace
 
 template <typename Widget> Widget* MainWindow::place(Widget* widget, Rect built, unsigned anchors) {
@@ -44,7 +32,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(m_area);
     m_area->installEventFilter(this);
 
-    place(frame(m_area), {5, 0, 840, 50}, Fixed);
+    place(new QGroupBox(m_area), {5, 0, 840, 50}, Fixed);
     auto* infoBar = place(new QLabel(m_area), {10, 10, 830, 35}, WidthGrows);
     infoBar->setAutoFillBackground(true);
     infoBar->setStyleSheet(QStringLiteral("background: white;"));
@@ -66,7 +54,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_operatorLocation->setAccessibleName(QStringLiteral("Operator location"));
     m_operatorLocation->setObjectName(QStringLiteral("OperatorLocation"));
 
-    place(frame(m_area), {5, 50, 840, 455}, WidthGrows | HeightGrows);
+    place(new QGroupBox(m_area), {5, 50, 840, 455}, WidthGrows | HeightGrows);
     m_contactList = place(new QTableView(m_area), {10, 60, 830, 440}, WidthGrows | HeightGrows);
     m_contactList->setFont(arial(10));
     m_contactList->setAccessibleName(QStringLiteral("Contact list"));
@@ -86,15 +74,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_contactList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     keepSelectionVisible(m_contactList);
 
-    place(frame(m_area), {5, 505, 245, 70}, FollowsBottom);
-    addCommandButton(Slot::AddEntry, QStringLiteral("Add contact"), {15, 520, 45, 45}, FollowsBottom);
-    addCommandButton(Slot::AddManyEntries, QStringLiteral("Add many contacts"), {60, 520, 45, 45},
-                     FollowsBottom);
-    addCommandButton(Slot::CopyEntries, QStringLiteral("Copy contacts"), {105, 520, 45, 45}, FollowsBottom);
-    addCommandButton(Slot::DeleteEntry, QStringLiteral("Delete contact"), {150, 520, 45, 45}, FollowsBottom);
-    addCommandButton(Slot::EditEntry, QStringLiteral("Edit contact"), {195, 520, 45, 45}, FollowsBottom);
+    place(new QGroupBox(m_area), {5, 505, 245, 70}, FollowsBottom);
+    // The exit button stands apart, in a frame of its own after the search controls.
+    static_assert(kCommandButtons.back().slot == Slot::ExitVardel);
+    for (std::size_t i = 0; i + 1 < kCommandButtons.size(); ++i) {
+        addCommandButton(kCommandButtons[i]);
+    }
 
-    place(frame(m_area), {255, 505, 520, 70}, FollowsBottom | WidthGrows);
+    place(new QGroupBox(m_area), {255, 505, 520, 70}, FollowsBottom | WidthGrows);
     auto* searchLabel = place(new QLabel(QStringLiteral(" Search field...") + QString(26, u' ') +
                                              QStringLiteral("Search type...") + QString(25, u' ') +
                                              QStringLiteral("Search string..."),
@@ -115,22 +102,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_searchText->setObjectName(QStringLiteral("SearchText"));
     searchLabel->setBuddy(m_searchText);
 
-    place(frame(m_area), {780, 505, 65, 70}, FollowsRight | FollowsBottom);
-    addCommandButton(Slot::ExitVardel, QStringLiteral("Exit"), {790, 520, 45, 45},
-                     FollowsRight | FollowsBottom);
+    place(new QGroupBox(m_area), {780, 505, 65, 70}, FollowsRight | FollowsBottom);
+    addCommandButton(kCommandButtons.back());
 
     m_statusLine = place(new StatusLineWidget(m_area),
                          {0, kInnerSize.height - kStatusLineHeight, kInnerSize.width, kStatusLineHeight},
                          FollowsBottom | WidthGrows);
-
-    // Controls are known by these names wherever they are looked up, as by their tooltips.
-    static constexpr std::pair<Slot, const char*> kButtonNames[] = {
-        {Slot::AddEntry, "AddButton"},     {Slot::AddManyEntries, "AddManyButton"},
-        {Slot::CopyEntries, "CopyButton"}, {Slot::DeleteEntry, "DeleteButton"},
-        {Slot::EditEntry, "EditButton"},   {Slot::ExitVardel, "ExitButton"}};
-    for (const auto& [slot, name] : kButtonNames) {
-        button(slot)->setObjectName(QString::fromLatin1(name));
-    }
 
     setTabOrder(m_operatorCallsign, m_operatorLocation);
     setTabOrder(m_operatorLocation, m_contactList);
@@ -140,15 +117,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     resize(sizeHint());
 }
 
-QToolButton* MainWindow::addCommandButton(Slot slot, const QString& name, Rect built, unsigned anchors) {
-    auto* button = place(new QToolButton(m_area), built, anchors);
+QToolButton* MainWindow::addCommandButton(const CommandButton& entry) {
+    auto* button = place(new QToolButton(m_area), entry.built, entry.anchors);
+    button->setObjectName(QString::fromLatin1(entry.objectName));
+    const QString name = QString::fromLatin1(entry.accessibleName);
     button->setAccessibleName(name);
     button->setText(name);
     button->setIconSize(QSize(32, 32));
     button->setAutoRaise(false);
     button->setFocusPolicy(Qt::TabFocus);
-    connect(button, &QToolButton::clicked, this, [this, slot] { emit commandButtonPressed(slot); });
-    m_buttons.emplace_back(slot, button);
+    connect(button, &QToolButton::clicked, this,
+            [this, slot = entry.slot] { emit commandButtonPressed(slot); });
+    m_buttons.emplace_back(entry.slot, button);
     return button;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+#include <array>
 #include <vector>
 
 #include "core/commands/CommandSlots.h"
@@ -23,6 +24,24 @@ class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr Size kInnerSize{850, 620};
+
+    // The command buttons, in the order they are built.
+    struct CommandButton {
+        Slot slot;
+        const char* objectName;     // the name its tooltip and help know it by
+        const char* accessibleName; // also its text until its picture is given
+        Rect built;
+        unsigned anchors;
+        int image;
+    };
+    static constexpr std::array<CommandButton, 6> kCommandButtons = {{
+        {Slot::AddEntry, "AddButton", "Add contact", {15, 520, 45, 45}, FollowsBottom, 21},
+        {Slot::AddManyEntries, "AddManyButton", "Add many contacts", {60, 520, 45, 45}, FollowsBottom, 22},
+        {Slot::CopyEntries, "CopyButton", "Copy contacts", {105, 520, 45, 45}, FollowsBottom, 23},
+        {Slot::DeleteEntry, "DeleteButton", "Delete contact", {150, 520, 45, 45}, FollowsBottom, 24},
+        {Slot::EditEntry, "EditButton", "Edit contact", {195, 520, 45, 45}, FollowsBottom, 25},
+        {Slot::ExitVardel, "ExitButton", "Exit", {790, 520, 45, 45}, FollowsRight | FollowsBottom, 26},
+    }};
 
     explicit MainWindow(QWidget* parent = nullptr);
 
@@ -55,7 +74,7 @@ private:
     };
 
     template <typename Widget> Widget* place(Widget* widget, Rect built, unsigned anchors);
-    QToolButton* addCommandButton(Slot slot, const QString& name, Rect built, unsigned anchors);
+    QToolButton* addCommandButton(const CommandButton& entry);
     void layoutControls();
 
     QWidget* m_area = nullptr;

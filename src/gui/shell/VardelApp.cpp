@@ -18,6 +18,7 @@
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/StatusLineWidget.h"
 #include "gui/store/ContactList.h"
 #include "gui/store/ImageSet.h"
@@ -30,14 +31,6 @@
 
 namespace vardel {
 
-namespace {
-
-QString fromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
-
 VardelApp::VardelApp(const std::string& startFolder, Prompts& prompts, const Clock& clock)
     : m_prompts(prompts), m_clock(clock), m_locations(computeFileLocations(startFolder)),
       m_runLog(m_locations.runLogFile, clock), m_reporter(&m_runLog, [this](const StatusFieldTexts& texts) {
@@ -45,10 +38,10 @@ VardelApp::VardelApp(const std::string& startFolder, Prompts& prompts, const Clo
               return;
           }
           if (texts.message) {
-              m_mainWindow->statusLine()->setMessage(fromUtf8(*texts.message));
+              m_mainWindow->statusLine()->setMessage(toQString(*texts.message));
           }
           if (texts.count) {
-              m_mainWindow->statusLine()->setCount(fromUtf8(*texts.count));
+              m_mainWindow->statusLine()->setCount(toQString(*texts.count));
           }
       }) {
 }
@@ -90,7 +83,11 @@ bool VardelApp::start() {
                                           this);
     m_contactEditing->registerCommands(m_dispatcher);
     createOperations();
-    m_commands = new CommandCenter(*this, m_clock, this);
+    m_commands =
+        new CommandCenter({*m_mainWindow, m_database, m_reporter, m_prompts, m_options, m_dispatcher,
+                           *m_shortcuts, *m_contactList, m_childWindows, *m_childWindowHost, *m_images,
+                           m_clock, [this] { m_help->showHelpPage(HelpTopic::Shortcuts); }},
+                          this);
     if (!m_commands->start()) {
         return false;
     }
@@ -107,13 +104,11 @@ bool VardelApp::start() {
 void VardelApp::showImages() {
     m_mainWindow->statusLine()->setFieldPixmap(0, m_images->pixmap(50));
     m_mainWindow->statusLine()->setFieldPixmap(2, m_images->pixmap(51));
-    static constexpr std::pair<Slot, int> kButtonImages[] = {
-        {Slot::AddEntry, 21},    {Slot::AddManyEntries, 22}, {Slot::CopyEntries, 23},
-        {Slot::DeleteEntry, 24}, {Slot::EditEntry, 25},      {Slot::ExitVardel, 26}};
-    for (const auto& [slot, image] : kButtonImages) {
-        m_mainWindow->button(slot)->setIcon(m_images->icon(image));
-        m_mainWindow->button(slot)->setText(QString());
-        m_mainWindow->button(slot)->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const MainWindow::CommandButton& entry : MainWindow::kCommandButtons) {
+        QToolButton* button = m_mainWindow->button(entry.slot);
+        button->setIcon(m_images->icon(entry.image));
+        button->setText(QString());
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
 }
 
@@ -171,8 +166,8 @@ void VardelApp::createOperations() {
 void VardelApp::openDefaultDatabase() {
     OpenDatabaseResult opened = OpenDatabase(m_locations.databaseFile, m_reporter);
     if (opened.failure) {
-        m_prompts.message(m_mainWindow.get(), fromUtf8(opened.failure->title), fromUtf8(opened.failure->text),
-                          Prompts::Icon::Critical);
+        m_prompts.message(m_mainWindow.get(), toQString(opened.failure->title),
+                          toQString(opened.failure->text), Prompts::Icon::Critical);
     }
     if (opened.database.isOpen() || opened.fileAccessible) {
         m_database = std::move(opened.database);

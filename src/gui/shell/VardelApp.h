@@ -69,8 +69,6 @@ public:
     const ImageSet& images() const { return *m_images; }
     ChildWindowState& childWindows() { return m_childWindows; }
     ProgramOptions& options() { return m_options; }
-    const FileLocations& locations() const { return m_locations; }
-    bool quitRequested() const { return m_quitRequested; }
 
 signals:
     void finished();

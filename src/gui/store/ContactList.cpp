@@ -2,6 +2,7 @@
 
 #include "core/search/StatusSummary.h"
 #include "core/shell/Reporter.h"
+#include "gui/shell/QtText.h"
 #include "gui/store/ContactListModel.h"
 
 #include <QHeaderView>
@@ -87,7 +88,6 @@ void ContactList::search(int fieldIndex, std::string_view typeLabel, std::string
     // Adding the rows one by one would have left the last row's summary in the status line.
     scrollRowIntoView(rowCount() - 1);
     showSummary(rowCount() - 1);
-    m_reporter.recordCount("DisplayVardelData", rowCount());
 }
 
 // Writes whose contacts the list does not show (an import, an edit of a contact no longer
@@ -199,8 +199,7 @@ void ContactList::expandAllColumns() {
         int widest = 0;
         for (const auto& [length, row] : longest) {
             const std::string text = rows.text(row, column);
-            widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(
-                                          text.data(), static_cast<qsizetype>(text.size()))));
+            widest = std::max(widest, metrics.horizontalAdvance(toQString(text)));
         }
         m_view->setColumnWidth(column, widest + margins + (hasPicture ? pictureWidth : 0));
     }

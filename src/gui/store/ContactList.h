@@ -28,7 +28,6 @@ public:
 
     QTableView* view() const { return m_view; }
     ContactListModel& model() const { return *m_model; }
-    const ContactStore& store() const { return m_store; }
     int rowCount() const;
     // The record number a row shows, and the row that shows a record number (-1 for none).
     std::string recordOf(int row) const;

@@ -1,6 +1,7 @@
 #include "gui/store/ContactListModel.h"
 
 #include "core/store/ImageTable.h"
+#include "gui/shell/QtText.h"
 #include "gui/store/ImageSet.h"
 
 #include <QColor>
@@ -11,6 +12,23 @@ namespace {
 
 const QColor kMaroon(167, 48, 88);
 const QColor kBlue(8, 10, 247);
+
+QVariant textColour(ListColumn column) {
+    switch (column) {
+    case ListColumn::Callsign:
+    case ListColumn::Strength:
+    case ListColumn::QslSent:
+    case ListColumn::Band:
+    case ListColumn::Radio:
+        return kMaroon;
+    case ListColumn::Frequency:
+    case ListColumn::Mode:
+    case ListColumn::Readability:
+        return kBlue;
+    default:
+        return {};
+    }
+}
 
 } // namespace
 
@@ -59,7 +77,7 @@ QVariant ContactListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {
         const std::string text = m_rows.text(index.row(), index.column());
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        return toQString(text);
     }
     case Qt::DecorationRole: {
         const int number = pictureNumber(index.row(), index.column());
@@ -69,13 +87,7 @@ QVariant ContactListModel::data(const QModelIndex& index, int role) const {
         return m_images->icon(number);
     }
     case Qt::ForegroundRole:
-        if (index.column() == 0 || (index.column() >= 4 && index.column() <= 7)) {
-            return kMaroon;
-        }
-        if (index.column() >= 1 && index.column() <= 3) {
-            return kBlue;
-        }
-        return {};
+        return textColour(static_cast<ListColumn>(index.column()));
     default:
         return {};
     }
@@ -87,7 +99,7 @@ QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     }
     const std::string_view header = kListColumns[static_cast<std::size_t>(section)].header;
-    return QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()));
+    return toQString(header);
 }
 
 void ContactListModel::beginReplacingRows() {

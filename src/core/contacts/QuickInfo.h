@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vardel {
+
+class ContactRows;
+class Database;
+class Reporter;
+
+struct QuickInfoRow {
+    std::string_view heading;
+    std::string information;
+};
+
+// The seventeen rows of the quick information about a row of the list, in column order. They are
+// the list's own texts but for the reports and the QSL mark, which the list shows only as
+// pictures: those are read from the stored contact, and empty when it cannot be read (a failed
+// query is reported under "ShowQuickInfo").
+std::vector<QuickInfoRow> QuickInfoRows(Database& db, const ContactRows& rows, int row, Reporter& reporter);
+
+} // namespace vardel

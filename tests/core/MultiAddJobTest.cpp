@@ -1,0 +1,53 @@
+#include "core/contacts/MultiAddJob.h"
+
+#include "support/LogFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace vardel;
+using namespace vardel::testing;
+using F = ContactField;
+
+namespace {
+
+std::vector<std::string> storedCallsigns(Database& db) {
+    std::vector<std::string> callsigns;
+    Statement rows = db.query("SELECT callsign FROM vardel ORDER BY record");
+    while (rows.next()) {
+        callsigns.push_back(rows.text(0));
+    }
+    return callsigns;
+}
+
+} // namespace
+
+TEST(MultiAddJob, AFailingLineUndoesOnlyItselfAndTheOthersGoInFromTheBottomUp) {
+    LogFixture log;
+    // A write that fails after it has already changed the log: only the savepoint undoes it.
+    ASSERT_TRUE(
+        log.db.update("CREATE TABLE written(callsign TEXT);"
+                      "CREATE TRIGGER refuse AFTER INSERT ON vardel WHEN NEW.callsign = 'BAD' BEGIN "
+                      "INSERT INTO written VALUES(NEW.callsign); SELECT RAISE(FAIL, 'refused'); END;"));
+    std::vector<ContactRecord> added;
+    RunMultiAddJob(log.db,
+                   {"A/7.050/CW/Ann/Leeds/United Kingdom/big signal", "", "BAD/1/2/3/4/5/", "too/few/items",
+                    "C / 1 / 2 / 3 / 4 / 5 /"},
+                   log.reporter, [&](const ContactRecord& contact) { added.push_back(contact); });
+
+    EXPECT_EQ(storedCallsigns(log.db), (std::vector<std::string>{"C", "A"}));
+    Statement written = log.db.query("SELECT COUNT(*) FROM written");
+    ASSERT_TRUE(written.next());
+    EXPECT_EQ(written.integer(0), 0);
+    EXPECT_FALSE(log.db.inTransaction());
+
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0][F::Callsign], "C");
+    EXPECT_EQ(added[0].record, "1");
+    EXPECT_EQ(added[1][F::Callsign], "A");
+    EXPECT_EQ(added[1][F::Note], "big signal");
+    EXPECT_EQ(added[1].record, "2");
+    EXPECT_EQ(log.reporter.errors(),
+              (std::vector<Report>{{StatusKind::Error, "RunMultiAddJob",
+                                    "Incorrect number of items on this line, need 6. Skipping line."},
+                                   {StatusKind::Error, "RunMultiAddJob", "refused"}}));
+}
