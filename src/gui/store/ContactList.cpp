@@ -11,7 +11,6 @@
 #include <QTableView>
 
 #include <algorithm>
-#include <charconv>
 
 namespace vardel {
 
@@ -51,11 +50,7 @@ std::string ContactList::recordOf(int row) const {
 
 int ContactList::rowOfRecord(const std::string& record) const {
     const ContactRows& rows = m_model->rows();
-    std::int64_t number = 0;
-    const auto [end, error] = std::from_chars(record.data(), record.data() + record.size(), number);
-    const ContactStore::Slot slot = error == std::errc() && end == record.data() + record.size()
-                                        ? m_store.slotOfRecord(number)
-                                        : ContactStore::kNoSlot;
+    const ContactStore::Slot slot = m_store.slotOfRecord(std::string_view(record));
     for (int row = 0; row < rows.rowCount(); ++row) {
         const ContactStore::Slot shown = rows.slot(row);
         // A row memory could not read back carries its record number only as text.
