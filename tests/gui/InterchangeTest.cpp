@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -26,6 +27,7 @@ private slots:
     void exportThenImportAddsTheContactsAgain();
     void qslCardOfTheSelectedContact();
     void importOfAFileThatIsNotXml();
+    void closingTheWindowHalfWayKeepsAndListsWhatWentIn();
 
 private:
     QString status() const { return m_fixture->app->mainWindow().statusLine()->message(); }
@@ -130,3 +132,39 @@ void InterchangeTest::importOfAFileThatIsNotXml() {
 
 QTEST_MAIN(InterchangeTest)
 #include "InterchangeTest.moc"
+
+void InterchangeTest::closingTheWindowHalfWayKeepsAndListsWhatWentIn() {
+    AppFixture& fixture = *m_fixture;
+    // Several steps of the import: the window closes while the first one is being shown.
+    QFile file(fixture.path("many.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Vardel>\r\n");
+    const QByteArray note(200, 'n');
+    for (int i = 0; i < 5000; ++i) {
+        file.write("  <VardelItem>\r\n    <callsign>XX" + QByteArray::number(i) +
+                   "</callsign>\r\n    <note>" + note +
+                   "</note>\r\n    <record>1</record>\r\n  </VardelItem>\r\n");
+    }
+    file.write("</Vardel>\r\n");
+    file.close();
+
+    fixture.app->dispatcher().run(Slot::ImportEntries);
+    ImportWindow* window = fixture.app->interchange().importWindow();
+    fixture.prompts.fileAnswers = {file.fileName()};
+    // Closed as soon as the first contacts are listed, while the rest of the file is unread.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, window, [window] {
+        if (window->list()->topLevelItemCount() > 0) {
+            window->close();
+        }
+    });
+    closer.start(0);
+    QTest::mouseClick(window->importButton(), Qt::LeftButton);
+    closer.stop();
+
+    QVERIFY(fixture.app->interchange().importWindow() == nullptr);
+    const long long stored = contactCount();
+    QVERIFY(stored > 2);
+    QVERIFY(stored < 5002);
+    QCOMPARE(fixture.app->contactList().rowCount(), static_cast<int>(stored));
+}

@@ -111,6 +111,13 @@ void InterchangeOperations::runImportJob() {
         m_importWindow->processedCount()->setText(QString::number(job.processed()));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (!m_importWindow) {
+            // Closed half-way: what went in so far is stored now, after the closing's search,
+            // so the list is searched again to show it.
+            const bool changed = job.listNeedsRefresh();
+            start.job.reset();
+            if (changed) {
+                m_context.host.searchAgain();
+            }
             return;
         }
     }

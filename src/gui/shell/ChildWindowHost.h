@@ -41,6 +41,8 @@ public:
     // Fades the main window out at shutdown when fading is on.
     void fadeOutMainWindow();
     ChildWindow* openWindow() const { return m_open; }
+    // The fresh search a window's closing gives, for a log that changed after its window closed.
+    void searchAgain() { m_searchAgain(); }
 
 private:
     void fadeOut(QWidget* window, int step);
