@@ -16,6 +16,8 @@ QFont arial(int pointSize, bool bold) {
 QGroupBox* addFrame(QWidget* parent, QRect geometry) {
     auto* frame = new QGroupBox(parent);
     frame->setGeometry(geometry);
+    // Beneath every control, whenever it is built: a frame above a control would take its clicks.
+    frame->lower();
     return frame;
 }
 
