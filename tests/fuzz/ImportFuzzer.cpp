@@ -10,12 +10,6 @@
 
 using namespace vardel;
 
-namespace {
-struct QuietReporter final : Reporter {
-    void reportStatus(StatusKind, std::string_view, std::string_view) override {}
-};
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     static const std::string path = "/dev/shm/vardel-fuzz-" + std::to_string(::getpid()) + ".xml";
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -24,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     }
     std::fwrite(data, 1, size, file);
     std::fclose(file);
-    QuietReporter reporter;
+    SilentReporter reporter;
     OpenDatabaseResult opened = OpenDatabase(":memory:", reporter);
     const ImportResult result = RunImportJob(opened.database, path, reporter);
     Statement count = opened.database.query("SELECT COUNT(*) FROM vardel");

@@ -1,5 +1,6 @@
 #include "gui/contacts/ContactForm.h"
 #include "core/contacts/ContactSave.h"
+#include "core/shell/Reporter.h"
 #include "core/store/Database.h"
 #include "core/store/Schema.h"
 #include "gui/contacts/ContactEditing.h"
@@ -46,11 +47,6 @@ char* toString(const ContactRecord& contact) {
 
 namespace {
 
-class NullReporter final : public Reporter {
-public:
-    void reportStatus(StatusKind, std::string_view, std::string_view) override {}
-};
-
 QString databasePath(const AppFixture& fixture) {
     return fixture.path("Database/Vardel(c)_v5.00.Zep");
 }
@@ -58,7 +54,7 @@ QString databasePath(const AppFixture& fixture) {
 // Stores contacts in the fixture's log before the program starts; values are in table column order.
 void prepareLog(AppFixture& fixture, const std::vector<std::array<const char*, 17>>& contacts) {
     QDir().mkpath(fixture.path("Database"));
-    NullReporter reporter;
+    SilentReporter reporter;
     Database db = OpenDatabase(databasePath(fixture).toStdString(), reporter).database;
     for (const auto& texts : contacts) {
         SqlValues values;
@@ -84,7 +80,7 @@ const std::array<const char*, 17> kAnn = {"MG4X",      "7.050",      "CW", "3", 
 
 // A contact read straight from the log file, as another program would see it.
 ContactRecord storedContact(const AppFixture& fixture, const std::string& record) {
-    NullReporter reporter;
+    SilentReporter reporter;
     Database db = Database::open(databasePath(fixture).toStdString());
     return LoadStoredContact(db, record, "Test", reporter).value_or(ContactRecord{});
 }

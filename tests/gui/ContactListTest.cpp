@@ -1,4 +1,5 @@
 #include "gui/store/ContactList.h"
+#include "core/shell/Reporter.h"
 #include "core/store/Database.h"
 #include "core/store/ListColumns.h"
 #include "core/store/Schema.h"
@@ -20,15 +21,10 @@ using namespace vardel::testing;
 
 namespace {
 
-class NullReporter final : public Reporter {
-public:
-    void reportStatus(StatusKind, std::string_view, std::string_view) override {}
-};
-
 // Writes a log with three contacts into the fixture's folder before the program starts.
 void prepareLog(AppFixture& fixture) {
     QDir().mkpath(fixture.path("Database"));
-    NullReporter reporter;
+    SilentReporter reporter;
     Database db = OpenDatabase(fixture.path("Database/Vardel(c)_v5.00.Zep").toStdString(), reporter).database;
     const char* insert =
         "INSERT INTO vardel(callsign, frequency, readability, strength, qslsent, name, location, "

@@ -1,3 +1,4 @@
+#include "core/shell/Reporter.h"
 #include "core/store/Database.h"
 #include "core/store/Schema.h"
 #include "gui/help/AboutWindow.h"
@@ -22,11 +23,6 @@ using namespace vardel;
 using namespace vardel::testing;
 
 namespace {
-
-class NullReporter final : public Reporter {
-public:
-    void reportStatus(StatusKind, std::string_view, std::string_view) override {}
-};
 
 void addContact(Database& db, const char* callsign, const char* date) {
     db.execute("INSERT INTO vardel(callsign, name, date, qslsent) VALUES(?, 'A<b', ?, '1')",
@@ -120,7 +116,7 @@ void MaintenanceAndPrintTest::openAnotherDatabaseAndComeBack() {
     AppFixture& fixture = *m_fixture;
     const QString other = fixture.path("other.Zep");
     {
-        NullReporter reporter;
+        SilentReporter reporter;
         Database db = OpenDatabase(other.toStdString(), reporter).database;
         db.execute("UPDATE userdata SET callsign='G0OTHER'");
         addContact(db, "THEIRS", "2001-01-01");
@@ -152,7 +148,7 @@ void MaintenanceAndPrintTest::aWrongVersionReturnsToTheDefault() {
     AppFixture& fixture = *m_fixture;
     const QString old = fixture.path("old.Zep");
     {
-        NullReporter reporter;
+        SilentReporter reporter;
         Database db = OpenDatabase(old.toStdString(), reporter).database;
         db.execute("UPDATE version SET revision='v4.00'");
         addContact(db, "OLD", "2001-01-01");

@@ -1,4 +1,5 @@
 #include "core/search/SearchQuery.h"
+#include "core/shell/Reporter.h"
 #include "core/store/Database.h"
 #include "core/store/ListColumns.h"
 #include "core/store/Schema.h"
@@ -231,10 +232,7 @@ void SearchAfterWritesTest::typedLinesAndImport() {
 void SearchAfterWritesTest::anotherDatabaseAndTheDefaultAgain() {
     const QString other = m_fixture->path("other.Zep");
     {
-        class Silent final : public Reporter {
-        public:
-            void reportStatus(StatusKind, std::string_view, std::string_view) override {}
-        } silent;
+        SilentReporter silent;
         Database db = OpenDatabase(other.toStdString(), silent).database;
         addContact(db, "G4NEW", "Fred", "2001-01-01");
         addContact(db, "OTHER", "Frank", "2011-05-05");
