@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools
-    libsqlite3-dev libexpat1-dev
+    libsqlite3-dev libexpat1-dev libhamlib-dev libhamlib-utils
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth openbox xdotool imagemagick famfamfam-flag-png
     fonts-dejavu-core fonts-liberation

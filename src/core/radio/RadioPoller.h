@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "core/radio/RadioLink.h"
+
+namespace vardel {
+
+// What the poller tells its owner, always from its own thread. A callback must not block on
+// the owner's thread nor stop the poller; posting the news onward is what it is for.
+struct RadioPollerEvents {
+    std::function<void(const RadioReading&)> changed; // a new frequency or mode; first reading too
+    std::function<void(const std::string&)> lost;     // once for each outage, with its cause
+    std::function<void()> recovered;                  // the radio answers again after an outage
+};
+
+// Looks at the radio every interval on a thread of its own, so a slow or dead radio never holds
+// up a window. It reports only changes, says an outage once and keeps trying to reconnect in
+// the background until it is stopped.
+class RadioPoller final {
+public:
+    using LinkMaker = std::function<std::unique_ptr<RadioLink>()>;
+
+    RadioPoller(LinkMaker makeLink, std::chrono::milliseconds interval, RadioPollerEvents events);
+    ~RadioPoller();
+    RadioPoller(const RadioPoller&) = delete;
+    RadioPoller& operator=(const RadioPoller&) = delete;
+
+    void start();
+    // Once this returns, no callback runs again. It waits for the exchange in progress, which
+    // the radio library's short timeout bounds.
+    void stop();
+
+private:
+    void run();
+    // Runs the callback unless the poller has been stopped meanwhile.
+    void deliver(const std::function<void()>& callback);
+    // Waits one interval; false when the poller was stopped meanwhile.
+    bool pause();
+
+    LinkMaker m_makeLink;
+    std::chrono::milliseconds m_interval;
+    RadioPollerEvents m_events;
+
+    std::mutex m_mutex; // guards m_stopping and is held while a callback runs
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace vardel

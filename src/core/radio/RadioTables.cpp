@@ -1,0 +1,48 @@
+#include "core/radio/RadioTables.h"
+
+#include <cmath>
+
+#include "core/store/BuiltInLists.h"
+
+namespace vardel {
+
+std::optional<std::string_view> LogModeForRadioMode(std::string_view radioMode, std::string_view dataMode) {
+    for (const RadioModeMapping& mapping : kRadioModes) {
+        if (mapping.radioMode != radioMode) {
+            continue;
+        }
+        if (mapping.kind == RadioModeKind::Fixed) {
+            return mapping.logMode;
+        }
+        for (std::string_view listed : ModeList) {
+            if (listed == dataMode) {
+                return listed;
+            }
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> FrequencyFieldText(std::int64_t hertz) {
+    if (hertz <= 0) {
+        return std::nullopt;
+    }
+    constexpr std::int64_t kHertzPerMegahertz = 1'000'000;
+    std::string fraction = std::to_string(hertz % kHertzPerMegahertz);
+    fraction.insert(0, 6 - fraction.size(), '0');
+    while (fraction.size() > 3 && fraction.back() == '0') {
+        fraction.pop_back();
+    }
+    return std::to_string(hertz / kHertzPerMegahertz) + "." + fraction;
+}
+
+std::optional<std::int64_t> WholeHertz(double hertz) {
+    constexpr double kHighest = 1e12;
+    if (!std::isfinite(hertz) || hertz < 0.5 || hertz >= kHighest) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(std::llround(hertz));
+}
+
+} // namespace vardel
