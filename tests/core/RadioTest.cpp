@@ -40,7 +40,7 @@ TEST(RadioTables, RadioModesBecomeFormModes) {
         {"PKTLSB", "JT65", "JT65"},
         {"PKTFM", "PKT", "PKT"},
         // a data mode that is not on the pick list, and radio modes the table does not know
-        {"PKTUSB", "FT8", std::nullopt},
+        {"PKTUSB", "FT9", std::nullopt},
         {"usb", "PSK31", std::nullopt},
         {"", "PSK31", std::nullopt},
         {"USB'); DROP TABLE vardel;--", "PSK31", std::nullopt},
@@ -76,6 +76,15 @@ TEST(RadioTables, FrequencyTextAsTheFieldWritesIt) {
     EXPECT_EQ(WholeHertz(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
 }
 
+TEST(RadioTables, PresetAndLineFromAReading) {
+    EXPECT_EQ(PresetFromReading({14'074'000, "PKTUSB"}, "FT8"), (RadioPreset{"14.074", "20 Metres", "FT8"}));
+    EXPECT_EQ(PresetFromReading({7'050'000, "LSB"}, "FT8"), (RadioPreset{"7.050", "40 Metres", "SSB"}));
+    // between bands, and a mode the table does not know: those parts stay empty
+    EXPECT_EQ(PresetFromReading({15'000'000, "DSB"}, "FT8"), (RadioPreset{"15.000", "", ""}));
+    EXPECT_EQ(RadioLineText({14'074'000, "USB"}), "Radio: 14.074 MHz USB");
+    EXPECT_EQ(RadioLineText({14'074'000, "X'<b>"}), "Radio: 14.074 MHz");
+}
+
 TEST(RadioSettings, ChecksEveryTextBeforeItIsUsed) {
     const RadioSettings defaults;
     EXPECT_EQ(CheckRadioSettings(defaults), std::nullopt);
@@ -98,7 +107,7 @@ TEST(RadioSettings, ChecksEveryTextBeforeItIsUsed) {
         {"interval too short", [](RadioSettings& s) { s.intervalMs = kShortestPollMs - 1; }, false},
         {"shortest interval", [](RadioSettings& s) { s.intervalMs = kShortestPollMs; }, true},
         {"interval too long", [](RadioSettings& s) { s.intervalMs = kLongestPollMs + 1; }, false},
-        {"unknown data mode", [](RadioSettings& s) { s.dataMode = "FT8"; }, false},
+        {"unknown data mode", [](RadioSettings& s) { s.dataMode = "FT9"; }, false},
         {"serial radio",
          [](RadioSettings& s) {
              s.link = RadioLinkKind::Serial;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/store/BandPlan.h"
 #include "core/store/BuiltInLists.h"
 
 namespace vardel {
@@ -43,6 +44,30 @@ std::optional<std::int64_t> WholeHertz(double hertz) {
         return std::nullopt;
     }
     return static_cast<std::int64_t>(std::llround(hertz));
+}
+
+RadioPreset PresetFromReading(const RadioReading& reading, std::string_view dataMode) {
+    RadioPreset preset;
+    if (const std::optional<std::string> frequency = FrequencyFieldText(reading.hertz)) {
+        preset.frequency = *frequency;
+        if (const Band* band = BandFromFrequencyText(*frequency)) {
+            preset.band = band->pickName;
+        }
+    }
+    if (const std::optional<std::string_view> mode = LogModeForRadioMode(reading.radioMode, dataMode)) {
+        preset.mode = *mode;
+    }
+    return preset;
+}
+
+std::string RadioLineText(const RadioReading& reading) {
+    std::string line = "Radio: " + FrequencyFieldText(reading.hertz).value_or("?") + " MHz";
+    // The radio's own mode name is shown only when the table knows it, so no stray text from
+    // the radio reaches the window.
+    if (LogModeForRadioMode(reading.radioMode, kDefaultDataMode)) {
+        line += " " + reading.radioMode;
+    }
+    return line;
 }
 
 } // namespace vardel

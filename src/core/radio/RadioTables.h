@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/radio/RadioLink.h"
+
 namespace vardel {
 
 // How a radio's own mode name becomes an entry of the form's mode pick list. Data modes (the
@@ -31,7 +33,7 @@ inline constexpr RadioModeMapping kRadioModes[] = {
 };
 
 // The data mode a new radio setting starts with.
-inline constexpr std::string_view kDefaultDataMode = "PSK31";
+inline constexpr std::string_view kDefaultDataMode = "FT8";
 
 // The pick list entry for the radio's mode; nothing for a mode the table does not know, so an
 // unknown text from the radio never reaches the form or the file.
@@ -46,5 +48,19 @@ std::optional<std::string> FrequencyFieldText(std::int64_t hertz);
 // A radio's frequency in whole hertz; nothing for a value that is not a finite positive number
 // below 1 THz, which no amateur radio reports.
 std::optional<std::int64_t> WholeHertz(double hertz);
+
+// What a new contact form is preset with from the radio: the frequency as the field writes it,
+// the band it lies in and the mode on the pick list. A part stays empty when the radio's value
+// has no place in the form.
+struct RadioPreset {
+    std::string frequency;
+    std::string band;
+    std::string mode;
+    bool operator==(const RadioPreset&) const = default;
+};
+RadioPreset PresetFromReading(const RadioReading& reading, std::string_view dataMode);
+
+// The main window's line while a radio is connected: "Radio: 14.074 MHz USB".
+std::string RadioLineText(const RadioReading& reading);
 
 } // namespace vardel
