@@ -1,3 +1,4 @@
+#include "core/contacts/MultiAdd.h"
 #include "core/radio/HamlibRadio.h"
 #include "core/radio/RadioPoller.h"
 #include "core/radio/RadioSettings.h"
@@ -82,6 +83,17 @@ TEST(RadioTables, PresetAndLineFromAReading) {
     // between bands, and a mode the table does not know: those parts stay empty
     EXPECT_EQ(PresetFromReading({15'000'000, "DSB"}, "FT8"), (RadioPreset{"15.000", "", ""}));
     EXPECT_EQ(RadioLineText({14'074'000, "USB"}), "Radio: 14.074 MHz USB");
+    // the callsign typed before it and three items after make a line that can be saved
+    const std::string start = ContactLineStart({"14.074", "20 Metres", "SSB"});
+    EXPECT_EQ(start, " / 14.074 / SSB / ");
+    EXPECT_EQ(ParseMultiAddLine(start), std::nullopt);
+    const std::optional<ContactRecord> typed =
+        ParseMultiAddLine("XX1AB" + start + "Ann / Leeds / United Kingdom /");
+    ASSERT_TRUE(typed);
+    EXPECT_EQ((*typed)[ContactField::Callsign], "XX1AB");
+    EXPECT_EQ((*typed)[ContactField::Frequency], "14.074");
+    EXPECT_EQ((*typed)[ContactField::Mode], "SSB");
+    EXPECT_EQ((*typed)[ContactField::Country], "United Kingdom");
     EXPECT_EQ(RadioLineText({14'074'000, "X'<b>"}), "Radio: 14.074 MHz");
 }
 

@@ -60,6 +60,10 @@ RadioPreset PresetFromReading(const RadioReading& reading, std::string_view data
     return preset;
 }
 
+std::string ContactLineStart(const RadioPreset& preset) {
+    return " / " + preset.frequency + " / " + preset.mode + " / ";
+}
+
 std::string RadioLineText(const RadioReading& reading) {
     std::string line = "Radio: " + FrequencyFieldText(reading.hertz).value_or("?") + " MHz";
     // The radio's own mode name is shown only when the table knows it, so no stray text from

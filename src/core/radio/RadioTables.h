@@ -60,6 +60,11 @@ struct RadioPreset {
 };
 RadioPreset PresetFromReading(const RadioReading& reading, std::string_view dataMode);
 
+// The start of a typed contact line with the radio's frequency and mode: " / 14.074 / SSB / ".
+// The callsign goes before the first slash, name, location and country after the last; a line
+// left as it is has too few items to be saved.
+std::string ContactLineStart(const RadioPreset& preset);
+
 // The main window's line while a radio is connected: "Radio: 14.074 MHz USB".
 std::string RadioLineText(const RadioReading& reading);
 

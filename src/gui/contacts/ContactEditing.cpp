@@ -84,6 +84,7 @@ void ContactEditing::open(FormMode mode) {
         loadSelectedContact(*form, mode);
         break;
     }
+    emit formOpened(form, mode);
     m_needs.host.show(form, kFadeInStep);
     m_needs.reporter.info(info.module, info.title);
     form->activateWindow();

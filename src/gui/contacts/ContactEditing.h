@@ -8,6 +8,8 @@
 class QLineEdit;
 class QWidget;
 
+Q_MOC_INCLUDE("gui/contacts/ContactForm.h")
+
 namespace vardel {
 
 class ChildWindowHost;
@@ -57,6 +59,8 @@ public:
 signals:
     // The form's help button asks for its page; the duplicate form has none.
     void helpPageRequested(const QString& page);
+    // A form has been filled for its mode and is about to show.
+    void formOpened(vardel::ContactForm* form, vardel::FormMode mode);
 
 private:
     void open(FormMode mode);

@@ -49,6 +49,9 @@ public:
     FormValues values() const;
 
     QLineEdit* callsignField() const { return m_callsign; }
+    QComboBox* frequencyCombo() const { return m_frequency; }
+    QComboBox* modeCombo() const { return m_mode; }
+    QComboBox* bandCombo() const { return m_band; }
     QString recordNumber() const;
 
 signals:

@@ -47,6 +47,7 @@ void MultiAddOperations::addManyEntries() {
     connect(window->loadButton(), &QToolButton::clicked, this, &MultiAddOperations::loadMultiAddList);
     connect(window->runButton(), &QToolButton::clicked, this, &MultiAddOperations::runMultiAddJob);
     connect(window->helpButton(), &QToolButton::clicked, this, [this] { m_context.showHelp(); });
+    emit windowOpened(window);
     m_context.host.open(window, "Add multiple records", 10);
     m_context.reporter.info("AddManyEntries", "Add multiple entries to Vardel(c) v5.00");
     window->activateWindow();

@@ -44,6 +44,10 @@ public:
     void runMultiAddJob();
     MultiAddWindow* window() const { return m_window; }
 
+signals:
+    // The window has been built and is about to show.
+    void windowOpened(vardel::MultiAddWindow* window);
+
 private:
     Context m_context;
     QPointer<MultiAddWindow> m_window;

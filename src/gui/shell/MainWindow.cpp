@@ -54,6 +54,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_operatorLocation->setAccessibleName(QStringLiteral("Operator location"));
     m_operatorLocation->setObjectName(QStringLiteral("OperatorLocation"));
 
+    // At the right end of the info bar, over the location's empty margin.
+    m_radioLine = place(new QLabel(m_area), {640, 14, 195, 25}, FollowsRight);
+    m_radioLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_radioLine->setFont(arial(10, true));
+    m_radioLine->setStyleSheet(QStringLiteral("background: white; color: rgb(0, 0, 160);"));
+    m_radioLine->setAccessibleName(QStringLiteral("Radio"));
+    m_radioLine->setObjectName(QStringLiteral("RadioLine"));
+    m_radioLine->hide();
+
     place(new QGroupBox(m_area), {5, 50, 840, 455}, WidthGrows | HeightGrows);
     m_contactList = place(new QTableView(m_area), {10, 60, 830, 440}, WidthGrows | HeightGrows);
     m_contactList->setFont(arial(10));

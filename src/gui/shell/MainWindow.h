@@ -52,6 +52,8 @@ public:
     QComboBox* searchTypeCombo() const { return m_searchTypeCombo; }
     QLineEdit* searchText() const { return m_searchText; }
     StatusLineWidget* statusLine() const { return m_statusLine; }
+    // The connected radio's frequency and mode; hidden while no radio answers.
+    QLabel* radioLine() const { return m_radioLine; }
     QToolButton* button(Slot slot) const;
     QWidget* area() const { return m_area; }
 
@@ -85,6 +87,7 @@ private:
     QComboBox* m_searchTypeCombo = nullptr;
     QLineEdit* m_searchText = nullptr;
     StatusLineWidget* m_statusLine = nullptr;
+    QLabel* m_radioLine = nullptr;
     std::vector<std::pair<Slot, QToolButton*>> m_buttons;
     std::vector<AnchoredControl> m_anchored;
     bool m_closeAllowed = false;

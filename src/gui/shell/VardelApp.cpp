@@ -6,6 +6,7 @@
 #include "gui/commands/CommandCenter.h"
 #include "gui/commands/ShortcutRouter.h"
 #include "gui/contacts/ContactEditing.h"
+#include "gui/contacts/ContactForm.h"
 #include "gui/contacts/ListOperations.h"
 #include "gui/contacts/MultiAddOperations.h"
 #include "gui/help/HelpOperations.h"
@@ -13,6 +14,7 @@
 #include "gui/interchange/InterchangeOperations.h"
 #include "gui/maintenance/MaintenanceOperations.h"
 #include "gui/printing/PrintOperations.h"
+#include "gui/radio/RadioOperations.h"
 #include "gui/search/SearchControls.h"
 #include "gui/shell/ChildWindow.h"
 #include "gui/shell/ChildWindowHost.h"
@@ -83,6 +85,7 @@ bool VardelApp::start() {
                                           this);
     m_contactEditing->registerCommands(m_dispatcher);
     createOperations();
+    createRadio();
     m_commands =
         new CommandCenter({*m_mainWindow, m_database, m_reporter, m_prompts, m_options, m_dispatcher,
                            *m_shortcuts, *m_contactList, m_childWindows, *m_childWindowHost, *m_images,
@@ -163,6 +166,17 @@ void VardelApp::createOperations() {
     m_dispatcher.setSlotHandler(Slot::ImportEntries, [this] { m_interchange->importLogEntries(); });
 }
 
+void VardelApp::createRadio() {
+    m_radio = new RadioOperations({m_mainWindow->radioLine(), m_reporter}, {}, this);
+    connect(m_contactEditing, &ContactEditing::formOpened, m_radio, [this](ContactForm* form, FormMode mode) {
+        if (mode == FormMode::Add) {
+            m_radio->presetForm(form);
+        }
+    });
+    connect(m_multiAdd, &MultiAddOperations::windowOpened, m_radio,
+            [this](MultiAddWindow* window) { m_radio->presetFirstLine(window->editor()); });
+}
+
 void VardelApp::openDefaultDatabase() {
     OpenDatabaseResult opened = OpenDatabase(m_locations.databaseFile, m_reporter);
     if (opened.failure) {
@@ -223,6 +237,7 @@ void VardelApp::requestQuit() {
 }
 
 void VardelApp::shutdown() {
+    m_radio->apply({});
     m_search->saveRememberedSearch();
     SaveColumnWidths(m_database, m_contactList->columnWidths(), m_reporter);
     if (ChildWindow* child = m_childWindowHost->openWindow()) {

@@ -31,6 +31,7 @@ class PrintOperations;
 class ContactEditing;
 class CommandCenter;
 class TooltipRegistry;
+class RadioOperations;
 } // namespace vardel
 namespace vardel {
 
@@ -69,6 +70,7 @@ public:
     const ImageSet& images() const { return *m_images; }
     ChildWindowState& childWindows() { return m_childWindows; }
     ProgramOptions& options() { return m_options; }
+    RadioOperations& radio() { return *m_radio; }
 
 signals:
     void finished();
@@ -80,6 +82,7 @@ private:
     void connectMainWindow();
     void showImages();
     void createShortcutRouter();
+    void createRadio();
     void showStartState();
     void shutdown();
 
@@ -100,6 +103,7 @@ private:
     InterchangeOperations* m_interchange = nullptr;
     ContactEditing* m_contactEditing = nullptr;
     CommandCenter* m_commands = nullptr;
+    RadioOperations* m_radio = nullptr;
     StatusReporter m_reporter;
     Database m_database;
     ProgramOptions m_options;
