@@ -6,6 +6,7 @@
 #include "core/store/BuiltInLists.h"
 
 #include "support/DummyRadioServer.h"
+#include "support/LogFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(RadioTables, PresetAndLineFromAReading) {
 }
 
 TEST(RadioSettings, ChecksEveryTextBeforeItIsUsed) {
-    const RadioSettings defaults;
+    const RadioSettings defaults = DefaultRadioSettings();
     EXPECT_EQ(CheckRadioSettings(defaults), std::nullopt);
     EXPECT_EQ(RadioPathname(defaults), "localhost:4532");
 
@@ -171,7 +172,7 @@ TEST(RadioSettings, ChecksEveryTextBeforeItIsUsed) {
          true},
     };
     for (const Case& c : cases) {
-        RadioSettings settings;
+        RadioSettings settings = DefaultRadioSettings();
         c.change(settings);
         const std::optional<std::string> problem = CheckRadioSettings(settings);
         EXPECT_EQ(!problem.has_value(), c.valid) << c.what << ": " << problem.value_or("");
@@ -179,6 +180,35 @@ TEST(RadioSettings, ChecksEveryTextBeforeItIsUsed) {
             EXPECT_FALSE(problem->empty());
         }
     }
+}
+
+TEST(RadioSettings, StoredAsPreferencesAndReadBack) {
+    LogFixture log;
+    Preferences preferences;
+    EXPECT_EQ(ReadRadioSettings(preferences), DefaultRadioSettings());
+    EXPECT_EQ(DefaultRadioSettings().host, "localhost");
+    EXPECT_EQ(DefaultRadioSettings().port, 4532);
+    EXPECT_FALSE(DefaultRadioSettings().enabled);
+
+    RadioSettings serial = DefaultRadioSettings();
+    serial.enabled = true;
+    serial.link = RadioLinkKind::Serial;
+    serial.model = 1035;
+    serial.device = "/dev/ttyACM1";
+    serial.speed = 38400;
+    serial.intervalMs = 500;
+    serial.dataMode = "PSK31";
+    EXPECT_EQ(StoreRadioSettings(log.db, preferences, serial), std::nullopt);
+    Preferences reread;
+    EXPECT_EQ(reread.load(log.db), std::nullopt);
+    EXPECT_EQ(ReadRadioSettings(reread), serial);
+
+    // Settings that fail the checks are refused before anything is written.
+    RadioSettings bad = serial;
+    bad.device = "/etc/passwd";
+    EXPECT_TRUE(StoreRadioSettings(log.db, preferences, bad).has_value());
+    EXPECT_EQ(reread.load(log.db), std::nullopt);
+    EXPECT_EQ(ReadRadioSettings(reread), serial);
 }
 
 TEST(RadioSettings, RadioLibraryErrorsInOurWords) {
@@ -340,7 +370,7 @@ TEST(RadioPoller, NothingIsReportedOnceStopped) {
 }
 
 RadioSettings NetworkRadioAt(int port) {
-    RadioSettings settings;
+    RadioSettings settings = DefaultRadioSettings();
     settings.enabled = true;
     settings.host = "127.0.0.1";
     settings.port = port;

@@ -14,7 +14,8 @@ struct EscapeCommand {
     int command;
     WindowId window;
 };
-inline constexpr std::array<EscapeCommand, 7> kEscapeCommands = {{
+// Windows added later close with commands from 400, clear of the command slots' numbers.
+inline constexpr std::array<EscapeCommand, 8> kEscapeCommands = {{
     {261, WindowId::ContactForm},
     {262, WindowId::ShortcutEditor},
     {263, WindowId::Print},
@@ -22,6 +23,7 @@ inline constexpr std::array<EscapeCommand, 7> kEscapeCommands = {{
     {265, WindowId::Import},
     {266, WindowId::MultiAdd},
     {267, WindowId::QuickInfo},
+    {400, WindowId::Radio},
 }};
 
 int escapeCommandFor(WindowId window);

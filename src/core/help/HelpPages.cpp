@@ -23,6 +23,8 @@ std::optional<std::string_view> HelpPageFor(HelpTopic topic, std::string_view ch
         return "print-records.html";
     case HelpTopic::Shortcuts:
         return "keyboard-shortcuts.html";
+    case HelpTopic::Radio:
+        return "radio.html";
     }
     return std::nullopt;
 }

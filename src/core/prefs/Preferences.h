@@ -15,6 +15,15 @@ class Database;
 // so a new setting never changes the columns of the six tables older logs were made with.
 enum class Preference {
     LogTimesInUtc,
+    RadioEnabled,
+    RadioLink,
+    RadioModel,
+    RadioDevice,
+    RadioSpeed,
+    RadioHost,
+    RadioPort,
+    RadioPollInterval,
+    RadioDataMode,
 };
 
 enum class PreferenceType { Flag, Number, Text };
@@ -27,8 +36,17 @@ struct PreferenceEntry {
 };
 
 // Every preference, declared once; a key's entry sits at its enum value.
-inline constexpr std::array<PreferenceEntry, 1> kPreferenceEntries = {{
+inline constexpr std::array<PreferenceEntry, 10> kPreferenceEntries = {{
     {Preference::LogTimesInUtc, "logtimesinutc", PreferenceType::Flag, "0"},
+    {Preference::RadioEnabled, "radio.enabled", PreferenceType::Flag, "0"},
+    {Preference::RadioLink, "radio.link", PreferenceType::Text, "network"},
+    {Preference::RadioModel, "radio.model", PreferenceType::Number, "1"},
+    {Preference::RadioDevice, "radio.device", PreferenceType::Text, "/dev/ttyUSB0"},
+    {Preference::RadioSpeed, "radio.speed", PreferenceType::Number, "9600"},
+    {Preference::RadioHost, "radio.host", PreferenceType::Text, "localhost"},
+    {Preference::RadioPort, "radio.port", PreferenceType::Number, "4532"},
+    {Preference::RadioPollInterval, "radio.interval", PreferenceType::Number, "1000"},
+    {Preference::RadioDataMode, "radio.datamode", PreferenceType::Text, "FT8"},
 }};
 
 constexpr const PreferenceEntry& preferenceEntry(Preference key) {

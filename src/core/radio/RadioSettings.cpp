@@ -64,6 +64,62 @@ std::optional<std::string> CheckRadioSettings(const RadioSettings& settings) {
     return std::nullopt;
 }
 
+namespace {
+constexpr std::string_view kSerialLink = "serial";
+constexpr std::string_view kNetworkLink = "network";
+
+int StoredInt(const Preferences& preferences, Preference key) {
+    const std::int64_t value = preferences.number(key);
+    return value < 0 || value > 1'000'000 ? -1 : static_cast<int>(value);
+}
+} // namespace
+
+RadioSettings ReadRadioSettings(const Preferences& preferences) {
+    RadioSettings settings;
+    settings.enabled = preferences.flag(Preference::RadioEnabled);
+    settings.link = preferences.text(Preference::RadioLink) == kSerialLink ? RadioLinkKind::Serial
+                                                                           : RadioLinkKind::Network;
+    settings.model = StoredInt(preferences, Preference::RadioModel);
+    settings.device = preferences.text(Preference::RadioDevice);
+    settings.speed = StoredInt(preferences, Preference::RadioSpeed);
+    settings.host = preferences.text(Preference::RadioHost);
+    settings.port = StoredInt(preferences, Preference::RadioPort);
+    settings.intervalMs = StoredInt(preferences, Preference::RadioPollInterval);
+    settings.dataMode = preferences.text(Preference::RadioDataMode);
+    return settings;
+}
+
+RadioSettings DefaultRadioSettings() {
+    return ReadRadioSettings(Preferences());
+}
+
+PreferenceError StoreRadioSettings(Database& db, Preferences& preferences, const RadioSettings& settings) {
+    if (std::optional<std::string> problem = CheckRadioSettings(settings)) {
+        return problem;
+    }
+    const std::string link(settings.link == RadioLinkKind::Serial ? kSerialLink : kNetworkLink);
+    PreferenceError failure = preferences.setFlag(db, Preference::RadioEnabled, settings.enabled);
+    const auto number = [&](Preference key, int value) {
+        if (!failure) {
+            failure = preferences.setNumber(db, key, value);
+        }
+    };
+    const auto text = [&](Preference key, const std::string& value) {
+        if (!failure) {
+            failure = preferences.setText(db, key, value);
+        }
+    };
+    text(Preference::RadioLink, link);
+    number(Preference::RadioModel, settings.model);
+    text(Preference::RadioDevice, settings.device);
+    number(Preference::RadioSpeed, settings.speed);
+    text(Preference::RadioHost, settings.host);
+    number(Preference::RadioPort, settings.port);
+    number(Preference::RadioPollInterval, settings.intervalMs);
+    text(Preference::RadioDataMode, settings.dataMode);
+    return failure;
+}
+
 std::string RadioPathname(const RadioSettings& settings) {
     if (settings.link == RadioLinkKind::Network) {
         return settings.host + ":" + std::to_string(settings.port);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/prefs/Preferences.h"
 #include "core/radio/RadioTables.h"
 
 namespace vardel {
@@ -13,16 +14,17 @@ namespace vardel {
 // model, or a radio server on the network that speaks for it.
 enum class RadioLinkKind { Serial, Network };
 
+// The defaults are the preferences table's, given by DefaultRadioSettings().
 struct RadioSettings {
     bool enabled = false;
     RadioLinkKind link = RadioLinkKind::Network;
-    int model = 1; // the radio library's model number, for a serial radio
-    std::string device = "/dev/ttyUSB0";
-    int speed = 9600;
-    std::string host = "localhost";
-    int port = 4532;
-    int intervalMs = 1000;
-    std::string dataMode = std::string(kDefaultDataMode);
+    int model = 0; // the radio library's model number, for a serial radio
+    std::string device;
+    int speed = 0;
+    std::string host;
+    int port = 0;
+    int intervalMs = 0;
+    std::string dataMode; // the pick list's mode for the radio's data modes
     bool operator==(const RadioSettings&) const = default;
 };
 
@@ -34,6 +36,13 @@ inline constexpr int kLongestPollMs = 10000;
 // used. Settings are checked before they are stored and again when they are read back, since
 // the host and device texts end up in the radio library's connection text.
 std::optional<std::string> CheckRadioSettings(const RadioSettings& settings);
+
+// The settings as the preferences hold them; a log that never stored them gives the defaults.
+RadioSettings ReadRadioSettings(const Preferences& preferences);
+RadioSettings DefaultRadioSettings();
+// Checks the settings and stores them, each value a row of the preferences table; the first
+// problem or failed write is returned and stops the rest.
+PreferenceError StoreRadioSettings(Database& db, Preferences& preferences, const RadioSettings& settings);
 
 // The radio library's connection text for the settings: the device, or "host:port".
 std::string RadioPathname(const RadioSettings& settings);

@@ -1,5 +1,6 @@
 #include "core/radio/RadioTables.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/store/BandPlan.h"
@@ -23,6 +24,12 @@ std::optional<std::string_view> LogModeForRadioMode(std::string_view radioMode, 
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool IsKnownRadioMode(std::string_view radioMode) {
+    return std::any_of(
+        std::begin(kRadioModes), std::end(kRadioModes),
+        [radioMode](const RadioModeMapping& mapping) { return mapping.radioMode == radioMode; });
 }
 
 std::optional<std::string> FrequencyFieldText(std::int64_t hertz) {
@@ -68,7 +75,7 @@ std::string RadioLineText(const RadioReading& reading) {
     std::string line = "Radio: " + FrequencyFieldText(reading.hertz).value_or("?") + " MHz";
     // The radio's own mode name is shown only when the table knows it, so no stray text from
     // the radio reaches the window.
-    if (LogModeForRadioMode(reading.radioMode, kDefaultDataMode)) {
+    if (IsKnownRadioMode(reading.radioMode)) {
         line += " " + reading.radioMode;
     }
     return line;

@@ -32,12 +32,11 @@ inline constexpr RadioModeMapping kRadioModes[] = {
     {"PKTFMN", RadioModeKind::Data, ""},      {"PKTAM", RadioModeKind::Data, ""},
 };
 
-// The data mode a new radio setting starts with.
-inline constexpr std::string_view kDefaultDataMode = "FT8";
-
 // The pick list entry for the radio's mode; nothing for a mode the table does not know, so an
 // unknown text from the radio never reaches the form or the file.
 std::optional<std::string_view> LogModeForRadioMode(std::string_view radioMode, std::string_view dataMode);
+
+bool IsKnownRadioMode(std::string_view radioMode);
 
 // The frequency in MHz as an operator types it into the frequency field: at least three
 // decimals ("7.050", "14.074"), more only where the radio is tuned finer ("14.0745"), never a

@@ -7,7 +7,7 @@ namespace vardel {
 
 class Reporter;
 
-// The window numbers of the program; the main window is 1, the seven child windows 2 to 8.
+// The window numbers of the program; the main window is 1, the child windows 2 and up.
 enum class WindowId : int {
     Main = 1,
     About = 2,
@@ -17,6 +17,7 @@ enum class WindowId : int {
     Print = 6,
     ShortcutEditor = 7,
     QuickInfo = 8,
+    Radio = 9,
 };
 
 // How a command that would open a second child window is turned away.
