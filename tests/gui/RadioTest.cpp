@@ -1,19 +1,26 @@
 #include "core/commands/CommandSlots.h"
+#include "core/prefs/Preferences.h"
 #include "gui/contacts/ContactEditing.h"
 #include "gui/contacts/ContactForm.h"
 #include "gui/contacts/MultiAddOperations.h"
 #include "gui/radio/RadioOperations.h"
+#include "gui/radio/RadioWindow.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/StatusLineWidget.h"
 #include "support/AppFixture.h"
 
 #include "../core/support/DummyRadioServer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace vardel;
@@ -25,7 +32,7 @@ constexpr int kWait = 10000;
 const QString kOutage = QStringLiteral("The radio is not answering");
 
 RadioSettings radioAt(int port) {
-    RadioSettings settings;
+    RadioSettings settings = DefaultRadioSettings();
     settings.enabled = true;
     settings.host = "127.0.0.1";
     settings.port = port;
@@ -50,6 +57,7 @@ private slots:
     void aDeadRadioIsSaidOnceAndTheFormStaysResponsive();
     void aWrongPortIsSaidOnce();
     void addManysFirstLineHoldsTheRadiosValues();
+    void theRadioWindowChecksStoresAndApplies();
 };
 
 void RadioTest::theFormFollowsTheRadioButNeverWhatWasTyped() {
@@ -176,6 +184,58 @@ void RadioTest::addManysFirstLineHoldsTheRadiosValues() {
     QTRY_VERIFY_WITH_TIMEOUT(fixture.app->radio().reading()->hertz == 7'074'000, kWait);
     QCOMPARE(editor->toPlainText(), QStringLiteral("XX1AB / 14.075 / SSB / "));
     QVERIFY(fixture.quit());
+}
+
+void RadioTest::theRadioWindowChecksStoresAndApplies() {
+    DummyRadioServer server;
+    QVERIFY(server.running());
+    QVERIFY(server.tune("F 28074000"));
+    QVERIFY(server.tune("M USB 0"));
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.start());
+        RadioOperations& radio = fixture.app->radio();
+        radio.showRadioWindow();
+        RadioWindow* window = radio.window();
+        QVERIFY(window != nullptr);
+        QVERIFY(!window->enabledBox()->isChecked());
+        QCOMPARE(window->hostField()->text(), QStringLiteral("localhost"));
+        QCOMPARE(window->portField()->value(), 4532);
+
+        // The model list is the library's, and the search narrows it.
+        QVERIFY(window->modelList()->count() > 100);
+        QVERIFY(!window->modelSearch()->isEnabled()); // serial fields wait for a serial radio
+        window->serialChoice()->click();
+        QTest::keyClicks(window->modelSearch(), QStringLiteral("dummy"));
+        int shown = 0;
+        for (int row = 0; row < window->modelList()->count(); ++row) {
+            shown += window->modelList()->item(row)->isHidden() ? 0 : 1;
+        }
+        QVERIFY(shown >= 1 && shown < 10);
+        window->networkChoice()->click();
+
+        // A host with a blank is refused and nothing is stored or started.
+        QTest::mouseClick(window->enabledBox(), Qt::LeftButton, {}, QPoint(5, 5));
+        window->hostField()->setText(QStringLiteral("my radio"));
+        window->portField()->setValue(server.port());
+        QTest::mouseClick(window->saveButton(), Qt::LeftButton);
+        QVERIFY(window->findChild<QLabel*>(QStringLiteral("RadioProblem"))
+                    ->text()
+                    .contains(QStringLiteral("host")));
+        QVERIFY(!radio.settings().enabled);
+
+        window->hostField()->setText(QStringLiteral("127.0.0.1"));
+        QTest::mouseClick(window->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(radio.window() == nullptr); // saved and closed
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.app->mainWindow().radioLine()->text(),
+                                  QStringLiteral("Radio: 28.074 MHz USB"), kWait);
+        // The log holds what was saved, for the next start.
+        Preferences stored;
+        QCOMPARE(stored.load(fixture.app->database()), std::nullopt);
+        QCOMPARE(ReadRadioSettings(stored), radio.settings());
+        QCOMPARE(ReadRadioSettings(stored).port, server.port());
+        QVERIFY(fixture.quit());
+    }
 }
 
 QTEST_MAIN(RadioTest)

@@ -1,21 +1,27 @@
 #include "gui/radio/RadioOperations.h"
 
+#include "core/base/Reporter.h"
+#include "core/prefs/Preferences.h"
 #include "core/radio/HamlibRadio.h"
 #include "core/radio/RadioPoller.h"
 #include "core/radio/RadioTables.h"
-#include "core/shell/Reporter.h"
 #include "gui/contacts/ContactForm.h"
 #include "gui/radio/RadioFormPreset.h"
+#include "gui/radio/RadioWindow.h"
+#include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/QtText.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace vardel {
 
 namespace {
 
 constexpr std::string_view kModule = "Radio";
+constexpr std::string_view kWindowName = "Radio";
+constexpr std::string_view kSaveModule = "SaveRadioSettings";
 
 } // namespace
 
@@ -69,6 +75,49 @@ void RadioOperations::apply(const RadioSettings& settings) {
         std::make_unique<RadioPoller>([makeLink = m_makeLink, settings] { return makeLink(settings); },
                                       std::chrono::milliseconds(settings.intervalMs), std::move(events));
     m_poller->start();
+}
+
+void RadioOperations::start() {
+    apply(ReadRadioSettings(m_needs.preferences));
+}
+
+void RadioOperations::showRadioWindow() {
+    if (!m_needs.childWindows.mayOpen(m_needs.reporter, kModule, RefusalWording::NamesOpenWindow)) {
+        return;
+    }
+    if (m_models.empty()) {
+        m_models = ListRadioModels();
+    }
+    auto* window = new RadioWindow(m_needs.mainWindow, m_models);
+    m_window = window;
+    window->showSettings(m_settings);
+    connect(window->saveButton(), &QPushButton::clicked, this, &RadioOperations::saveSettings);
+    connect(window->helpButton(), &QPushButton::clicked, this, [this] { m_needs.showHelp(); });
+    m_needs.host.open(window, kWindowName, 10);
+    m_needs.reporter.info(kModule, "Choose the radio whose frequency and mode new contacts take.");
+    window->activateWindow();
+}
+
+void RadioOperations::saveSettings() {
+    if (!m_window) {
+        return;
+    }
+    const RadioSettings settings = m_window->settings();
+    if (const std::optional<std::string> problem = CheckRadioSettings(settings)) {
+        m_window->showProblem(toQString(*problem));
+        m_needs.reporter.error(kSaveModule, *problem);
+        return;
+    }
+    if (const PreferenceError failure = StoreRadioSettings(m_needs.database, m_needs.preferences, settings)) {
+        m_window->showProblem(QStringLiteral("The radio settings were NOT saved: ") + toQString(*failure));
+        m_needs.reporter.error(kSaveModule, "The radio settings were NOT saved: " + *failure);
+        return;
+    }
+    // What is applied is what the file now holds.
+    apply(ReadRadioSettings(m_needs.preferences));
+    m_needs.reporter.info(kSaveModule, m_settings.enabled ? "Radio settings saved; the radio is read now."
+                                                          : "Radio settings saved; no radio is read.");
+    m_needs.host.close(m_window);
 }
 
 void RadioOperations::onChanged(const RadioReading& reading) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/radio/RadioLink.h"
 #include "core/radio/RadioSettings.h"
@@ -15,9 +17,15 @@ class QPlainTextEdit;
 
 namespace vardel {
 
+class ChildWindowHost;
 class ContactForm;
+class Database;
+class Preferences;
 class RadioPoller;
+class RadioWindow;
 class Reporter;
+struct ChildWindowState;
+struct RadioModel;
 
 // The radio while the program runs: polls it off the window thread with the stored settings,
 // shows its frequency and mode in the main window's radio line, presets new contact forms and
@@ -26,8 +34,14 @@ class RadioOperations final : public QObject {
     Q_OBJECT
 public:
     struct Needs {
+        QWidget* mainWindow;
         QLabel* radioLine;
+        Database& database;
+        Preferences& preferences;
         Reporter& reporter;
+        ChildWindowState& childWindows;
+        ChildWindowHost& host;
+        std::function<void()> showHelp;
     };
     using LinkMaker = std::function<std::unique_ptr<RadioLink>(const RadioSettings&)>;
 
@@ -35,8 +49,13 @@ public:
     explicit RadioOperations(Needs needs, LinkMaker makeLink = {}, QObject* parent = nullptr);
     ~RadioOperations() override;
 
+    // Reads the stored settings and starts polling when they switch the radio on.
+    void start();
     // Stops any poller and, when the settings switch the radio on, starts one with them.
     void apply(const RadioSettings& settings);
+    // The Radio window, under the one-child-window rule.
+    void showRadioWindow();
+    RadioWindow* window() const { return m_window; }
     const RadioSettings& settings() const { return m_settings; }
     // The radio's last reading while it answers; nothing when it is off, not yet read or lost.
     const std::optional<RadioReading>& reading() const { return m_reading; }
@@ -53,6 +72,7 @@ signals:
 
 private:
     void stopPolling();
+    void saveSettings();
     void onChanged(const RadioReading& reading);
     void onLost(const std::string& cause);
     void onRecovered();
@@ -66,6 +86,8 @@ private:
     // News from a poller that has since been replaced is dropped.
     int m_generation = 0;
     std::optional<RadioReading> m_reading;
+    QPointer<RadioWindow> m_window;
+    std::vector<RadioModel> m_models; // the library's list, read when the window first opens
 };
 
 } // namespace vardel

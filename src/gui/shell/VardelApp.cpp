@@ -15,6 +15,7 @@
 #include "gui/maintenance/MaintenanceOperations.h"
 #include "gui/printing/PrintOperations.h"
 #include "gui/radio/RadioOperations.h"
+#include "gui/radio/RadioWindow.h"
 #include "gui/search/SearchControls.h"
 #include "gui/shell/ChildWindow.h"
 #include "gui/shell/ChildWindowHost.h"
@@ -167,7 +168,15 @@ void VardelApp::createOperations() {
 }
 
 void VardelApp::createRadio() {
-    m_radio = new RadioOperations({m_mainWindow->radioLine(), m_reporter}, {}, this);
+    const PreferenceError unread = m_preferences.load(m_database);
+    if (unread) {
+        m_reporter.error("ReadPreferences", *unread);
+    }
+    m_radio = new RadioOperations({m_mainWindow.get(), m_mainWindow->radioLine(), m_database, m_preferences,
+                                   m_reporter, m_childWindows, *m_childWindowHost,
+                                   [this] { m_help->showHelpPage(HelpTopic::Radio); }},
+                                  {}, this);
+    m_radio->start();
     connect(m_contactEditing, &ContactEditing::formOpened, m_radio, [this](ContactForm* form, FormMode mode) {
         if (mode == FormMode::Add) {
             m_radio->presetForm(form);

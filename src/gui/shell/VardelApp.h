@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/base/Database.h"
+#include "core/prefs/Preferences.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/FileLocations.h"
@@ -107,6 +108,7 @@ private:
     StatusReporter m_reporter;
     Database m_database;
     ProgramOptions m_options;
+    Preferences m_preferences;
     ChildWindowState m_childWindows;
     CommandDispatcher m_dispatcher;
     std::unique_ptr<ShortcutRouter> m_shortcuts;
