@@ -369,15 +369,6 @@ TEST(RadioPoller, NothingIsReportedOnceStopped) {
     EXPECT_TRUE(heard.copy().empty());
 }
 
-RadioSettings NetworkRadioAt(int port) {
-    RadioSettings settings = DefaultRadioSettings();
-    settings.enabled = true;
-    settings.host = "127.0.0.1";
-    settings.port = port;
-    settings.intervalMs = kShortestPollMs;
-    return settings;
-}
-
 TEST(HamlibRadio, ReadsWhatAnotherProgramTunedAndNamesAWrongPort) {
     DummyRadioServer server;
     ASSERT_TRUE(server.running());

@@ -11,6 +11,7 @@
 
 #include "../core/support/DummyRadioServer.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -30,15 +31,6 @@ namespace {
 
 constexpr int kWait = 10000;
 const QString kOutage = QStringLiteral("The radio is not answering");
-
-RadioSettings radioAt(int port) {
-    RadioSettings settings = DefaultRadioSettings();
-    settings.enabled = true;
-    settings.host = "127.0.0.1";
-    settings.port = port;
-    settings.intervalMs = kShortestPollMs;
-    return settings;
-}
 
 int runLogMentions(const AppFixture& fixture, const QString& text) {
     QFile log(fixture.path("Temporary/Vardel(c) v5.00.Log"));
@@ -70,7 +62,7 @@ void RadioTest::theFormFollowsTheRadioButNeverWhatWasTyped() {
     MainWindow& window = fixture.app->mainWindow();
     QLabel* line = window.radioLine();
     QVERIFY(!line->isVisible()); // the radio is off by default
-    fixture.app->radio().apply(radioAt(server.port()));
+    fixture.app->radio().apply(NetworkRadioAt(server.port()));
     QTRY_COMPARE_WITH_TIMEOUT(line->text(), QStringLiteral("Radio: 14.074 MHz USB"), kWait);
     QVERIFY(line->isVisible());
 
@@ -114,7 +106,7 @@ void RadioTest::aDeadRadioIsSaidOnceAndTheFormStaysResponsive() {
     AppFixture fixture;
     QVERIFY(fixture.start());
     MainWindow& window = fixture.app->mainWindow();
-    fixture.app->radio().apply(radioAt(server.port()));
+    fixture.app->radio().apply(NetworkRadioAt(server.port()));
     QTRY_VERIFY_WITH_TIMEOUT(window.radioLine()->text().startsWith(QStringLiteral("Radio: 3.573 MHz")),
                              kWait);
     fixture.app->dispatcher().run(Slot::AddEntry);
@@ -150,7 +142,7 @@ void RadioTest::aWrongPortIsSaidOnce() {
     QVERIFY(fixture.start());
     MainWindow& window = fixture.app->mainWindow();
     const int port = FreeLocalPort();
-    fixture.app->radio().apply(radioAt(port));
+    fixture.app->radio().apply(NetworkRadioAt(port));
     const QString expected = QStringLiteral("Error: ") + kOutage +
                              QStringLiteral("; trying again in the background. Could not connect to the "
                                             "radio at 127.0.0.1:%1: the radio or its port could not be "
@@ -170,7 +162,7 @@ void RadioTest::addManysFirstLineHoldsTheRadiosValues() {
     QVERIFY(server.tune("M LSB 0"));
     AppFixture fixture;
     QVERIFY(fixture.start());
-    fixture.app->radio().apply(radioAt(server.port()));
+    fixture.app->radio().apply(NetworkRadioAt(server.port()));
     QTRY_VERIFY_WITH_TIMEOUT(fixture.app->radio().reading().has_value(), kWait);
     fixture.app->dispatcher().run(Slot::AddManyEntries);
     QPlainTextEdit* editor = fixture.app->multiAdd().window()->editor();
@@ -195,7 +187,9 @@ void RadioTest::theRadioWindowChecksStoresAndApplies() {
         AppFixture fixture;
         QVERIFY(fixture.start());
         RadioOperations& radio = fixture.app->radio();
-        radio.showRadioWindow();
+        QAction* menuItem = fixture.app->mainWindow().findChild<QAction*>(QStringLiteral("RadioMenuItem"));
+        QVERIFY(menuItem != nullptr);
+        menuItem->trigger();
         RadioWindow* window = radio.window();
         QVERIFY(window != nullptr);
         QVERIFY(!window->enabledBox()->isChecked());

@@ -95,6 +95,7 @@ bool VardelApp::start() {
     if (!m_commands->start()) {
         return false;
     }
+    m_radio->addMenuItem(m_mainWindow->menuBar());
     m_childWindowHost->setOnAdopt([this](ChildWindow* window) { tooltips().applyTooltips(window); });
     showImages();
 

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/radio/RadioSettings.h"
+
 extern char** environ;
 
 namespace vardel::testing {
@@ -42,6 +44,16 @@ inline bool AcceptsConnections(int port) {
     const bool connected = ::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(sock);
     return connected;
+}
+
+// Settings that poll a radio server on localhost as often as allowed.
+inline RadioSettings NetworkRadioAt(int port) {
+    RadioSettings settings = DefaultRadioSettings();
+    settings.enabled = true;
+    settings.host = "127.0.0.1";
+    settings.port = port;
+    settings.intervalMs = kShortestPollMs;
+    return settings;
 }
 
 // The radio library's simulated radio behind its network server, on a free localhost port;
