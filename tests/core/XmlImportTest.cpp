@@ -258,8 +258,8 @@ TEST_F(XmlImport, TheJobRunsInStepsAndShowsItsProgress) {
     EXPECT_EQ(again.rows.size(), 3000u);
 }
 
-TEST_F(XmlImport, TheWholeImportIsOneTransaction) {
-    // Another connection sees nothing of the import until the job has ended.
+TEST_F(XmlImport, EachStepIsCommittedBeforeItsRowsAreHandedOut) {
+    // Another connection sees a contact by the time its row is shown, and nothing half-done.
     writeBytes(folder.file("in.xml"),
                file(item("<callsign>A1</callsign><record/>") + std::string(600000, ' ') +
                     item("<callsign>B2</callsign><record/>")));
@@ -267,8 +267,9 @@ TEST_F(XmlImport, TheWholeImportIsOneTransaction) {
     ASSERT_TRUE(start.job);
     start.job->step(64 * 1024);
     EXPECT_EQ(start.job->processed(), 1);
+    EXPECT_EQ(start.job->takeRows(), (std::vector<ImportRow>{{"A1", true}}));
     Database other = Database::open(folder.file("log.db"));
-    EXPECT_EQ(contactCount(other), 0);
+    EXPECT_EQ(contactCount(other), 1);
     start.job->runToEnd();
     EXPECT_EQ(contactCount(other), 2);
 }
