@@ -5,6 +5,8 @@
 #include "core/shell/Reporter.h"
 #include "core/store/Database.h"
 
+#include <ranges>
+
 namespace vardel {
 
 namespace {
@@ -16,11 +18,11 @@ void RunMultiAddJob(Database& db, const std::vector<std::string>& lines, Reporte
     // One transaction for the whole job, a savepoint for each line: a failing line undoes only
     // itself, and a job of many lines does not wait for the disk once per line.
     Transaction job(db);
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        if (line->empty()) {
+    for (const std::string& line : std::views::reverse(lines)) {
+        if (line.empty()) {
             continue;
         }
-        const std::optional<ContactRecord> contact = ParseMultiAddLine(*line);
+        const std::optional<ContactRecord> contact = ParseMultiAddLine(line);
         if (!contact) {
             reporter.error(kModule, "Incorrect number of items on this line, need 6. Skipping line.");
             continue;

@@ -27,7 +27,7 @@ constexpr std::string_view kCouldNotLoad = "Could not load the Vardel(c) v5.00 X
 constexpr std::string_view kNotSaved =
     "The imported Vardel(c) v5.00 contacts could not be saved to the database.";
 
-constexpr std::size_t kReadBytes = 64 * 1024;
+constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
 
 using ColumnMask = std::uint32_t;
 static_assert(kContactTextCount <= 32);
@@ -343,7 +343,7 @@ struct ImportJob::Impl {
                std::to_string(XML_GetCurrentColumnNumber(parser) + 1);
     }
 
-    void stop(std::string reason) {
+    void stop(const std::string& reason) {
         if (stopped) {
             return;
         }
