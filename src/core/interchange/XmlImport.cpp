@@ -280,14 +280,13 @@ struct ImportJob::Impl {
     }
 
     bool openFile(const std::string& fileName) {
-        fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
+        // O_NONBLOCK: a FIFO chosen by mistake is refused below instead of waiting for a writer.
+        fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             return false;
         }
-        struct stat info {};
-        if (::fstat(fd, &info) == 0) {
-            fileSize = static_cast<std::uint64_t>(info.st_size);
-        }
+        fileSize = static_cast<std::uint64_t>(info.st_size);
         parser = XML_ParserCreate(nullptr);
         if (parser == nullptr) {
             return false;
