@@ -1,5 +1,5 @@
+#include "core/base/Database.h"
 #include "core/prefs/ColumnWidths.h"
-#include "core/store/Database.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/StatusLineWidget.h"
 #include "gui/store/ContactList.h"

@@ -1,9 +1,9 @@
 #include "core/maintenance/DatabaseMaintenance.h"
 
+#include "core/base/Calendar.h"
+#include "core/base/Database.h"
 #include "core/base/OutputFile.h"
-#include "core/shell/Calendar.h"
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
+#include "core/base/Reporter.h"
 
 #include <sqlite3.h>
 
