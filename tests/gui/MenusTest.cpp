@@ -74,10 +74,13 @@ void MenusTest::menusShowTheirItemsInOrder() {
              QStringList{"Expand all columns to full size.\tF2"});
 
     // The options show no shortcut and no image, only their check marks.
-    const QList<QAction*> options = menuTitled(window, QStringLiteral("Options"))->actions();
+    // After them, apart, the item that opens the Radio window.
+    QList<QAction*> options = menuTitled(window, QStringLiteral("Options"))->actions();
     QCOMPARE(actionTexts(options),
              (QStringList{"Form fading on or off.", "Save entry messages on or off.",
-                          "Snap to screen on or off.", "Titlebar clock on or off.", "Tooltips on or off."}));
+                          "Snap to screen on or off.", "Titlebar clock on or off.", "Tooltips on or off.",
+                          "-", "Radio: read frequency and mode..."}));
+    options.resize(options.size() - 2);
     for (const QAction* option : options) {
         QVERIFY(option->isCheckable() && option->isChecked() && option->icon().isNull());
     }
