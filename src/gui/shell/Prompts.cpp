@@ -35,16 +35,22 @@ QString DialogPrompts::openFile(QWidget* parent, const QString& title, const QSt
     return QFileDialog::getOpenFileName(parent, title, folder, filters.join(QStringLiteral(";;")));
 }
 
-Prompts::SaveChoice DialogPrompts::saveFile(QWidget* parent, const QString& title,
-                                            const QString& proposedName, const QStringList& filters,
-                                            int selectedFilter) {
-    QFileDialog dialog(parent, title);
+void PrepareSaveDialog(QFileDialog& dialog, const QString& proposedName, const QStringList& filters,
+                       int selectedFilter) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(filters);
     if (selectedFilter >= 0 && selectedFilter < filters.size()) {
         dialog.selectNameFilter(filters.at(selectedFilter));
     }
     dialog.selectFile(proposedName);
+}
+
+Prompts::SaveChoice DialogPrompts::saveFile(QWidget* parent, const QString& title,
+                                            const QString& proposedName, const QStringList& filters,
+                                            int selectedFilter) {
+    QFileDialog dialog(parent, title);
+    PrepareSaveDialog(dialog, proposedName, filters, selectedFilter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
