@@ -4,7 +4,6 @@
 #include "gui/shell/VardelApp.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <filesystem>
 #include <string_view>
@@ -42,7 +41,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     vardel::DialogPrompts prompts;
     vardel::SystemClock clock;
-    vardel::VardelApp vardel(QDir::currentPath().toStdString(), prompts, clock);
+    vardel::VardelApp vardel(vardel::workingFolder(), prompts, clock);
     QObject::connect(&vardel, &vardel::VardelApp::finished, &application, [] { QApplication::exit(0); });
     if (!vardel.start()) {
         return 0;
