@@ -15,6 +15,8 @@ namespace {
 // since the faulting process can no longer safely show a window.
 int showProgramErrorReport(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Names the installed vardel.desktop, so the desktop shows the window under its entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vardel"));
     vardel::FaultInfo fault;
     if (!vardel::parseFaultArguments(std::vector<std::string>(argv + 2, argv + argc), fault)) {
         return 0;
@@ -39,6 +41,8 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication application(argc, argv);
+    // Names the installed vardel.desktop, so the desktop shows the window under its entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vardel"));
     vardel::DialogPrompts prompts;
     vardel::SystemClock clock;
     vardel::VardelApp vardel(vardel::workingFolder(), prompts, clock);
