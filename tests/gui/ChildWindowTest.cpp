@@ -1,6 +1,6 @@
 #include "gui/shell/ChildWindow.h"
+#include "core/base/Database.h"
 #include "core/commands/CommandSlots.h"
-#include "core/store/Database.h"
 #include "gui/help/HelpOperations.h"
 #include "gui/search/SearchControls.h"
 #include "gui/shell/ChildWindowHost.h"

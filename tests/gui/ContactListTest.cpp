@@ -1,7 +1,7 @@
 #include "gui/store/ContactList.h"
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
 #include "core/commands/CommandSlots.h"
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
 #include "core/store/ListColumns.h"
 #include "core/store/Schema.h"
 #include "gui/shell/CommandDispatcher.h"
@@ -219,8 +219,8 @@ void ContactListTest::commandsAndTheSummaryFollowTheSelection() {
     }
     QVERIFY(fixture.prompts.asked.isEmpty());
 
-    // With every row selected the summary shows the row the marker is on.
-    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    // With every row tagged the summary shows the row the marker is on.
+    fixture.app->dispatcher().run(Slot::TagEntries);
     QCOMPARE(fixture.app->contactList().selectedRows(), (std::vector<int>{0, 1, 2}));
     QCOMPARE(fixture.app->contactList().selectedRow(), list->currentIndex().row());
     QVERIFY(window.statusLine()->message() != nothing);
