@@ -442,7 +442,7 @@ void ContactFormTest::doubleClickEditsTheRowInPlace() {
     ContactRecord expected;
     std::copy(kFred.begin(), kFred.end(), expected.texts.begin());
     expected[F::Name] = "Frederick O'Neil";
-    expected[F::Note] = "first line\r\nsecond \"line\""; // shown from a bare LF, saved with CR LF
+    // The note shown from a bare LF was left alone, so the file keeps it as it was.
     expected.record = "1";
     QCOMPARE(storedContact(fixture, "1"), expected);
     QCOMPARE(list.rowCount(), 2);
