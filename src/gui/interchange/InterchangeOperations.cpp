@@ -1,5 +1,6 @@
 #include "gui/interchange/InterchangeOperations.h"
 
+#include "core/interchange/ImportRun.h"
 #include "core/interchange/XmlExport.h"
 #include "core/interchange/XmlImport.h"
 #include "core/shell/ChildWindowRule.h"
@@ -12,8 +13,12 @@
 #include "gui/store/ContactList.h"
 #include "gui/store/ContactListModel.h"
 
-#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -36,6 +41,8 @@ QStringList requesterFilters(std::string_view patterns) {
 InterchangeOperations::InterchangeOperations(Context context, QObject* parent)
     : QObject(parent), m_context(std::move(context)) {
 }
+
+InterchangeOperations::~InterchangeOperations() = default;
 
 void InterchangeOperations::exportLogEntries() {
     const Prompts::SaveChoice choice =
@@ -76,6 +83,7 @@ void InterchangeOperations::importLogEntries() {
     m_context.host.adopt(window, kImportWindowName);
     importWindowOpened(m_context.childWindows, m_context.reporter);
     connect(window->importButton(), &QToolButton::clicked, this, &InterchangeOperations::runImportJob);
+    connect(window->cancelButton(), &QToolButton::clicked, this, &InterchangeOperations::cancelImport);
     connect(window->helpButton(), &QToolButton::clicked, this, [this] { m_context.showHelp(); });
     m_context.host.show(window, 10);
     window->activateWindow();
@@ -83,48 +91,90 @@ void InterchangeOperations::importLogEntries() {
 }
 
 void InterchangeOperations::runImportJob() {
-    if (!m_importWindow) {
+    if (!m_importWindow || m_importRun) {
         return;
     }
     const QString chosen = m_context.prompts.openFile(
         m_importWindow, toQString(kImportRequesterTitle),
         QString::fromStdString(m_context.locations.exportBaseName), requesterFilters(kImportPatterns));
-    ImportJob::Start start = ImportJob::start(m_context.database, chosen.toStdString(), m_context.reporter);
+    const ImportOptions options{m_importWindow->importDuplicates()->isChecked(),
+                                m_context.locations.temporaryFolder};
+    ImportStart start = StartImport(m_context.database, &m_context.list.store(), chosen.toStdString(),
+                                    options, m_context.reporter);
     if (start.outcome != ImportOutcome::Imported) {
         return;
     }
-    ImportJob& job = *start.job;
-    QTreeWidget* list = m_importWindow->list();
-    list->clear();
-    m_importWindow->importButton()->setEnabled(false);
-    // The file is read a piece at a time, and the window is repainted between pieces, so a
-    // large import shows its progress.
-    bool more = true;
-    while (more) {
-        more = job.step();
-        for (const ImportRow& row : job.takeRows()) {
-            auto* item =
-                new QTreeWidgetItem(list, {QString::fromStdString(row.callsign), toQString(row.status())});
-            const ImportColour colour = row.colour();
-            item->setForeground(1, QColor(colour.red, colour.green, colour.blue));
-        }
-        m_importWindow->processedCount()->setText(QString::number(job.processed()));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (!m_importWindow) {
-            // Closed half-way: what went in so far is stored now, after the closing's search,
-            // so the list is searched again to show it.
-            const bool changed = job.listNeedsRefresh();
-            start.job.reset();
-            if (changed) {
-                m_context.host.searchAgain();
-            }
-            return;
-        }
+    m_importRun = std::move(start.run);
+    m_importWindow->list()->clear();
+    m_importWindow->summary()->clear();
+    m_importWindow->progress()->setValue(0);
+    m_importWindow->setRunning(true);
+    QTimer::singleShot(0, this, &InterchangeOperations::importSlice);
+}
+
+void InterchangeOperations::cancelImport() {
+    if (m_importRun) {
+        m_importRun->cancel();
     }
-    if (job.listNeedsRefresh()) {
+}
+
+// The file is read a slice at a time between turns of the event loop, so the window repaints,
+// shows its progress and takes the Cancel while a large file goes in.
+void InterchangeOperations::importSlice() {
+    if (!m_importRun) {
+        return;
+    }
+    if (!m_importWindow || !m_importWindow->isVisible()) {
+        finishImport(true);
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    bool more = true;
+    for (int steps = 0; more && steps < kImportSliceSteps && clock.elapsed() < kImportSliceMs; ++steps) {
+        more = m_importRun->step();
+    }
+    const std::vector<ImportRow> rows = m_importRun->takeRows();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const ImportRow& row : rows) {
+        auto* item = new QTreeWidgetItem(
+            {QString::fromStdString(row.callsign), QString::fromStdString(row.statusText())});
+        const ImportColour colour = row.colour();
+        item->setForeground(1, QColor(colour.red, colour.green, colour.blue));
+        items.append(item);
+    }
+    m_importWindow->list()->addTopLevelItems(items);
+    m_importWindow->processedCount()->setText(QString::number(m_importRun->processed()));
+    const std::uint64_t size = m_importRun->fileSize();
+    m_importWindow->progress()->setValue(
+        size == 0 ? 1000
+                  : static_cast<int>(std::min<std::uint64_t>(1000, m_importRun->bytesRead() * 1000 / size)));
+    if (more) {
+        QTimer::singleShot(0, this, &InterchangeOperations::importSlice);
+        return;
+    }
+    finishImport(false);
+}
+
+void InterchangeOperations::finishImport(bool windowClosed) {
+    const bool changed = m_importRun->listNeedsRefresh();
+    const QString summary = QString::fromStdString(m_importRun->summary());
+    // The XML import commits what went in as its run ends.
+    m_importRun.reset();
+    if (windowClosed) {
+        // Closed half-way: the closing's search came before the commit, so the list is searched again.
+        if (changed) {
+            m_context.host.searchAgain();
+        }
+        return;
+    }
+    if (changed) {
         m_context.childWindows.listNeedsRefresh = true;
     }
-    m_importWindow->importButton()->setEnabled(true);
+    m_importWindow->progress()->setValue(1000);
+    m_importWindow->summary()->setText(summary);
+    m_importWindow->setRunning(false);
 }
 
 } // namespace vardel
