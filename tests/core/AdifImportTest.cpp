@@ -110,13 +110,16 @@ TEST(AdifImport, TheReportNamesEverySkippedRecordAndWhatTheFileNeeded) {
     EXPECT_EQ(result.imported, 1);
     EXPECT_EQ(result.skipped, 8);
     for (const std::string_view expected : {
-             "Records read: 9\n", "Skipped: 8\n",
+             "Records read: 9\n",
+             "Skipped: 8\n",
              "Record 1 at byte 6: the date \"20240230\" is not a day of the calendar\n",
              "Record 2 at byte 46: the time \"2460\" is not a time of day\n",
              "Record 3 at byte 81: no callsign\n",
              "Record 4 at byte 99: the field CALL has the length \"-4\", which is no number\n",
-             "the value of NOTES is 999999999999 bytes long", "Record 6 at byte ",
-             "a '<' with no '>' after it", "the field NAME has the length \"\0\", which is no number",
+             "the value of NOTES is 999999999999 bytes long",
+             "Record 6 at byte ",
+             "a '<' with no '>' after it",
+             "the field NAME has the length \"\0\", which is no number",
              "Record 9 at byte 285: the file ends inside the value of NAME\n",
          }) {
         EXPECT_NE(result.report.find(expected), std::string::npos) << expected << "\n" << result.report;

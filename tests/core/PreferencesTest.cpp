@@ -1,3 +1,4 @@
+#include "core/prefs/Preferences.h"
 #include "core/prefs/OperatorIdentity.h"
 #include "core/prefs/ProgramOptions.h"
 
@@ -137,4 +138,105 @@ TEST(OperatorIdentity, AFailedSaveReportsTheDatabaseErrorAndAFailedFetchItsOwn) 
     EXPECT_NE(errors[0].message.find("no such table: userdata"), std::string::npos) << errors[0].message;
     EXPECT_EQ(errors[1].message,
               "Could not retrieve Vardel(c) v5.00 callsign and location info from the database.");
+}
+
+namespace {
+
+std::string storedPreference(Database& db, std::string_view name) {
+    Statement row = db.query("SELECT value FROM preferences WHERE name=?", {std::string(name)});
+    return row.next() ? row.text(0) : "(no row)";
+}
+
+} // namespace
+
+TEST(Preferences, DefaultsUntilSetThenTheStoredValueOnTheNextLoad) {
+    LogFixture log;
+    Preferences preferences;
+    EXPECT_EQ(preferences.load(log.db), std::nullopt);
+    for (const PreferenceEntry& entry : kPreferenceEntries) {
+        EXPECT_EQ(preferences.text(entry.key), entry.defaultValue) << entry.name;
+        EXPECT_EQ(storedPreference(log.db, entry.name), "(no row)"); // defaults are not written
+    }
+    EXPECT_FALSE(preferences.flag(Preference::LogTimesInUtc));
+
+    EXPECT_EQ(preferences.setFlag(log.db, Preference::LogTimesInUtc, true), std::nullopt);
+    EXPECT_TRUE(preferences.flag(Preference::LogTimesInUtc));
+    EXPECT_EQ(storedPreference(log.db, "logtimesinutc"), "1");
+    EXPECT_EQ(preferences.setFlag(log.db, Preference::LogTimesInUtc, false), std::nullopt);
+    EXPECT_EQ(preferences.setFlag(log.db, Preference::LogTimesInUtc, true), std::nullopt);
+    EXPECT_EQ(log.db.lastRowText("SELECT COUNT(*) FROM preferences"), "1"); // one row per name
+
+    Preferences reread;
+    EXPECT_EQ(reread.load(log.db), std::nullopt);
+    EXPECT_TRUE(reread.flag(Preference::LogTimesInUtc));
+}
+
+TEST(Preferences, StoredValuesOfTheWrongTypeAndUnknownNamesAreIgnored) {
+    LogFixture log;
+    ASSERT_TRUE(log.db.update("INSERT INTO preferences VALUES('logtimesinutc', 'yes'); "
+                              "INSERT INTO preferences VALUES('someday', '1')"));
+    Preferences preferences;
+    EXPECT_EQ(preferences.load(log.db), std::nullopt);
+    EXPECT_FALSE(preferences.flag(Preference::LogTimesInUtc));
+    EXPECT_NE(preferences.setText(log.db, Preference::LogTimesInUtc, "2"), std::nullopt);
+    EXPECT_EQ(storedPreference(log.db, "logtimesinutc"), "yes");
+
+    const struct {
+        PreferenceType type;
+        std::string_view text;
+        bool valid;
+    } cases[] = {{PreferenceType::Flag, "1", true},     {PreferenceType::Flag, "", false},
+                 {PreferenceType::Number, "-42", true}, {PreferenceType::Number, "4x", false},
+                 {PreferenceType::Number, "", false},   {PreferenceType::Text, "", true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsPreferenceValue(c.type, c.text), c.valid) << c.text;
+    }
+}
+
+TEST(Preferences, AnOlderLogWithoutTheTableGetsItAndKeepsItsSixTables) {
+    TempFolder folder;
+    const std::string path = folder.file("old.Zep");
+    std::vector<std::string> oldSchema;
+    {
+        Database old = Database::open(path);
+        for (const TableDefinition& table : kTables) {
+            ASSERT_TRUE(old.update(table.createStatement));
+        }
+        ASSERT_TRUE(old.update("INSERT INTO vardel(callsign) VALUES('XX1AB')"));
+        Statement rows = old.query("SELECT sql FROM sqlite_master ORDER BY name");
+        while (rows.next()) {
+            oldSchema.push_back(rows.text(0));
+        }
+    }
+    RecordingReporter reporter;
+    Database db = OpenDatabase(path, reporter).database;
+    ASSERT_TRUE(db.isOpen());
+    Statement rows = db.query("SELECT sql FROM sqlite_master WHERE name<>'preferences' AND name NOT LIKE "
+                              "'sqlite_autoindex%' ORDER BY name");
+    std::vector<std::string> schema;
+    while (rows.next()) {
+        schema.push_back(rows.text(0));
+    }
+    EXPECT_EQ(schema, oldSchema);
+    EXPECT_EQ(db.lastRowText("SELECT callsign FROM vardel"), "XX1AB");
+    Preferences preferences;
+    EXPECT_EQ(preferences.load(db), std::nullopt);
+    EXPECT_EQ(preferences.setFlag(db, Preference::LogTimesInUtc, true), std::nullopt);
+    EXPECT_EQ(storedPreference(db, "logtimesinutc"), "1");
+}
+
+TEST(Preferences, FailuresComeBackAsValuesAndMemoryFollowsOnlyCommittedWrites) {
+    LogFixture log;
+    Preferences preferences;
+    ASSERT_TRUE(log.db.update("PRAGMA query_only=1"));
+    const PreferenceError refused = preferences.setFlag(log.db, Preference::LogTimesInUtc, true);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("readonly"), std::string::npos) << *refused;
+    EXPECT_FALSE(preferences.flag(Preference::LogTimesInUtc));
+
+    ASSERT_TRUE(log.db.update("PRAGMA query_only=0; DROP TABLE preferences"));
+    const PreferenceError unread = preferences.load(log.db);
+    ASSERT_TRUE(unread);
+    EXPECT_NE(unread->find("no such table"), std::string::npos) << *unread;
+    EXPECT_FALSE(preferences.flag(Preference::LogTimesInUtc));
 }

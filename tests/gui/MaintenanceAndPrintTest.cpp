@@ -1,5 +1,5 @@
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
 #include "core/store/Schema.h"
 #include "gui/help/AboutWindow.h"
 #include "gui/help/HelpOperations.h"

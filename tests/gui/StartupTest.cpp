@@ -1,4 +1,4 @@
-#include "core/store/Database.h"
+#include "core/base/Database.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/StatusLineWidget.h"
 #include "support/AppFixture.h"

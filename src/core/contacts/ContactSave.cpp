@@ -1,7 +1,7 @@
 #include "core/contacts/ContactSave.h"
 
-#include "core/shell/Reporter.h"
-#include "core/store/TextHelpers.h"
+#include "core/base/Reporter.h"
+#include "core/base/TextHelpers.h"
 
 namespace vardel {
 

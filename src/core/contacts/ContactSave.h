@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/Database.h"
 #include "core/contacts/FormModes.h"
 #include "core/store/ContactRecord.h"
-#include "core/store/Database.h"
 #include "core/store/Schema.h"
 
 namespace vardel {

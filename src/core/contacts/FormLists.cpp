@@ -1,12 +1,12 @@
 #include "core/contacts/FormLists.h"
 
-#include "core/shell/Reporter.h"
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
+#include "core/base/TextHelpers.h"
+#include "core/base/Utf8.h"
 #include "core/store/BuiltInLists.h"
 #include "core/store/CountryCodes.h"
-#include "core/store/Database.h"
 #include "core/store/ImageTable.h"
-#include "core/store/TextHelpers.h"
-#include "core/store/Utf8.h"
 
 namespace vardel {
 

@@ -1,9 +1,9 @@
 #include "core/contacts/MultiAddJob.h"
 
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
 #include "core/contacts/ContactSave.h"
 #include "core/contacts/MultiAdd.h"
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
 
 namespace vardel {
 

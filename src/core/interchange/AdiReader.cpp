@@ -1,8 +1,8 @@
 #include "core/interchange/AdiReader.h"
 
-#include "core/store/SingleByteText.h"
-#include "core/store/TextHelpers.h"
-#include "core/store/Utf8.h"
+#include "core/base/SingleByteText.h"
+#include "core/base/TextHelpers.h"
+#include "core/base/Utf8.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 #include "core/interchange/AdifContact.h"
 
+#include "core/base/Calendar.h"
+#include "core/base/TextHelpers.h"
 #include "core/interchange/AdifReader.h"
-#include "core/shell/Calendar.h"
 #include "core/store/BandPlan.h"
 #include "core/store/BuiltInLists.h"
-#include "core/store/TextHelpers.h"
 
 #include <unordered_map>
 

@@ -1,13 +1,13 @@
 #include "core/interchange/AdifExport.h"
 
+#include "core/base/Calendar.h"
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
+#include "core/base/SingleByteText.h"
+#include "core/base/TextHelpers.h"
+#include "core/base/Utf8.h"
 #include "core/interchange/ExportFile.h"
-#include "core/shell/Calendar.h"
-#include "core/shell/Reporter.h"
 #include "core/store/ContactRecord.h"
-#include "core/store/Database.h"
-#include "core/store/SingleByteText.h"
-#include "core/store/TextHelpers.h"
-#include "core/store/Utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
 #include "core/interchange/AdifImport.h"
 
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
 #include "core/interchange/AdiReader.h"
 #include "core/interchange/AdifContact.h"
 #include "core/interchange/AdxReader.h"
-#include "core/shell/Reporter.h"
 #include "core/store/ContactStore.h"
-#include "core/store/Database.h"
 
 #include <cerrno>
 #include <cstdio>

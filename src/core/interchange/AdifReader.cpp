@@ -1,7 +1,7 @@
 #include "core/interchange/AdifReader.h"
 
-#include "core/store/TextHelpers.h"
-#include "core/store/Utf8.h"
+#include "core/base/TextHelpers.h"
+#include "core/base/Utf8.h"
 
 namespace vardel {
 

@@ -1,6 +1,6 @@
 #include "core/interchange/AdxReader.h"
 
-#include "core/store/TextHelpers.h"
+#include "core/base/TextHelpers.h"
 
 #include <expat.h>
 

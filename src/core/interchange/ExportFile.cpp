@@ -1,6 +1,6 @@
 #include "core/interchange/ExportFile.h"
 
-#include "core/store/TextHelpers.h"
+#include "core/base/TextHelpers.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "core/interchange/ImportRun.h"
 
+#include "core/base/TextHelpers.h"
 #include "core/interchange/AdifImport.h"
-#include "core/store/TextHelpers.h"
 
 #include <cctype>
 #include <cerrno>

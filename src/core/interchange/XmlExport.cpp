@@ -1,11 +1,11 @@
 #include "core/interchange/XmlExport.h"
 
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
+#include "core/base/TextHelpers.h"
+#include "core/base/Utf8.h"
 #include "core/interchange/AdifExport.h"
 #include "core/interchange/ExportFile.h"
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
-#include "core/store/TextHelpers.h"
-#include "core/store/Utf8.h"
 
 #include <array>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "core/interchange/XmlImport.h"
 
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
+#include "core/base/TextHelpers.h"
 #include "core/shell/ChildWindowRule.h"
-#include "core/shell/Reporter.h"
 #include "core/store/ContactRecord.h"
-#include "core/store/Database.h"
-#include "core/store/TextHelpers.h"
 
 #include <expat.h>
 

@@ -1,8 +1,8 @@
 #include "core/maintenance/DatabaseMaintenance.h"
 
-#include "core/shell/Calendar.h"
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
+#include "core/base/Calendar.h"
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
 
 #include <sqlite3.h>
 

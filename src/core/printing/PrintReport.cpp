@@ -1,11 +1,11 @@
 #include "core/printing/PrintReport.h"
 
-#include "core/shell/Reporter.h"
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
+#include "core/base/SingleByteText.h"
+#include "core/base/TextHelpers.h"
 #include "core/store/ContactRecord.h"
-#include "core/store/Database.h"
 #include "core/store/ListColumns.h"
-#include "core/store/SingleByteText.h"
-#include "core/store/TextHelpers.h"
 
 #include <array>
 #include <fstream>

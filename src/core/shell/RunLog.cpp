@@ -1,7 +1,7 @@
 #include "core/shell/RunLog.h"
 
-#include "core/shell/Calendar.h"
-#include "core/store/SingleByteText.h"
+#include "core/base/Calendar.h"
+#include "core/base/SingleByteText.h"
 
 #include <cstdio>
 #include <memory>

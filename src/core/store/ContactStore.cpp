@@ -1,7 +1,6 @@
 #include "core/store/ContactStore.h"
 
-#include "core/search/SearchQuery.h"
-#include "core/search/TextMatch.h"
+#include "core/base/TextMatch.h"
 #include "core/store/Schema.h"
 
 #include <algorithm>

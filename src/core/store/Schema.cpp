@@ -1,6 +1,6 @@
 #include "core/store/Schema.h"
 
-#include "core/shell/Reporter.h"
+#include "core/base/Reporter.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -112,6 +112,8 @@ OpenDatabaseResult OpenDatabase(const std::string& path, Reporter& reporter) {
             }
         }
     }
+    // A log that cannot take the table (read-only) still opens; its preferences keep their defaults.
+    db.update(kPreferencesTable.createStatement);
     result.database = std::move(db);
     return result;
 }

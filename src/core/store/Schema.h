@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/store/Database.h"
+#include "core/base/Database.h"
 
 namespace vardel {
 
@@ -51,6 +51,14 @@ inline constexpr std::array<TableDefinition, 6> kTables = {{
      "AUTOINCREMENT)"},
 }};
 
+// Settings added later are rows of name and value here, so the six tables keep their columns.
+// Older logs get the table when they are opened.
+inline constexpr TableDefinition kPreferencesTable = {
+    "preferences", "CREATE TABLE IF NOT EXISTS preferences(name TEXT PRIMARY KEY, value TEXT)"};
+inline constexpr std::string_view kPreferencesSelect = "SELECT name, value FROM preferences";
+inline constexpr std::string_view kPreferencesUpsert =
+    "INSERT INTO preferences(name, value) VALUES(?, ?) ON CONFLICT(name) DO UPDATE SET value=excluded.value";
+
 // "UPDATE table SET a=?, b=? WHERE record='1'": writes the one row of a settings-like table, a '?'
 // for each column's value in the order given.
 std::string RecordOneUpdate(std::string_view table, std::span<const std::string_view> columns);
@@ -70,8 +78,9 @@ struct OpenDatabaseResult {
     bool fileAccessible = true;       // false: the plain-file open failed, keep the old connection
 };
 
-// Opens the log at path, creating it when missing, brings its six tables up to date and
-// seeds the empty single-row tables. Errors of single statements are reported, not shown.
+// Opens the log at path, creating it when missing, brings its six tables and the preferences
+// table up to date and seeds the empty single-row tables. Errors of single statements are reported, not
+// shown.
 OpenDatabaseResult OpenDatabase(const std::string& path, Reporter& reporter);
 
 // Runs a query and returns column 0 of its last row (empty when there is none). A failing

@@ -1,11 +1,11 @@
 #include "gui/contacts/ListOperations.h"
 
+#include "core/base/Reporter.h"
 #include "core/contacts/ContactCopy.h"
 #include "core/contacts/ContactSave.h"
 #include "core/contacts/QuickInfo.h"
 #include "core/contacts/StoredContacts.h"
 #include "core/shell/ChildWindowRule.h"
-#include "core/shell/Reporter.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/QtText.h"
 #include "gui/store/ContactList.h"

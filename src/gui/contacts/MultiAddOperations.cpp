@@ -1,11 +1,11 @@
 #include "gui/contacts/MultiAddOperations.h"
 
+#include "core/base/Reporter.h"
 #include "core/contacts/ContactSave.h"
 #include "core/contacts/MultiAdd.h"
 #include "core/contacts/MultiAddJob.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/ChildWindowRule.h"
-#include "core/shell/Reporter.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/QtText.h"

@@ -1,11 +1,11 @@
 #include "gui/interchange/InterchangeOperations.h"
 
+#include "core/base/Reporter.h"
 #include "core/interchange/ImportRun.h"
 #include "core/interchange/XmlExport.h"
 #include "core/interchange/XmlImport.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/FileLocations.h"
-#include "core/shell/Reporter.h"
 #include "core/store/ContactRows.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/Prompts.h"

@@ -1,11 +1,11 @@
 #include "gui/maintenance/MaintenanceOperations.h"
 
+#include "core/base/Clock.h"
+#include "core/base/Reporter.h"
 #include "core/maintenance/DatabaseMaintenance.h"
 #include "core/maintenance/OpenOtherDatabase.h"
 #include "core/shell/ChildWindowRule.h"
-#include "core/shell/Clock.h"
 #include "core/shell/FileLocations.h"
-#include "core/shell/Reporter.h"
 #include "core/store/Schema.h"
 #include "gui/shell/Prompts.h"
 

@@ -1,7 +1,7 @@
 #include "gui/shell/VardelApp.h"
 
+#include "core/commands/MenuCommand.h"
 #include "core/prefs/ColumnWidths.h"
-#include "core/shell/MenuCommand.h"
 #include "core/store/Schema.h"
 #include "gui/commands/CommandCenter.h"
 #include "gui/commands/ShortcutRouter.h"

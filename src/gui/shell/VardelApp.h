@@ -4,12 +4,12 @@
 
 #include <memory>
 
+#include "core/base/Database.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/FileLocations.h"
 #include "core/shell/RunLog.h"
 #include "core/shell/StatusLine.h"
-#include "core/store/Database.h"
 #include "gui/shell/CommandDispatcher.h"
 
 namespace vardel {

@@ -1,7 +1,7 @@
 #include "gui/store/ContactList.h"
 
+#include "core/base/Reporter.h"
 #include "core/search/StatusSummary.h"
-#include "core/shell/Reporter.h"
 #include "gui/shell/QtText.h"
 #include "gui/store/ContactListModel.h"
 

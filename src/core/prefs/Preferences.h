@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vardel {
+
+class Database;
+
+// Settings added after the original settings row live in their own table of name/value rows,
+// so a new setting never changes the columns of the six tables older logs were made with.
+enum class Preference {
+    LogTimesInUtc,
+};
+
+enum class PreferenceType { Flag, Number, Text };
+
+struct PreferenceEntry {
+    Preference key;
+    std::string_view name; // the row's name in the preferences table
+    PreferenceType type;
+    std::string_view defaultValue; // as stored: flags "0"/"1", numbers in decimal
+};
+
+// Every preference, declared once; a key's entry sits at its enum value.
+inline constexpr std::array<PreferenceEntry, 1> kPreferenceEntries = {{
+    {Preference::LogTimesInUtc, "logtimesinutc", PreferenceType::Flag, "0"},
+}};
+
+constexpr const PreferenceEntry& preferenceEntry(Preference key) {
+    return kPreferenceEntries[static_cast<std::size_t>(key)];
+}
+
+// What a failed read or write says; empty optional means it worked.
+using PreferenceError = std::optional<std::string>;
+
+// The preferences in memory. Each starts at its default; load() replaces those the log has stored.
+// A write goes to the file first and changes memory only when SQLite committed it.
+class Preferences final {
+public:
+    Preferences();
+
+    // Reads every stored row. A log whose table is missing (a read-only older log) keeps the
+    // defaults and returns the reason; a stored value that is not of the entry's type is ignored.
+    PreferenceError load(Database& db);
+
+    bool flag(Preference key) const;
+    std::int64_t number(Preference key) const;
+    const std::string& text(Preference key) const;
+
+    PreferenceError setFlag(Database& db, Preference key, bool value);
+    PreferenceError setNumber(Database& db, Preference key, std::int64_t value);
+    PreferenceError setText(Database& db, Preference key, std::string value);
+
+private:
+    PreferenceError store(Database& db, Preference key, std::string value);
+
+    std::array<std::string, kPreferenceEntries.size()> m_values;
+};
+
+// True when text is a value of the given type as the table stores it.
+bool IsPreferenceValue(PreferenceType type, std::string_view text);
+
+} // namespace vardel
