@@ -42,7 +42,9 @@ InterchangeOperations::InterchangeOperations(Context context, QObject* parent)
     : QObject(parent), m_context(std::move(context)) {
 }
 
-InterchangeOperations::~InterchangeOperations() = default;
+InterchangeOperations::~InterchangeOperations() {
+    qDeleteAll(m_pendingRows);
+}
 
 void InterchangeOperations::exportLogEntries() {
     const Prompts::SaveChoice choice =
@@ -106,6 +108,7 @@ void InterchangeOperations::runImportJob() {
     }
     m_importRun = std::move(start.run);
     m_importWindow->list()->clear();
+    m_listFilled.invalidate();
     m_importWindow->summary()->clear();
     m_importWindow->progress()->setValue(0);
     m_importWindow->setRunning(true);
@@ -134,17 +137,20 @@ void InterchangeOperations::importSlice() {
     for (int steps = 0; more && steps < kImportSliceSteps && clock.elapsed() < kImportSliceMs; ++steps) {
         more = m_importRun->step();
     }
-    const std::vector<ImportRow> rows = m_importRun->takeRows();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(rows.size()));
-    for (const ImportRow& row : rows) {
+    for (const ImportRow& row : m_importRun->takeRows()) {
         auto* item = new QTreeWidgetItem(
             {QString::fromStdString(row.callsign), QString::fromStdString(row.statusText())});
         const ImportColour colour = row.colour();
         item->setForeground(1, QColor(colour.red, colour.green, colour.blue));
-        items.append(item);
+        m_pendingRows.append(item);
     }
-    m_importWindow->list()->addTopLevelItems(items);
+    // The list lays out all its rows again for every batch it takes, so it takes them in batches
+    // of a fraction of a second rather than every slice.
+    if (!more || !m_listFilled.isValid() || m_listFilled.elapsed() >= kImportListFillMs) {
+        m_importWindow->list()->addTopLevelItems(m_pendingRows);
+        m_pendingRows.clear();
+        m_listFilled.start();
+    }
     m_importWindow->processedCount()->setText(QString::number(m_importRun->processed()));
     const std::uint64_t size = m_importRun->fileSize();
     m_importWindow->progress()->setValue(
@@ -158,6 +164,8 @@ void InterchangeOperations::importSlice() {
 }
 
 void InterchangeOperations::finishImport(bool windowClosed) {
+    qDeleteAll(m_pendingRows);
+    m_pendingRows.clear();
     const bool changed = m_importRun->listNeedsRefresh();
     const QString summary = QString::fromStdString(m_importRun->summary());
     // The XML import commits what went in as its run ends.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -7,6 +9,8 @@
 #include <memory>
 
 #include "gui/interchange/ImportWindow.h"
+
+class QTreeWidgetItem;
 
 namespace vardel {
 
@@ -52,12 +56,15 @@ private:
     // The longest the window waits between repaints while an import runs.
     static constexpr int kImportSliceMs = 50;
     static constexpr int kImportSliceSteps = 4;
+    static constexpr int kImportListFillMs = 500;
     void importSlice();
     void finishImport(bool windowClosed);
 
     Context m_context;
     QPointer<ImportWindow> m_importWindow;
     std::unique_ptr<ImportRun> m_importRun;
+    QList<QTreeWidgetItem*> m_pendingRows; // read, not yet in the list
+    QElapsedTimer m_listFilled;
 };
 
 } // namespace vardel
