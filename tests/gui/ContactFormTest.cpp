@@ -139,7 +139,7 @@ private slots:
     void doubleClickEditsTheRowInPlace();
     void editSavesToTheRowOfItsContactAfterTheListChanged();
     void duplicateInsertsASecondContact();
-    void storedValuesNoListHoldsAreShownAndSavedUnchanged();
+    void storedValuesNoListHoldsAreShownAndKeptWhenUntouched();
     void aFailedSaveKeepsTheFormAndItsText_data();
     void aFailedSaveKeepsTheFormAndItsText();
     void lookupFillsNameLocationCountryAndCategoryOnly();
@@ -512,7 +512,7 @@ void ContactFormTest::duplicateInsertsASecondContact() {
     QVERIFY(fixture.quit());
 }
 
-void ContactFormTest::storedValuesNoListHoldsAreShownAndSavedUnchanged() {
+void ContactFormTest::storedValuesNoListHoldsAreShownAndKeptWhenUntouched() {
     AppFixture fixture;
     prepareLog(fixture,
                {{"ZZ9", "", "XYZ", "", "12", "yes", "Nope", "", "", "", "", "Atlantis", "noon", "2012-13-45",
@@ -536,11 +536,13 @@ void ContactFormTest::storedValuesNoListHoldsAreShownAndSavedUnchanged() {
     QCOMPARE(mode->count(), static_cast<int>(ModeList.size()) + 1);
     QCOMPARE(mode->currentIndex(), static_cast<int>(ModeList.size()));
 
+    // Saving another change keeps the stored text of every control the user left alone.
+    form->callsignField()->setText(QStringLiteral("ZZ8"));
     QTest::mouseClick(control<QToolButton>(form, "SaveButton"), Qt::LeftButton);
     QTRY_VERIFY(fixture.app->contactEditing().form() == nullptr);
     ContactRecord expected;
-    expected.texts = {"ZZ9", "", "XYZ",      "", "12", "0", "Nope",  "",     "",
-                      "",    "", "Atlantis", "", "",   "",  "Other", "Bogus"};
+    expected.texts = {"ZZ8", "", "XYZ",      "",     "12",         "yes", "Nope",  "",     "",
+                      "",    "", "Atlantis", "noon", "2012-13-45", "",    "Other", "Bogus"};
     expected.record = "1";
     QCOMPARE(storedContact(fixture, "1"), expected);
 

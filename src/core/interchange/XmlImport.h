@@ -35,6 +35,7 @@ struct ImportColour {
 };
 inline constexpr std::string_view kImportedOkay = "Imported okay";
 inline constexpr std::string_view kImportDuplicate = "Duplicate";
+inline constexpr std::string_view kImportNotSaved = "Not saved";
 inline constexpr ImportColour kImportedOkayColour{13, 15, 242};
 inline constexpr ImportColour kImportDuplicateColour{248, 34, 34};
 inline constexpr std::string_view kImportSkipped = "Skipped";
@@ -52,12 +53,14 @@ void importWindowFailed(Reporter& reporter);
 struct ImportRow {
     ImportRow() = default;
     ImportRow(std::string callsign_, bool imported_, std::string detail_ = {}, bool skipped_ = false)
-        : callsign(std::move(callsign_)), imported(imported_), detail(std::move(detail_)), skipped(skipped_) {}
+        : callsign(std::move(callsign_)), imported(imported_), detail(std::move(detail_)), skipped(skipped_) {
+    }
 
     std::string callsign;
     bool imported = false; // "Imported okay" in blue, else "Duplicate" in red
     std::string detail;    // what a duplicate repeats, or why a record was skipped
     bool skipped = false;  // "Skipped" in orange: the record could not become a contact
+    bool notSaved = false; // went in, but its commit failed: "Not saved" in red
 
     std::string_view status() const;
     ImportColour colour() const;
@@ -79,9 +82,10 @@ enum class ImportOutcome {
 
 // The import of one file, run in steps so the window can show the rows and the processed
 // counter while it goes. Every record element met adds a row; every contact goes in through
-// bound values under the vardel column its element names, all of them in one transaction
-// that begins with the root element and is committed when the job ends (at the end of the
-// file, after a parse error or when the job is destroyed early).
+// bound values under the vardel column its element names, in a transaction committed at the
+// end of each step and when the job ends (at the end of the file, after a parse error or when
+// the job is destroyed early). A row is handed out only once its contact's commit is done; when
+// a commit fails, the rows of that step say "Not saved" and the job ends.
 class ImportJob final {
 public:
     struct Start {
@@ -119,11 +123,11 @@ public:
     std::uint64_t bytesRead() const;
     std::uint64_t fileSize() const;
 
-    static constexpr std::size_t kStepBytes = 256 * 1024;
+    static constexpr std::size_t kStepBytes = std::size_t{256} * 1024;
     // Deeper elements end the walk as a parse error would; the program's files are 3 deep.
     static constexpr int kMaxDepth = 256;
     // A longer value fails its contact rather than growing without bound.
-    static constexpr std::size_t kMaxValueBytes = 1024 * 1024;
+    static constexpr std::size_t kMaxValueBytes = std::size_t{1024} * 1024;
 
 private:
     struct Impl;

@@ -4,6 +4,7 @@
 #include "core/interchange/ImportRun.h"
 #include "core/interchange/XmlExport.h"
 #include "core/interchange/XmlImport.h"
+#include "core/logbook/Logbook.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/FileLocations.h"
 #include "core/store/ContactRows.h"
@@ -51,7 +52,7 @@ void InterchangeOperations::exportLogEntries() {
         m_context.prompts.saveFile(m_context.mainWindow, toQString(kExportRequesterTitle),
                                    QString::fromStdString(m_context.locations.exportBaseName),
                                    requesterFilters(kExportPatterns), kExportPatternXml);
-    ExportLogEntries(m_context.database, {choice.fileName.toStdString(), choice.filterIndex},
+    ExportLogEntries(m_context.logbook.database(), {choice.fileName.toStdString(), choice.filterIndex},
                      m_context.reporter);
 }
 
@@ -64,7 +65,7 @@ void InterchangeOperations::exportQslCard() {
             QslCardSelection{rows.text(row, ListColumn::Record), rows.text(row, ListColumn::Callsign)};
     }
     ExportQslCard(
-        m_context.database, selection,
+        m_context.logbook.database(), selection,
         [this] {
             QString folder =
                 m_context.prompts.chooseFolder(m_context.mainWindow, toQString(kQslCardFolderTitle), {});
@@ -101,8 +102,7 @@ void InterchangeOperations::runImportJob() {
         QString::fromStdString(m_context.locations.exportBaseName), requesterFilters(kImportPatterns));
     const ImportOptions options{m_importWindow->importDuplicates()->isChecked(),
                                 m_context.locations.temporaryFolder};
-    ImportStart start = StartImport(m_context.database, &m_context.list.store(), chosen.toStdString(),
-                                    options, m_context.reporter);
+    ImportStart start = m_context.logbook.startImport(chosen.toStdString(), options);
     if (start.outcome != ImportOutcome::Imported) {
         return;
     }
@@ -135,8 +135,9 @@ void InterchangeOperations::importSlice() {
     clock.start();
     bool more = true;
     for (int steps = 0; more && steps < kImportSliceSteps && clock.elapsed() < kImportSliceMs; ++steps) {
-        more = m_importRun->step();
+        more = m_context.logbook.importStep(*m_importRun);
     }
+    m_context.list.followLogbook();
     for (const ImportRow& row : m_importRun->takeRows()) {
         auto* item = new QTreeWidgetItem(
             {QString::fromStdString(row.callsign), QString::fromStdString(row.statusText())});
@@ -168,8 +169,8 @@ void InterchangeOperations::finishImport(bool windowClosed) {
     m_pendingRows.clear();
     const bool changed = m_importRun->listNeedsRefresh();
     const QString summary = QString::fromStdString(m_importRun->summary());
-    // The XML import commits what went in as its run ends.
-    m_importRun.reset();
+    m_context.logbook.endImport(std::move(m_importRun));
+    m_context.list.followLogbook();
     if (windowClosed) {
         // Closed half-way: the closing's search came before the commit, so the list is searched again.
         if (changed) {

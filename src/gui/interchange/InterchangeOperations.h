@@ -17,7 +17,7 @@ namespace vardel {
 class ChildWindowHost;
 class ImportRun;
 class ContactList;
-class Database;
+class Logbook;
 class ImageSet;
 class Prompts;
 class Reporter;
@@ -29,7 +29,7 @@ class InterchangeOperations final : public QObject {
     Q_OBJECT
 public:
     struct Context {
-        Database& database;
+        Logbook& logbook;
         ContactList& list;
         const ImageSet& images;
         const FileLocations& locations;

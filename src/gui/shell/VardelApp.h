@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/base/Database.h"
+#include "core/logbook/Logbook.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/FileLocations.h"
@@ -49,7 +49,8 @@ public:
     void requestQuit();
 
     MainWindow& mainWindow() { return *m_mainWindow; }
-    Database& database() { return m_database; }
+    Logbook& logbook() { return m_logbook; }
+    Database& database() { return m_logbook.database(); }
     Reporter& reporter() { return m_reporter; }
     CommandDispatcher& dispatcher() { return m_dispatcher; }
     ShortcutRouter& shortcuts() { return *m_shortcuts; }
@@ -87,6 +88,9 @@ private:
     const Clock& m_clock;
     FileLocations m_locations;
     RunLog m_runLog;
+    StatusReporter m_reporter;
+    // Declared before the windows, so the contacts they show outlive them.
+    Logbook m_logbook{m_reporter};
     std::unique_ptr<ImageSet> m_images;
     std::unique_ptr<MainWindow> m_mainWindow;
     ContactList* m_contactList = nullptr;
@@ -100,8 +104,6 @@ private:
     InterchangeOperations* m_interchange = nullptr;
     ContactEditing* m_contactEditing = nullptr;
     CommandCenter* m_commands = nullptr;
-    StatusReporter m_reporter;
-    Database m_database;
     ProgramOptions m_options;
     ChildWindowState m_childWindows;
     CommandDispatcher m_dispatcher;
