@@ -33,6 +33,7 @@ public:
     bool listNeedsRefresh() const override;
     void cancel() override;
     std::string summary() const override;
+    bool commitsOnlyAtTheEnd() const override { return true; }
 
     long long importedCount() const;
     long long duplicateCount() const;

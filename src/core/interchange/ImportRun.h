@@ -29,6 +29,8 @@ public:
     virtual void cancel() = 0;
     // The closing words the window shows; empty when it shows none.
     virtual std::string summary() const = 0;
+    // True when nothing is committed before the run ends, so memory need not look for it between steps.
+    virtual bool commitsOnlyAtTheEnd() const { return false; }
 };
 
 enum class ImportFormat { Xml, Adi, Adx };

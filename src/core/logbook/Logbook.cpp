@@ -190,7 +190,10 @@ ImportStart Logbook::startImport(const std::string& fileName, const ImportOption
 
 bool Logbook::importStep(ImportRun& run) {
     const bool more = run.step();
-    takeInOwnWrites();
+    // Looking for writes still inside the run's transaction costs a pass each step and finds none.
+    if (!more || !run.commitsOnlyAtTheEnd()) {
+        takeInOwnWrites();
+    }
     return more;
 }
 
