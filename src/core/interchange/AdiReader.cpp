@@ -35,21 +35,6 @@ bool isValidName(std::string_view name) {
     return true;
 }
 
-bool isValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const Utf8Sequence sequence = decodeUtf8At(text, i);
-        if (!sequence.valid) {
-            return false;
-        }
-        i += sequence.length;
-    }
-    return true;
-}
-
 } // namespace
 
 void AdiReader::feed(std::string_view bytes) {

@@ -363,8 +363,11 @@ bool AdifContactMapper::map(const AdifRecord& record, ContactTexts& texts, std::
         return false;
     }
 
-    const std::string_view notes = text(Known::Notes);
-    const std::string_view comment = text(Known::Comment);
+    // ADIF breaks the lines of notes with CR LF; the notes editor stores line feeds.
+    const std::string notesText = ReplaceAll(text(Known::Notes), "\r\n", "\n");
+    const std::string commentText = ReplaceAll(text(Known::Comment), "\r\n", "\n");
+    const std::string_view notes = notesText;
+    const std::string_view comment = commentText;
     if (!comment.empty() && trimmed(comment) != trimmed(notes)) {
         set(ContactField::Note,
             notes.empty() ? std::string(comment) : std::string(notes) + "\n" + std::string(comment));

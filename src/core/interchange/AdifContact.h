@@ -28,7 +28,7 @@ using ContactTexts = std::array<std::string, kContactTextCount>;
 //   radio, antenna, name, location   MY_RIG; MY_ANTENNA or APP_VARDEL_ANTENNA; NAME; QTH or Address
 //   country     COUNTRY in the country pick list's spelling where one matches, else as written
 //   time, date  TIME_ON (HHMM or HHMMSS) as hh:mm; QSO_DATE (YYYYMMDD) as yyyy-mm-dd
-//   note        NOTES, and COMMENT on its own line when it says something else
+//   note        NOTES, and COMMENT on its own line when it says something else; CR LF as line feeds
 //   contacttype, category   APP_VARDEL_CONTACTTYPE and APP_VARDEL_CATEGORY, else the form's presets
 // Other fields are counted by name, not stored.
 class AdifContactMapper final {
