@@ -121,13 +121,13 @@ std::string importFile(int contacts) {
     return xml + "</Vardel>\r\n";
 }
 
-struct ImportRun {
+struct FinishedImport {
     std::vector<ImportRow> rows;
     long long imported = 0;
 };
 
-ImportRun runImport(Logbook& logbook, const std::string& file) {
-    ImportRun run;
+FinishedImport runImport(Logbook& logbook, const std::string& file) {
+    FinishedImport run;
     ImportJob::Start start = logbook.startImport(file);
     if (!start.job) {
         return run;
@@ -220,7 +220,7 @@ TEST(Logbook, AFailedImportCommitShowsNothingImported) {
     LogbookFixture log;
     const std::string file = log.folder.file("in.xml");
     std::ofstream(file) << importFile(3);
-    ImportRun run;
+    FinishedImport run;
     {
         ReadLock lock(log.path);
         run = runImport(log.logbook, file);
@@ -241,7 +241,7 @@ TEST(Logbook, ImportRowsEqualTheFileWhenTheDiskFills) {
     std::ofstream(file) << importFile(20'000);
     const auto size = std::filesystem::file_size(log.path);
     const long long shown = RunWithFileSizeLimit(size + 1'000'000, [&] {
-        const ImportRun run = runImport(log.logbook, file);
+        const FinishedImport run = runImport(log.logbook, file);
         const long long okay = shownImported(run.rows);
         return okay == run.imported && log.logbook.contacts().size() == static_cast<std::size_t>(okay) ? okay
                                                                                                        : -3;

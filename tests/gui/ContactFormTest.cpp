@@ -2,6 +2,7 @@
 #include "core/base/Database.h"
 #include "core/base/Reporter.h"
 #include "core/contacts/ContactSave.h"
+#include "core/store/BuiltInLists.h"
 #include "core/store/Schema.h"
 #include "gui/contacts/ContactEditing.h"
 #include "gui/contacts/FormControls.h"
@@ -138,7 +139,7 @@ private slots:
     void doubleClickEditsTheRowInPlace();
     void editSavesToTheRowOfItsContactAfterTheListChanged();
     void duplicateInsertsASecondContact();
-    void invalidStoredValuesOpenWithPresetsAndAreKeptWhenUntouched();
+    void storedValuesNoListHoldsAreShownAndKeptWhenUntouched();
     void aFailedSaveKeepsTheFormAndItsText_data();
     void aFailedSaveKeepsTheFormAndItsText();
     void lookupFillsNameLocationCountryAndCategoryOnly();
@@ -223,8 +224,8 @@ void ContactFormTest::addFormOpensWithItsControlsListsAndPresets() {
         const char* name;
         int count;
         QString chosen;
-    } lists[] = {{"ModeCombo", 71, "(none)"},
-                 {"BandCombo", 26, "(none)"},
+    } lists[] = {{"ModeCombo", 100, "(none)"},
+                 {"BandCombo", 32, "(none)"},
                  {"CountryCombo", 243, "United Kingdom"},
                  {"ReadabilityCombo", 5, "1"},
                  {"StrengthCombo", 9, "1"},
@@ -502,23 +503,29 @@ void ContactFormTest::duplicateInsertsASecondContact() {
     QVERIFY(fixture.quit());
 }
 
-void ContactFormTest::invalidStoredValuesOpenWithPresetsAndAreKeptWhenUntouched() {
+void ContactFormTest::storedValuesNoListHoldsAreShownAndKeptWhenUntouched() {
     AppFixture fixture;
-    prepareLog(fixture, {{"ZZ9", "", "XYZ", "", "12", "yes", "Nope", "", "", "", "", "Atlantis", "noon",
-                          "2012-13-45", "", "Other", "Bogus"}});
+    prepareLog(fixture,
+               {{"ZZ9", "", "XYZ", "", "12", "yes", "Nope", "", "", "", "", "Atlantis", "noon", "2012-13-45",
+                 "", "Other", "Bogus"},
+                {"ZZ8", "", "FT8", "5", "9", "0", "", "", "", "", "", "", "", "2012-01-01", "", "", ""}});
     QVERIFY(start(fixture));
-    fixture.app->contactList().selectRow(0);
+    fixture.app->contactList().selectRow(fixture.app->contactList().rowOfRecord("1"));
     ContactForm* form = openBy(fixture, Slot::EditEntry);
-    QCOMPARE(chosen(form, "ModeCombo"), QStringLiteral("(none)"));
+    QCOMPARE(chosen(form, "ModeCombo"), QStringLiteral("XYZ"));
     QCOMPARE(chosen(form, "ReadabilityCombo"), QStringLiteral("(none)"));
-    QCOMPARE(chosen(form, "StrengthCombo"), QStringLiteral("1"));
+    QCOMPARE(chosen(form, "StrengthCombo"), QStringLiteral("12"));
     QVERIFY(!control<QCheckBox>(form, "QslSentBox")->isChecked());
-    QCOMPARE(chosen(form, "BandCombo"), QStringLiteral("(none)"));
-    QCOMPARE(chosen(form, "CountryCombo"), QStringLiteral("(none)"));
+    QCOMPARE(chosen(form, "BandCombo"), QStringLiteral("Nope"));
+    QCOMPARE(chosen(form, "CountryCombo"), QStringLiteral("Atlantis"));
     QVERIFY(!control<TickedDateTimeField>(form, "TimeField")->isTicked());
     QVERIFY(!control<TickedDateTimeField>(form, "DateField")->isTicked());
-    QCOMPARE(chosen(form, "ContactTypeCombo"), QStringLiteral("Unknown other"));
-    QCOMPARE(chosen(form, "CategoryCombo"), QStringLiteral("Amateur"));
+    QCOMPARE(chosen(form, "ContactTypeCombo"), QStringLiteral("Other"));
+    QCOMPARE(chosen(form, "CategoryCombo"), QStringLiteral("Bogus"));
+    // One extra entry, at the end of the list.
+    auto* mode = control<QComboBox>(form, "ModeCombo");
+    QCOMPARE(mode->count(), static_cast<int>(ModeList.size()) + 1);
+    QCOMPARE(mode->currentIndex(), static_cast<int>(ModeList.size()));
 
     // Saving another change keeps the stored text of every control the user left alone.
     form->callsignField()->setText(QStringLiteral("ZZ8"));
@@ -529,6 +536,14 @@ void ContactFormTest::invalidStoredValuesOpenWithPresetsAndAreKeptWhenUntouched(
                       "",    "", "Atlantis", "noon", "2012-13-45", "",    "Other", "Bogus"};
     expected.record = "1";
     QCOMPARE(storedContact(fixture, "1"), expected);
+
+    // The next contact shown takes the extra entries away again.
+    fixture.app->contactList().selectRow(fixture.app->contactList().rowOfRecord("2"));
+    form = openBy(fixture, Slot::EditEntry);
+    mode = control<QComboBox>(form, "ModeCombo");
+    QCOMPARE(chosen(form, "ModeCombo"), QStringLiteral("FT8"));
+    QCOMPARE(mode->count(), static_cast<int>(ModeList.size()));
+    QCOMPARE(chosen(form, "BandCombo"), QStringLiteral("(none)"));
     QVERIFY(fixture.quit());
 }
 

@@ -6,9 +6,12 @@
 #include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +31,8 @@ private slots:
     void qslCardOfTheSelectedContact();
     void importOfAFileThatIsNotXml();
     void closingTheWindowHalfWayKeepsAndListsWhatWentIn();
+    void adifImportListsDuplicatesAndSkippedRecordsAndWritesTheReport();
+    void cancellingAnAdifImportKeepsNothingOfIt();
 
 private:
     QString status() const { return m_fixture->app->mainWindow().statusLine()->message(); }
@@ -76,6 +81,7 @@ void InterchangeTest::exportThenImportAddsTheContactsAgain() {
     QVERIFY(!window->importButton()->toolTip().isEmpty()); // every child window gets its tooltips
     fixture.prompts.fileAnswers = {file + ".xml"};
     QTest::mouseClick(window->importButton(), Qt::LeftButton);
+    QTRY_VERIFY(!fixture.app->interchange().importRunning());
     QCOMPARE(window->list()->topLevelItemCount(), 2);
     QCOMPARE(window->list()->topLevelItem(0)->text(1), QStringLiteral("Imported okay"));
     QCOMPARE(window->list()->topLevelItem(0)->foreground(1).color(), QColor(13, 15, 242));
@@ -130,6 +136,80 @@ void InterchangeTest::importOfAFileThatIsNotXml() {
     QVERIFY(window->importButton()->isEnabled());
 }
 
+void InterchangeTest::adifImportListsDuplicatesAndSkippedRecordsAndWritesTheReport() {
+    AppFixture& fixture = *m_fixture;
+    // Named .txt: the content, not the name, makes it ADIF. XX1AB on 2012-03-13 is in the log.
+    QFile file(fixture.path("moving-in.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Exported by another logger\r\n<EOH>\r\n"
+               "<CALL:5>xx1ab<QSO_DATE:8>20120313<EOR>\r\n"
+               "<CALL:5>XX9ZZ<BAND:3>20m<MODE:3>FT8<QSO_DATE:8>20240101<TIME_ON:4>1200<EOR>\r\n"
+               "<CALL:5>XX9ZZ<BAND:3>20M<MODE:3>FT8<QSO_DATE:8>20240101<TIME_ON:6>120030<EOR>\r\n"
+               "<NAME:3>Bob<EOR>\r\n");
+    file.close();
+
+    fixture.app->dispatcher().run(Slot::ImportEntries);
+    ImportWindow* window = fixture.app->interchange().importWindow();
+    fixture.prompts.fileAnswers = {file.fileName()};
+    QTest::mouseClick(window->importButton(), Qt::LeftButton);
+    QTRY_VERIFY(!fixture.app->interchange().importRunning());
+    QTreeWidget* list = window->list();
+    QCOMPARE(list->topLevelItemCount(), 4);
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("XX1AB"));
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("Duplicate: same as record 1 of the log"));
+    QCOMPARE(list->topLevelItem(0)->foreground(1).color(), QColor(248, 34, 34));
+    QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("Imported okay"));
+    QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("Duplicate: same as record 2 of this file"));
+    QCOMPARE(list->topLevelItem(3)->text(1), QStringLiteral("Skipped: no callsign"));
+    QCOMPARE(window->processedCount()->text(), QStringLiteral("4"));
+    QCOMPARE(window->progress()->value(), window->progress()->maximum());
+    const QString report = fixture.path("Temporary/adif-import-report.txt");
+    QCOMPARE(window->summary()->text(),
+             "Read 4 records: 1 imported, 2 duplicates, 1 skipped. Report: " + report);
+    QFile written(report);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray reportText = written.readAll();
+    QVERIFY2(reportText.contains("Record 4 at byte 231: no callsign\n"), reportText);
+    QCOMPARE(contactCount(), 3);
+
+    // Taken anyway when asked.
+    QTest::mouseClick(window->importDuplicates(), Qt::LeftButton);
+    QVERIFY(window->importDuplicates()->isChecked());
+    fixture.prompts.fileAnswers = {file.fileName()};
+    QTest::mouseClick(window->importButton(), Qt::LeftButton);
+    QTRY_VERIFY(!fixture.app->interchange().importRunning());
+    QCOMPARE(contactCount(), 6);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_COMPARE(fixture.app->contactList().rowCount(), 6);
+}
+
+void InterchangeTest::cancellingAnAdifImportKeepsNothingOfIt() {
+    AppFixture& fixture = *m_fixture;
+    QFile file(fixture.path("big.adi"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray note(300, 'n');
+    for (int i = 0; i < 20000; ++i) {
+        file.write("<CALL:7>XX" + QByteArray::number(10000 + i) + "<NOTES:300>" + note + "<EOR>\n");
+    }
+    file.close();
+    fixture.app->dispatcher().run(Slot::ImportEntries);
+    ImportWindow* window = fixture.app->interchange().importWindow();
+    fixture.prompts.fileAnswers = {file.fileName()};
+    QTest::mouseClick(window->importButton(), Qt::LeftButton);
+    QVERIFY(fixture.app->interchange().importRunning());
+    QVERIFY(!window->importButton()->isEnabled());
+    QTRY_VERIFY(window->list()->topLevelItemCount() > 0);
+    QVERIFY(window->progress()->value() < window->progress()->maximum());
+    QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!fixture.app->interchange().importRunning());
+    QCOMPARE(window->summary()->text(), QStringLiteral("Import cancelled: nothing of this file was kept."));
+    QVERIFY(window->importButton()->isEnabled());
+    QCOMPARE(contactCount(), 2);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(fixture.app->interchange().importWindow() == nullptr);
+    QCOMPARE(fixture.app->contactList().rowCount(), 2);
+}
+
 QTEST_MAIN(InterchangeTest)
 #include "InterchangeTest.moc"
 
@@ -140,7 +220,7 @@ void InterchangeTest::closingTheWindowHalfWayKeepsAndListsWhatWentIn() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Vardel>\r\n");
     const QByteArray note(200, 'n');
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         file.write("  <VardelItem>\r\n    <callsign>XX" + QByteArray::number(i) +
                    "</callsign>\r\n    <note>" + note +
                    "</note>\r\n    <record>1</record>\r\n  </VardelItem>\r\n");
@@ -160,11 +240,12 @@ void InterchangeTest::closingTheWindowHalfWayKeepsAndListsWhatWentIn() {
     });
     closer.start(0);
     QTest::mouseClick(window->importButton(), Qt::LeftButton);
+    QTRY_VERIFY(!fixture.app->interchange().importRunning());
     closer.stop();
 
     QVERIFY(fixture.app->interchange().importWindow() == nullptr);
     const long long stored = contactCount();
     QVERIFY(stored > 2);
-    QVERIFY(stored < 5002);
+    QVERIFY2(stored < 20002, QByteArray::number(stored));
     QCOMPARE(fixture.app->contactList().rowCount(), static_cast<int>(stored));
 }

@@ -221,6 +221,7 @@ void SearchAfterWritesTest::typedLinesAndImport() {
     QVERIFY(import != nullptr);
     m_fixture->prompts.fileAnswers = {file + ".xml"};
     QTest::mouseClick(import->importButton(), Qt::LeftButton);
+    QTRY_VERIFY(!m_fixture->app->interchange().importRunning());
     QTest::keyClick(import, Qt::Key_Escape);
     QTRY_VERIFY(!m_fixture->app->childWindows().open);
     QCOMPARE(listedRecords(), fileRecordsOfTheControls()); // searched again as the window closed

@@ -87,6 +87,21 @@ private:
 
 } // namespace
 
+std::string_view ImportRow::status() const {
+    return skipped    ? kImportSkipped
+           : imported ? kImportedOkay
+           : notSaved ? kImportNotSaved
+                      : kImportDuplicate;
+}
+
+ImportColour ImportRow::colour() const {
+    return skipped ? kImportSkippedColour : imported ? kImportedOkayColour : kImportDuplicateColour;
+}
+
+std::string ImportRow::statusText() const {
+    return detail.empty() ? std::string(status()) : std::string(status()) + ": " + detail;
+}
+
 std::string CleanImportText(std::string_view text) {
     std::string result(text);
     std::erase(result, '\r');

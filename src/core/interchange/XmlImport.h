@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vardel {
@@ -23,7 +24,9 @@ inline constexpr std::string_view kImportWindowFailure =
     "Cannot open the Vardel(c) v5.00 import record window, program error.";
 // The open-file requester of the import button; the proposed file is FileLocations::exportBaseName.
 inline constexpr std::string_view kImportRequesterTitle = "Import file from";
-inline constexpr std::string_view kImportPatterns = "XML file (*.xml)|*.xml|QSL card file (*.qsl)|*.qsl";
+inline constexpr std::string_view kImportPatterns =
+    "XML file (*.xml)|*.xml|QSL card file (*.qsl)|*.qsl|"
+    "ADIF file (*.adi *.ADI *.adif *.ADIF *.Adif *.adx *.ADX)|*.adi;*.adif;*.adx";
 
 struct ImportColour {
     int red;
@@ -35,6 +38,8 @@ inline constexpr std::string_view kImportDuplicate = "Duplicate";
 inline constexpr std::string_view kImportNotSaved = "Not saved";
 inline constexpr ImportColour kImportedOkayColour{13, 15, 242};
 inline constexpr ImportColour kImportDuplicateColour{248, 34, 34};
+inline constexpr std::string_view kImportSkipped = "Skipped";
+inline constexpr ImportColour kImportSkippedColour{200, 90, 0};
 
 // ImportLogEntries, the steps around building the window: true when no other child window
 // is open (else the refusal is reported); once the window is built, importWindowOpened notes
@@ -46,14 +51,21 @@ void importWindowFailed(Reporter& reporter);
 
 // One row of the import window's list.
 struct ImportRow {
+    ImportRow() = default;
+    ImportRow(std::string callsign_, bool imported_, std::string detail_ = {}, bool skipped_ = false)
+        : callsign(std::move(callsign_)), imported(imported_), detail(std::move(detail_)), skipped(skipped_) {
+    }
+
     std::string callsign;
     bool imported = false; // "Imported okay" in blue, else "Duplicate" in red
+    std::string detail;    // what a duplicate repeats, or why a record was skipped
+    bool skipped = false;  // "Skipped" in orange: the record could not become a contact
     bool notSaved = false; // went in, but its commit failed: "Not saved" in red
 
-    std::string_view status() const {
-        return imported ? kImportedOkay : notSaved ? kImportNotSaved : kImportDuplicate;
-    }
-    ImportColour colour() const { return imported ? kImportedOkayColour : kImportDuplicateColour; }
+    std::string_view status() const;
+    ImportColour colour() const;
+    // The status with its detail, as the list shows it.
+    std::string statusText() const;
     bool operator==(const ImportRow&) const = default;
 };
 

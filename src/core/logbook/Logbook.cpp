@@ -183,6 +183,25 @@ bool Logbook::importStep(ImportJob& job) {
     return more;
 }
 
+ImportStart Logbook::startImport(const std::string& fileName, const ImportOptions& options) {
+    takeInOtherWrites();
+    return StartImport(m_db, &m_store, fileName, options, m_reporter);
+}
+
+bool Logbook::importStep(ImportRun& run) {
+    const bool more = run.step();
+    // Looking for writes still inside the run's transaction costs a pass each step and finds none.
+    if (!more || !run.commitsOnlyAtTheEnd()) {
+        takeInOwnWrites();
+    }
+    return more;
+}
+
+void Logbook::endImport(std::unique_ptr<ImportRun> run) {
+    run.reset();
+    takeInOwnWrites();
+}
+
 bool Logbook::backup(const LocalDateTime& today) {
     return BackupDatabase(m_defaultPath, today, m_reporter);
 }

@@ -4,6 +4,7 @@
 #include "core/contacts/ContactSave.h"
 #include "core/contacts/FormValues.h"
 #include "core/contacts/MultiAddJob.h"
+#include "core/interchange/ImportRun.h"
 #include "core/interchange/XmlImport.h"
 #include "core/search/ContactSearch.h"
 #include "core/store/ContactStore.h"
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +95,13 @@ public:
     ImportJob::Start startImport(const std::string& fileName);
     // One step of the import; memory takes in what the step committed. False once it ended.
     bool importStep(ImportJob& job);
+    // The import of a file of any format (see StartImport), with the contacts in memory for the
+    // duplicate check; run it with importStep() and hand it to endImport() when it has ended or
+    // was cancelled.
+    ImportStart startImport(const std::string& fileName, const ImportOptions& options);
+    bool importStep(ImportRun& run);
+    // Ends the run (the XML import commits what went in as it ends); memory takes in what it left.
+    void endImport(std::unique_ptr<ImportRun> run);
 
     // Copies the default log to today's backup; reported under "BackupDatabase".
     bool backup(const LocalDateTime& today);

@@ -9,6 +9,11 @@
 
 namespace vardel::form {
 
+namespace {
+// Marks the entry that shows a stored value no entry of the list holds.
+constexpr int kExtraEntryRole = Qt::UserRole + 1;
+} // namespace
+
 QLabel* label(QWidget* parent, const QString& caption, int x, int y, int width, int height) {
     auto* text = place(new QLabel(caption, parent), x, y, width, height);
     text->setAlignment(Qt::AlignCenter);
@@ -33,16 +38,25 @@ QComboBox* editableCombo(QWidget* parent) {
     return combo;
 }
 
+// A stored value that no entry of a pick list holds (an imported mode, a band of an older list) is
+// shown as one extra entry at the end, so saving the contact without touching it keeps it.
 void choosePick(QComboBox* combo, const std::string& text) {
+    const int last = combo->count() - 1;
+    if (last >= 0 && combo->itemData(last, kExtraEntryRole).toBool()) {
+        combo->removeItem(last);
+    }
     if (text.empty()) {
         combo->setCurrentIndex(-1);
         return;
     }
-    const int index =
-        combo->findText(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0) {
-        combo->setCurrentIndex(index);
+    const QString wanted = QString::fromStdString(text);
+    int index = combo->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        combo->addItem(wanted);
+        index = combo->count() - 1;
+        combo->setItemData(index, true, kExtraEntryRole);
     }
+    combo->setCurrentIndex(index);
 }
 
 std::string chosenText(const QComboBox* combo) {

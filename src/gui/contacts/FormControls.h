@@ -31,8 +31,8 @@ QLabel* label(QWidget* parent, const QString& caption, int x, int y, int width, 
 QComboBox* pickOnlyCombo(QWidget* parent);
 QComboBox* editableCombo(QWidget* parent);
 
-// A pick-only list chooses the entry with exactly this text, keeps its choice for a text it does
-// not hold and chooses nothing for an empty text.
+// A pick-only list chooses the entry with exactly this text, chooses nothing for an empty text, and
+// shows a text it does not hold as an extra entry at its end (replacing the previous extra one).
 void choosePick(QComboBox* combo, const std::string& text);
 // The chosen entry's text; empty when nothing is chosen.
 std::string chosenText(const QComboBox* combo);

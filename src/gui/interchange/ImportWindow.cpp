@@ -3,16 +3,18 @@
 #include "gui/shell/WindowParts.h"
 #include "gui/store/ImageSet.h"
 
+#include <QCheckBox>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
 namespace vardel {
 
 ImportWindow::ImportWindow(QWidget* mainWindow, const ImageSet& images)
-    : ChildWindow(WindowId::Import, mainWindow, QSize(300, 575)),
+    : ChildWindow(WindowId::Import, mainWindow, QSize(300, 670)),
       m_list(addTwoColumnList(this, "ImportList", QStringLiteral("Imported contacts"), {15, 15, 270, 475},
                               {QStringLiteral("Callsign"), QStringLiteral("Status")}, 100, 166,
                               QAbstractItemView::ExtendedSelection)) {
@@ -45,6 +47,38 @@ ImportWindow::ImportWindow(QWidget* mainWindow, const ImageSet& images)
     m_close = addFramedButton(this, {240, 500, 55, 68}, "ImportCloseButton", QStringLiteral("Close"),
                               images.icon(36), {248, 515, 40, 40});
     connect(m_close, &QToolButton::clicked, this, &QWidget::close);
+
+    addFrame(this, {5, 573, 290, 92});
+    m_importDuplicates = new QCheckBox(QStringLiteral("Import duplicates too"), this);
+    m_importDuplicates->setObjectName(QStringLiteral("ImportDuplicatesBox"));
+    m_importDuplicates->setGeometry(15, 580, 270, 20);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ImportProgress"));
+    m_progress->setAccessibleName(QStringLiteral("Bytes read of the file"));
+    m_progress->setGeometry(15, 605, 200, 22);
+    m_progress->setRange(0, 1000);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_cancel = new QToolButton(this);
+    m_cancel->setObjectName(QStringLiteral("ImportCancelButton"));
+    m_cancel->setText(QStringLiteral("Cancel"));
+    m_cancel->setAccessibleName(QStringLiteral("Cancel"));
+    m_cancel->setGeometry(222, 603, 63, 26);
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("ImportSummary"));
+    m_summary->setGeometry(15, 630, 270, 32);
+    m_summary->setWordWrap(true);
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont summaryFont = m_summary->font();
+    summaryFont.setPointSize(8);
+    m_summary->setFont(summaryFont);
+    setRunning(false);
+}
+
+void ImportWindow::setRunning(bool running) {
+    m_import->setEnabled(!running);
+    m_importDuplicates->setEnabled(!running);
+    m_cancel->setEnabled(running);
 }
 
 } // namespace vardel

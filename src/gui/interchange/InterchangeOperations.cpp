@@ -1,6 +1,7 @@
 #include "gui/interchange/InterchangeOperations.h"
 
 #include "core/base/Reporter.h"
+#include "core/interchange/ImportRun.h"
 #include "core/interchange/XmlExport.h"
 #include "core/interchange/XmlImport.h"
 #include "core/logbook/Logbook.h"
@@ -13,8 +14,12 @@
 #include "gui/store/ContactList.h"
 #include "gui/store/ContactListModel.h"
 
-#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -36,6 +41,10 @@ QStringList requesterFilters(std::string_view patterns) {
 
 InterchangeOperations::InterchangeOperations(Context context, QObject* parent)
     : QObject(parent), m_context(std::move(context)) {
+}
+
+InterchangeOperations::~InterchangeOperations() {
+    qDeleteAll(m_pendingRows);
 }
 
 void InterchangeOperations::exportLogEntries() {
@@ -77,6 +86,7 @@ void InterchangeOperations::importLogEntries() {
     m_context.host.adopt(window, kImportWindowName);
     importWindowOpened(m_context.childWindows, m_context.reporter);
     connect(window->importButton(), &QToolButton::clicked, this, &InterchangeOperations::runImportJob);
+    connect(window->cancelButton(), &QToolButton::clicked, this, &InterchangeOperations::cancelImport);
     connect(window->helpButton(), &QToolButton::clicked, this, [this] { m_context.showHelp(); });
     m_context.host.show(window, 10);
     window->activateWindow();
@@ -84,49 +94,96 @@ void InterchangeOperations::importLogEntries() {
 }
 
 void InterchangeOperations::runImportJob() {
-    if (!m_importWindow) {
+    if (!m_importWindow || m_importRun) {
         return;
     }
     const QString chosen = m_context.prompts.openFile(
         m_importWindow, toQString(kImportRequesterTitle),
         QString::fromStdString(m_context.locations.exportBaseName), requesterFilters(kImportPatterns));
-    ImportJob::Start start = m_context.logbook.startImport(chosen.toStdString());
+    const ImportOptions options{m_importWindow->importDuplicates()->isChecked(),
+                                m_context.locations.temporaryFolder};
+    ImportStart start = m_context.logbook.startImport(chosen.toStdString(), options);
     if (start.outcome != ImportOutcome::Imported) {
         return;
     }
-    ImportJob& job = *start.job;
-    QTreeWidget* list = m_importWindow->list();
-    list->clear();
-    m_importWindow->importButton()->setEnabled(false);
-    // The file is read a piece at a time, and the window is repainted between pieces, so a
-    // large import shows its progress.
-    bool more = true;
-    while (more) {
-        more = m_context.logbook.importStep(job);
-        m_context.list.followLogbook();
-        for (const ImportRow& row : job.takeRows()) {
-            auto* item =
-                new QTreeWidgetItem(list, {QString::fromStdString(row.callsign), toQString(row.status())});
-            const ImportColour colour = row.colour();
-            item->setForeground(1, QColor(colour.red, colour.green, colour.blue));
-        }
-        m_importWindow->processedCount()->setText(QString::number(job.processed()));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (!m_importWindow) {
-            // Closed half-way: what went in so far is stored now, after the closing's search,
-            // so the list is searched again to show it.
-            const bool changed = job.listNeedsRefresh();
-            start.job.reset();
-            if (changed) {
-                m_context.host.searchAgain();
-            }
-            return;
-        }
+    m_importRun = std::move(start.run);
+    m_importWindow->list()->clear();
+    m_listFilled.invalidate();
+    m_importWindow->summary()->clear();
+    m_importWindow->progress()->setValue(0);
+    m_importWindow->setRunning(true);
+    QTimer::singleShot(0, this, &InterchangeOperations::importSlice);
+}
+
+void InterchangeOperations::cancelImport() {
+    if (m_importRun) {
+        m_importRun->cancel();
     }
-    if (job.listNeedsRefresh()) {
+}
+
+// The file is read a slice at a time between turns of the event loop, so the window repaints,
+// shows its progress and takes the Cancel while a large file goes in.
+void InterchangeOperations::importSlice() {
+    if (!m_importRun) {
+        return;
+    }
+    if (!m_importWindow || !m_importWindow->isVisible()) {
+        finishImport(true);
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    bool more = true;
+    for (int steps = 0; more && steps < kImportSliceSteps && clock.elapsed() < kImportSliceMs; ++steps) {
+        more = m_context.logbook.importStep(*m_importRun);
+    }
+    m_context.list.followLogbook();
+    for (const ImportRow& row : m_importRun->takeRows()) {
+        auto* item = new QTreeWidgetItem(
+            {QString::fromStdString(row.callsign), QString::fromStdString(row.statusText())});
+        const ImportColour colour = row.colour();
+        item->setForeground(1, QColor(colour.red, colour.green, colour.blue));
+        m_pendingRows.append(item);
+    }
+    // The list lays out all its rows again for every batch it takes, so it takes them in batches
+    // of a fraction of a second rather than every slice.
+    if (!more || !m_listFilled.isValid() || m_listFilled.elapsed() >= kImportListFillMs) {
+        m_importWindow->list()->addTopLevelItems(m_pendingRows);
+        m_pendingRows.clear();
+        m_listFilled.start();
+    }
+    m_importWindow->processedCount()->setText(QString::number(m_importRun->processed()));
+    const std::uint64_t size = m_importRun->fileSize();
+    m_importWindow->progress()->setValue(
+        size == 0 ? 1000
+                  : static_cast<int>(std::min<std::uint64_t>(1000, m_importRun->bytesRead() * 1000 / size)));
+    if (more) {
+        QTimer::singleShot(0, this, &InterchangeOperations::importSlice);
+        return;
+    }
+    finishImport(false);
+}
+
+void InterchangeOperations::finishImport(bool windowClosed) {
+    qDeleteAll(m_pendingRows);
+    m_pendingRows.clear();
+    const bool changed = m_importRun->listNeedsRefresh();
+    const QString summary = QString::fromStdString(m_importRun->summary());
+    m_context.logbook.endImport(std::move(m_importRun));
+    m_context.list.followLogbook();
+    if (windowClosed) {
+        // Closed half-way: the closing's search came before the commit, so the list is searched again.
+        if (changed) {
+            m_context.host.searchAgain();
+        }
+        return;
+    }
+    if (changed) {
         m_context.childWindows.listNeedsRefresh = true;
     }
-    m_importWindow->importButton()->setEnabled(true);
+    m_importWindow->progress()->setValue(1000);
+    m_importWindow->summary()->setText(summary);
+    m_importWindow->setRunning(false);
 }
 
 } // namespace vardel

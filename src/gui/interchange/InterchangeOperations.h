@@ -1,15 +1,21 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 #include "gui/interchange/ImportWindow.h"
+
+class QTreeWidgetItem;
 
 namespace vardel {
 
 class ChildWindowHost;
+class ImportRun;
 class ContactList;
 class Logbook;
 class ImageSet;
@@ -36,16 +42,29 @@ public:
     };
 
     explicit InterchangeOperations(Context context, QObject* parent = nullptr);
+    ~InterchangeOperations() override;
 
     void exportLogEntries();
     void exportQslCard();
     void importLogEntries();
     void runImportJob();
+    void cancelImport();
     ImportWindow* importWindow() const { return m_importWindow; }
+    bool importRunning() const { return m_importRun != nullptr; }
 
 private:
+    // The longest the window waits between repaints while an import runs.
+    static constexpr int kImportSliceMs = 50;
+    static constexpr int kImportSliceSteps = 4;
+    static constexpr int kImportListFillMs = 500;
+    void importSlice();
+    void finishImport(bool windowClosed);
+
     Context m_context;
     QPointer<ImportWindow> m_importWindow;
+    std::unique_ptr<ImportRun> m_importRun;
+    QList<QTreeWidgetItem*> m_pendingRows; // read, not yet in the list
+    QElapsedTimer m_listFilled;
 };
 
 } // namespace vardel
