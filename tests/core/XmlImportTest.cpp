@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace vardel;
 using namespace vardel::testing;
 
@@ -183,8 +185,11 @@ TEST_F(XmlImport, ACancelledRequesterIsReported) {
                                     "Nothing to do, user cancelled the Vardel(c) v5.00 import process."}}));
 }
 
+// A FIFO is refused at once: waiting for a writer would hang the window.
 TEST_F(XmlImport, AFileThatCannotBeLoadedIsReported) {
-    for (const std::string& name : {folder.file("missing.xml"), folder.path().string()}) {
+    ASSERT_EQ(::mkfifo(folder.file("fifo.xml").c_str(), 0600), 0);
+    for (const std::string& name :
+         {folder.file("missing.xml"), folder.path().string(), folder.file("fifo.xml")}) {
         reporter.reports.clear();
         const ImportResult result = RunImportJob(db, name, reporter);
         EXPECT_EQ(result.outcome, ImportOutcome::CouldNotLoad) << name;

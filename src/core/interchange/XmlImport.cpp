@@ -27,7 +27,7 @@ constexpr std::string_view kCouldNotLoad = "Could not load the Vardel(c) v5.00 X
 constexpr std::string_view kNotSaved =
     "The imported Vardel(c) v5.00 contacts could not be saved to the database.";
 
-constexpr std::size_t kReadBytes = 64 * 1024;
+constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
 
 using ColumnMask = std::uint32_t;
 static_assert(kContactTextCount <= 32);
@@ -280,14 +280,13 @@ struct ImportJob::Impl {
     }
 
     bool openFile(const std::string& fileName) {
-        fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
+        // O_NONBLOCK: a FIFO chosen by mistake is refused below instead of waiting for a writer.
+        fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             return false;
         }
-        struct stat info {};
-        if (::fstat(fd, &info) == 0) {
-            fileSize = static_cast<std::uint64_t>(info.st_size);
-        }
+        fileSize = static_cast<std::uint64_t>(info.st_size);
         parser = XML_ParserCreate(nullptr);
         if (parser == nullptr) {
             return false;
@@ -343,7 +342,7 @@ struct ImportJob::Impl {
                std::to_string(XML_GetCurrentColumnNumber(parser) + 1);
     }
 
-    void stop(std::string reason) {
+    void stop(const std::string& reason) {
         if (stopped) {
             return;
         }

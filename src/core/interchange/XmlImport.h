@@ -111,11 +111,11 @@ public:
     std::uint64_t bytesRead() const;
     std::uint64_t fileSize() const;
 
-    static constexpr std::size_t kStepBytes = 256 * 1024;
+    static constexpr std::size_t kStepBytes = std::size_t{256} * 1024;
     // Deeper elements end the walk as a parse error would; the program's files are 3 deep.
     static constexpr int kMaxDepth = 256;
     // A longer value fails its contact rather than growing without bound.
-    static constexpr std::size_t kMaxValueBytes = 1024 * 1024;
+    static constexpr std::size_t kMaxValueBytes = std::size_t{1024} * 1024;
 
 private:
     struct Impl;

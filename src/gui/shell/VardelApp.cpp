@@ -16,6 +16,7 @@
 #include "gui/search/SearchControls.h"
 #include "gui/shell/ChildWindow.h"
 #include "gui/shell/ChildWindowHost.h"
+#include "gui/shell/EndSignals.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/QtText.h"
@@ -181,6 +182,7 @@ void VardelApp::connectMainWindow() {
             [this](Slot slot) { m_dispatcher.run(slot); });
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this, &VardelApp::requestQuit);
     m_dispatcher.setSlotHandler(Slot::ExitVardel, [this] { requestQuit(); });
+    connect(new EndSignals(this), &EndSignals::endRequested, this, &VardelApp::requestQuit);
     m_dispatcher.setSlotHandler(Slot::TagEntries, [this] { m_contactList->tagAllRows(); });
     m_dispatcher.setSlotHandler(Slot::ExpandColumns, [this] { m_contactList->expandAllColumns(); });
     connect(m_contactList, &ContactList::rowDoubleClicked, this,
