@@ -2,21 +2,16 @@
 
 #include "core/base/TextHelpers.h"
 #include "core/search/SearchQuery.h"
+#include "support/ChildProcess.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <set>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace vardel;
 using namespace vardel::testing;
@@ -84,32 +79,6 @@ ContactRecord typedContact(std::string callsign) {
     contact[F::Callsign] = std::move(callsign);
     contact[F::Date] = "01/02/2009";
     return contact;
-}
-
-// Runs `job` in a child process whose files may not grow beyond `limitBytes`; a write past it
-// fails with EFBIG instead of killing the process. The child's number comes back.
-long long RunWithFileSizeLimit(rlim_t limitBytes, const std::function<long long()>& job) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
-        return -1;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{limitBytes, limitBytes};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        const long long answer = job();
-        const ssize_t written = ::write(pipeEnds[1], &answer, sizeof answer);
-        ::_exit(written == sizeof answer ? 0 : 1);
-    }
-    ::close(pipeEnds[1]);
-    long long answer = -1;
-    const ssize_t got = ::read(pipeEnds[0], &answer, sizeof answer);
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return got == sizeof answer && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? answer : -2;
 }
 
 std::string importFile(int contacts) {
@@ -200,20 +169,27 @@ TEST(Logbook, AddManyAnnouncesEachContactOnlyOnceItIsInTheFile) {
     }
 }
 
+// What a child under a full disk checks: 0 when what it was told equals the file and memory.
+enum DiskFullCheck { kMatches = 0, kToldOtherThanTheFile = 1, kMemoryDiffers = 2, kNothingFailed = 3 };
+
 TEST(Logbook, CountsEqualTheFileWhenTheDiskFillsDuringAddMany) {
     LogbookFixture log;
     const std::vector<std::string> lines = typedLines(20'000, "FULL");
     const auto size = std::filesystem::file_size(log.path);
-    // The child reports what it was told was added, after checking that memory holds exactly that.
-    const long long added = RunWithFileSizeLimit(size + 200'000, [&] {
+    const int check = RunInChild(ChildConditions::fullDisk(size + 200'000), [&] {
         const MultiAddOutcome outcome = log.logbook.addMany(lines, false, {});
-        const bool memoryMatches = log.logbook.contacts().size() == outcome.added.size() &&
-                                   outcome.added.size() + outcome.unsavedLines.size() == lines.size();
-        return memoryMatches && outcome.commitFailed ? static_cast<long long>(outcome.added.size()) : -3;
+        if (!outcome.commitFailed) {
+            return kNothingFailed;
+        }
+        if (static_cast<long long>(outcome.added.size()) != log.storedCount() ||
+            outcome.added.size() + outcome.unsavedLines.size() != lines.size()) {
+            return kToldOtherThanTheFile;
+        }
+        return log.logbook.contacts().size() == outcome.added.size() ? kMatches : kMemoryDiffers;
     });
-    ASSERT_GE(added, 0);
-    EXPECT_LT(added, 20'000);
-    EXPECT_EQ(log.storedCount(), added);
+    EXPECT_EQ(check, kMatches);
+    EXPECT_GT(log.storedCount(), 0);
+    EXPECT_LT(log.storedCount(), 20'000);
 }
 
 TEST(Logbook, AFailedImportCommitShowsNothingImported) {
@@ -240,15 +216,20 @@ TEST(Logbook, ImportRowsEqualTheFileWhenTheDiskFills) {
     const std::string file = log.folder.file("in.xml");
     std::ofstream(file) << importFile(20'000);
     const auto size = std::filesystem::file_size(log.path);
-    const long long shown = RunWithFileSizeLimit(size + 1'000'000, [&] {
+    const int check = RunInChild(ChildConditions::fullDisk(size + 1'000'000), [&] {
         const FinishedImport run = runImport(log.logbook, file);
-        const long long okay = shownImported(run.rows);
-        return okay == run.imported && log.logbook.contacts().size() == static_cast<std::size_t>(okay) ? okay
-                                                                                                       : -3;
+        const long long shown = shownImported(run.rows);
+        if (shown == 20'000) {
+            return kNothingFailed;
+        }
+        if (shown != run.imported || shown != log.storedCount()) {
+            return kToldOtherThanTheFile;
+        }
+        return log.logbook.contacts().size() == static_cast<std::size_t>(shown) ? kMatches : kMemoryDiffers;
     });
-    ASSERT_GE(shown, 0);
-    EXPECT_LT(shown, 20'000);
-    EXPECT_EQ(log.storedCount(), shown);
+    EXPECT_EQ(check, kMatches);
+    EXPECT_GT(log.storedCount(), 0);
+    EXPECT_LT(log.storedCount(), 20'000);
 }
 
 TEST(Logbook, AnEditKeepsTheStoredTextOfWhatTheUserLeftAlone) {

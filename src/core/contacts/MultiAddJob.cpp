@@ -6,6 +6,7 @@
 #include "core/contacts/MultiAdd.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace vardel {
@@ -36,6 +37,11 @@ MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lin
     std::vector<ContactRecord> pending;
     std::vector<std::size_t> pendingLines;
     std::string refusal;
+    // Prepared once: a job of many lines spends its time writing, not parsing statements.
+    Statement savepoint = db.query("SAVEPOINT multiadd");
+    Statement release = db.query("RELEASE multiadd");
+    Statement rollBack = db.query("ROLLBACK TO multiadd");
+    Statement insert = db.query(BuildInsertStatement(ContactRecord{}).boundText);
 
     const auto commitBatch = [&] {
         if (!batch || !batch->commit()) {
@@ -44,7 +50,8 @@ MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lin
             return false;
         }
         batch.reset();
-        outcome.added.insert(outcome.added.end(), pending.begin(), pending.end());
+        outcome.added.insert(outcome.added.end(), std::make_move_iterator(pending.begin()),
+                             std::make_move_iterator(pending.end()));
         if (committed) {
             committed(std::span<const ContactRecord>(outcome.added).last(pending.size()));
         }
@@ -68,9 +75,8 @@ MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lin
         if (!batch) {
             batch.emplace(db);
         }
-        db.execute("SAVEPOINT multiadd");
-        const SaveStatement insert = BuildInsertStatement(*contact);
-        if (!db.execute(insert.boundText, insert.values)) {
+        savepoint.execute({});
+        if (!insert.execute(BuildInsertStatement(*contact).values)) {
             reporter.error(kModule, db.lastError());
             outcome.unsavedLines.push_back(line);
             if (!db.inTransaction()) {
@@ -80,11 +86,11 @@ MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lin
                 outcome.commitFailed = true;
                 break;
             }
-            db.execute("ROLLBACK TO multiadd");
-            db.execute("RELEASE multiadd");
+            rollBack.execute({});
+            release.execute({});
             continue;
         }
-        db.execute("RELEASE multiadd");
+        release.execute({});
         ContactRecord added = *contact;
         added.record = DatabaseLastInsertRowId(db, reporter);
         pending.push_back(std::move(added));

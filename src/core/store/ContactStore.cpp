@@ -614,7 +614,13 @@ bool ContactStore::sync(Database& db) {
     if (!db.execute("DELETE FROM temp.vardel_store_touched")) {
         m_stale = true;
     }
-    return applyRecords(db, records);
+    // One read transaction for all the rows: the file is locked once, not once per row.
+    const bool reading = db.execute("BEGIN");
+    const bool changed = applyRecords(db, records);
+    if (reading && !db.execute("COMMIT")) {
+        db.execute("ROLLBACK");
+    }
+    return changed;
 }
 
 ContactStore::Slot ContactStore::refresh(Database& db, std::string_view record) {
