@@ -12,17 +12,19 @@
 using namespace vardel;
 
 TEST(BuiltInLists, ListsHaveTheirLengthsAndAnchorEntries) {
-    EXPECT_EQ(ModeList.size(), 71u);
+    EXPECT_EQ(ModeList.size(), 100u);
     EXPECT_EQ(ModeList.front(), "AM");
     EXPECT_EQ(ModeList[5], "CHIP128");
     EXPECT_EQ(ModeList[64], "THRB"); // the list keeps its own order, not the alphabet's
     EXPECT_EQ(ModeList[65], "THOR");
-    EXPECT_EQ(ModeList.back(), "WSPR");
+    EXPECT_EQ(ModeList[70], "WSPR");
+    EXPECT_EQ(ModeList[71], "FT8");
 
-    EXPECT_EQ(BandList.size(), 26u);
-    EXPECT_EQ(BandList.front(), "160 Metres");
-    EXPECT_EQ(BandList[12], "1.25 Metres");
-    EXPECT_EQ(BandList[13], "70 Centimetres");
+    EXPECT_EQ(BandList.size(), 32u);
+    EXPECT_EQ(BandList.front(), "2190 Metres");
+    EXPECT_EQ(BandList[3], "160 Metres");
+    EXPECT_EQ(BandList[18], "1.25 Metres");
+    EXPECT_EQ(BandList[19], "70 Centimetres");
     EXPECT_EQ(BandList.back(), "1 Millimetres");
 
     EXPECT_EQ(CountryList.size(), 243u);
