@@ -10,6 +10,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth openbox xdotool imagemagick famfamfam-flag-png
     fonts-dejavu-core fonts-liberation
+    hamradio-files
 )
 
 missing=()
