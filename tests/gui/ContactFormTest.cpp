@@ -4,6 +4,7 @@
 #include "core/store/Database.h"
 #include "core/store/Schema.h"
 #include "gui/contacts/ContactEditing.h"
+#include "gui/contacts/FormAids.h"
 #include "gui/contacts/FormControls.h"
 #include "gui/contacts/TickedDateTimeField.h"
 #include "gui/shell/ChildWindowHost.h"
@@ -176,7 +177,7 @@ void ContactFormTest::addFormOpensWithItsControlsListsAndPresets() {
     QPointer<ContactForm> form = fixture.app->contactEditing().form();
     QVERIFY(form);
     QVERIFY(form->isVisible());
-    QCOMPARE(form->size(), QSize(506, 551));
+    QCOMPARE(form->size(), QSize(506, 551 + FormAids::kStripHeight)); // the aids strip beneath the buttons
     QCOMPARE(form->windowTitle(), QStringLiteral("Add a new Vardel(c) v5.00 entry to the database."));
     QCOMPARE(statusMessage(fixture),
              QStringLiteral("Info: Add a new Vardel(c) v5.00 entry to the database."));
@@ -223,8 +224,8 @@ void ContactFormTest::addFormOpensWithItsControlsListsAndPresets() {
         const char* name;
         int count;
         QString chosen;
-    } lists[] = {{"ModeCombo", 71, "(none)"},
-                 {"BandCombo", 26, "(none)"},
+    } lists[] = {{"ModeCombo", 100, "(none)"},
+                 {"BandCombo", 32, "(none)"},
                  {"CountryCombo", 243, "United Kingdom"},
                  {"ReadabilityCombo", 5, "1"},
                  {"StrengthCombo", 9, "1"},

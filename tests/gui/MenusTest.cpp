@@ -75,9 +75,9 @@ void MenusTest::menusShowTheirItemsInOrder() {
 
     // The options show no shortcut and no image, only their check marks.
     const QList<QAction*> options = menuTitled(window, QStringLiteral("Options"))->actions();
-    QCOMPARE(actionTexts(options),
-             (QStringList{"Form fading on or off.", "Save entry messages on or off.",
-                          "Snap to screen on or off.", "Titlebar clock on or off.", "Tooltips on or off."}));
+    QCOMPARE(actionTexts(options), (QStringList{"Form fading on or off.", "Save entry messages on or off.",
+                                                "Snap to screen on or off.", "Titlebar clock on or off.",
+                                                "Tooltips on or off.", "Log times in UTC on or off."}));
     for (const QAction* option : options) {
         QVERIFY(option->isCheckable() && option->isChecked() && option->icon().isNull());
     }

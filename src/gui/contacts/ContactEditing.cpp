@@ -10,6 +10,7 @@
 #include "core/shell/Reporter.h"
 #include "core/store/ListColumns.h"
 #include "gui/contacts/ContactForm.h"
+#include "gui/contacts/FormAids.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/CommandDispatcher.h"
 #include "gui/shell/Prompts.h"
@@ -84,6 +85,7 @@ void ContactEditing::open(FormMode mode) {
         loadSelectedContact(*form, mode);
         break;
     }
+    new FormAids(*form, mode, {m_needs.aids, m_needs.list.store(), m_needs.operatorLocation, m_needs.clock});
     m_needs.host.show(form, kFadeInStep);
     m_needs.reporter.info(info.module, info.title);
     form->activateWindow();

@@ -21,6 +21,7 @@ class Prompts;
 class Reporter;
 struct ChildWindowState;
 struct ContactRecord;
+struct FormAidsShared;
 struct ProgramOptions;
 
 // Adding, editing and duplicating contacts in the contact form: opening the form for its mode,
@@ -39,7 +40,10 @@ public:
         ContactList& list;
         const ProgramOptions& options;
         const ImageSet& images;
+        // The clock of logged times: local, or UTC when the operator chose it.
         const Clock& clock;
+        FormAidsShared& aids;
+        const QLineEdit* operatorLocation;
     };
 
     explicit ContactEditing(Needs needs, QObject* parent = nullptr);

@@ -49,6 +49,8 @@ public:
     FormValues values() const;
 
     QLineEdit* callsignField() const { return m_callsign; }
+    // The pick list or editable combo of frequency, mode, band or country; null for other fields.
+    QComboBox* choiceField(ContactField field) const;
     QString recordNumber() const;
 
 signals:

@@ -29,6 +29,8 @@ public:
     QTableView* view() const { return m_view; }
     ContactListModel& model() const { return *m_model; }
     int rowCount() const;
+    // Every contact of the log in memory, up to date with the writes made through this list.
+    const ContactStore& store() const { return m_store; }
     // The record number a row shows, and the row that shows a record number (-1 for none).
     std::string recordOf(int row) const;
     int rowOfRecord(const std::string& record) const;
