@@ -2,11 +2,11 @@
 // at 100k and 1M contacts.
 #include "BenchLogs.h"
 
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
 #include "core/interchange/AdifExport.h"
 #include "core/interchange/XmlExport.h"
 #include "core/interchange/XmlImport.h"
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
 #include "core/store/Schema.h"
 
 #include <benchmark/benchmark.h>

@@ -3,11 +3,11 @@
 // Before timing, each search's contacts and order from memory are checked against SQLite's.
 #include "BenchLogs.h"
 
+#include "core/base/Database.h"
 #include "core/search/ContactSearch.h"
 #include "core/search/SearchQuery.h"
 #include "core/store/ContactRecord.h"
 #include "core/store/ContactStore.h"
-#include "core/store/Database.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 #include "LogGenerator.h"
 
-#include "core/shell/Reporter.h"
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
 #include "core/store/BuiltInLists.h"
 #include "core/store/ContactRecord.h"
-#include "core/store/Database.h"
 #include "core/store/Schema.h"
 
 #include <array>

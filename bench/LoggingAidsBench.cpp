@@ -1,19 +1,20 @@
 // The form's aids at the sizes they meet: reading the country file and MASTER.SCP as start-up does,
 // resolving a callsign (per call, over 1M random callsigns), and what one keystroke in the callsign
-// field costs on a 1M-contact log (worked-before and check-partial), plus rebuilding the
-// worked-before index after a write.
+// field costs on logs of 10k and 1M contacts (worked-before and check-partial), plus rebuilding
+// the worked-before index after a write.
 #include "BenchLogs.h"
 
+#include "core/base/Database.h"
 #include "core/contacts/CountryFile.h"
 #include "core/contacts/LoggingAids.h"
 #include "core/contacts/WorkedBefore.h"
 #include "core/store/ContactStore.h"
-#include "core/store/Database.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -104,11 +105,12 @@ struct LoadedLog {
     WorkedBeforeIndex worked;
 };
 
-LoadedLog& loadedLog() {
-    static std::unique_ptr<LoadedLog> log;
+LoadedLog& loadedLog(int contacts) {
+    static std::map<int, std::unique_ptr<LoadedLog>> logs;
+    std::unique_ptr<LoadedLog>& log = logs[contacts];
     if (!log) {
         log = std::make_unique<LoadedLog>();
-        log->db = Database::open(bench::benchLog(1'000'000));
+        log->db = Database::open(bench::benchLog(contacts));
         log->store.load(log->db);
         log->worked.update(log->store);
     }
@@ -117,8 +119,8 @@ LoadedLog& loadedLog() {
 
 // Typing a callsign the log holds, one character per keystroke: each keystroke asks worked-before
 // and check-partial, as the form does.
-void BM_KeystrokeOnMillionContacts(benchmark::State& state) {
-    LoadedLog& log = loadedLog();
+void BM_Keystroke(benchmark::State& state) {
+    LoadedLog& log = loadedLog(static_cast<int>(state.range(0)));
     const std::string call = log.worked.callsigns().at(log.worked.callsigns().size() / 2);
     const std::vector<std::string>& known = aidsData().knownCalls;
     std::size_t typed = 1;
@@ -135,8 +137,8 @@ void BM_KeystrokeOnMillionContacts(benchmark::State& state) {
 }
 
 // After a write the index is built again once, at the next keystroke.
-void BM_RebuildWorkedBeforeOnMillionContacts(benchmark::State& state) {
-    LoadedLog& log = loadedLog();
+void BM_RebuildWorkedBefore(benchmark::State& state) {
+    LoadedLog& log = loadedLog(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         WorkedBeforeIndex fresh;
         fresh.update(log.store);
@@ -148,10 +150,12 @@ void BM_RebuildWorkedBeforeOnMillionContacts(benchmark::State& state) {
 
 BENCHMARK(BM_LoadCountryFileAndCallsigns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolveCallsign)->Iterations(1'000'000)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_KeystrokeOnMillionContacts)
+BENCHMARK(BM_Keystroke)
+    ->Arg(10'000)
+    ->Arg(1'000'000)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RebuildWorkedBeforeOnMillionContacts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildWorkedBefore)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

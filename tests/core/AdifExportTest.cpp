@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 using namespace vardel;
@@ -111,10 +113,34 @@ TEST_F(AdifExport, AnEmptyTableGivesTheHeaderAndAnEmptyLine) {
     EXPECT_TRUE(reporter.reports.empty());
 }
 
-TEST_F(AdifExport, AFailingContactQueryLeavesTheHeaderOnly) {
+// A query that cannot start, and one that fails half-way through the contacts: either way
+// the failure is reported as the XML export reports it and the older file stays.
+TEST_F(AdifExport, AFailingContactQueryKeepsTheOldFile) {
+    writeBytes(folder.file("log.Adif"), "last week's export");
+    for (int i = 0; i < 500; ++i) {
+        addContact(db, sampleContact("XX" + std::to_string(i)));
+    }
+    const std::vector<Report> failed{
+        {StatusKind::Error, "ExportLogEntriesAdif", "The database query has failed to retrieve any data."}};
+
+    // Interrupts the connection a few thousand steps in, well after the first contacts.
+    int calls = 0;
+    sqlite3_progress_handler(
+        db.handle(), 1000, [](void* counter) { return ++*static_cast<int*>(counter) > 3 ? 1 : 0; }, &calls);
+    ExportResult result = ExportLogEntriesAdif(db, folder.file("log"), reporter);
+    sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+    EXPECT_GT(calls, 3);
+    EXPECT_EQ(result.outcome, ExportOutcome::QueryFailed);
+    EXPECT_EQ(result.contacts, 0);
+    EXPECT_EQ(reporter.reports, failed);
+
+    reporter.reports.clear();
     ASSERT_TRUE(db.update("DROP TABLE vardel"));
-    EXPECT_EQ(exportFile(), kHeader);
-    EXPECT_TRUE(reporter.reports.empty());
+    result = ExportLogEntriesAdif(db, folder.file("log"), reporter);
+    EXPECT_EQ(result.outcome, ExportOutcome::QueryFailed);
+    EXPECT_EQ(reporter.reports, failed);
+    EXPECT_EQ(readBytes(folder.file("log.Adif")), "last week's export");
+    EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string>{"log.Adif", "log.db"}));
 }
 
 TEST_F(AdifExport, AddsTheExtensionOnlyWhenItIsNotAdif) {

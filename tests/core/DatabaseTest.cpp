@@ -1,4 +1,4 @@
-#include "core/store/Database.h"
+#include "core/base/Database.h"
 
 #include <gtest/gtest.h>
 

@@ -28,7 +28,7 @@ TEST(Maintenance, BackupIsAWorkingCopyNamedAfterTheWeekday) {
     Statement count = copy.query("SELECT COUNT(*) FROM vardel");
     ASSERT_TRUE(count.next());
     EXPECT_EQ(count.integer(0), 2);
-    EXPECT_FALSE(std::filesystem::exists(file + ".Mon.part"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(log.folder.path()), {}), 2); // nothing beside
 }
 
 TEST(Maintenance, AFailedBackupSaysSoAndKeepsTheOldCopy) {
@@ -41,6 +41,36 @@ TEST(Maintenance, AFailedBackupSaysSoAndKeepsTheOldCopy) {
     EXPECT_EQ(log.reporter.errors()[0].message,
               file + " could not be backed up to disk, disk or program error.");
     EXPECT_TRUE(std::filesystem::is_directory(file + ".Tue"));
+}
+
+// The source is opened for reading only: a log that was moved away, deleted or replaced by
+// something else is never created or copied over last week's good copy.
+TEST(Maintenance, AMissingOrUnreadableLogIsNotBackedUp) {
+    const LocalDateTime tuesday{2026, 12, 15, 2, 10, 0, 0};
+    for (const std::string problem : {"missing", "empty", "junk", "folder"}) {
+        TempFolder folder;
+        const std::string file = folder.file("log.Zep");
+        if (problem == "empty") {
+            std::ofstream{file};
+        } else if (problem == "junk") {
+            std::ofstream(file) << std::string(5000, 'j');
+        } else if (problem == "folder") {
+            std::filesystem::create_directory(file);
+        }
+        std::ofstream(file + ".Tue") << "last week's copy";
+        RecordingReporter reporter;
+        EXPECT_FALSE(BackupDatabase(file, tuesday, reporter)) << problem;
+        EXPECT_EQ(reporter.reports, (std::vector<Report>{{StatusKind::Error, "BackupDatabase",
+                                                          file + " could not be backed up to disk, disk or "
+                                                                 "program error."}}))
+            << problem;
+        std::ifstream copy(file + ".Tue");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "last week's copy") << problem;
+        EXPECT_EQ(std::filesystem::exists(file), problem != "missing") << problem;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}),
+                  problem == "missing" ? 1 : 2)
+            << problem;
+    }
 }
 
 TEST(Maintenance, VersionOfALogAndOfForeignFiles) {

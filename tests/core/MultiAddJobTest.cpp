@@ -29,10 +29,16 @@ TEST(MultiAddJob, AFailingLineUndoesOnlyItselfAndTheOthersGoInFromTheBottomUp) {
                       "CREATE TRIGGER refuse AFTER INSERT ON vardel WHEN NEW.callsign = 'BAD' BEGIN "
                       "INSERT INTO written VALUES(NEW.callsign); SELECT RAISE(FAIL, 'refused'); END;"));
     std::vector<ContactRecord> added;
-    RunMultiAddJob(log.db,
-                   {"A/7.050/CW/Ann/Leeds/United Kingdom/big signal", "", "BAD/1/2/3/4/5/", "too/few/items",
-                    "C / 1 / 2 / 3 / 4 / 5 /"},
-                   log.reporter, [&](const ContactRecord& contact) { added.push_back(contact); });
+    const MultiAddOutcome outcome =
+        RunMultiAddJob(log.db,
+                       {"A/7.050/CW/Ann/Leeds/United Kingdom/big signal", "", "BAD/1/2/3/4/5/",
+                        "too/few/items", "C / 1 / 2 / 3 / 4 / 5 /"},
+                       100, log.reporter, [&](std::span<const ContactRecord> batch) {
+                           added.insert(added.end(), batch.begin(), batch.end());
+                       });
+    EXPECT_EQ(outcome.added, added);
+    EXPECT_EQ(outcome.unsavedLines, (std::vector<std::size_t>{2, 3}));
+    EXPECT_FALSE(outcome.commitFailed);
 
     EXPECT_EQ(storedCallsigns(log.db), (std::vector<std::string>{"C", "A"}));
     Statement written = log.db.query("SELECT COUNT(*) FROM written");

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 using namespace vardel;
 using namespace vardel::testing;
 
@@ -66,6 +68,31 @@ TEST(RunLog, EntriesWaitWhileTheFileCannotBeOpenedAndGoOutWithTheNextWrite) {
     const std::string text = readFile(path);
     EXPECT_EQ(text.find("New Vardel"), std::string::npos); // the header of this run was lost
     EXPECT_LT(text.find("A, "), text.find("B, "));
+}
+
+// The log's fixed name in a shared folder: a link or a FIFO planted there is neither followed
+// nor waited on; the entries wait for a name that is a file.
+TEST(RunLog, APlantedLinkOrFifoIsNeverWrittenThrough) {
+    TempFolder folder;
+    FixedClock clock(kTuesday);
+    const std::string path = folder.file("run.Log");
+    const std::string victim = folder.file("victim");
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, path);
+    RunLog log(path, clock);
+    log.write("A", "one");
+    EXPECT_EQ(log.pendingCount(), 1u);
+    EXPECT_EQ(readFile(victim), "precious");
+
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    log.write("B", "two"); // returns at once although no one reads the FIFO
+    EXPECT_EQ(log.pendingCount(), 2u);
+
+    std::filesystem::remove(path);
+    log.write("C", "three");
+    EXPECT_EQ(log.pendingCount(), 0u);
+    EXPECT_NE(readFile(path).find("three"), std::string::npos);
 }
 
 TEST(StatusLine, FieldTextsOfEachKind) {

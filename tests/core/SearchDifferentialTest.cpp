@@ -1,7 +1,7 @@
+#include "core/base/Database.h"
+#include "core/base/TextMatch.h"
 #include "core/search/SearchMatcher.h"
 #include "core/search/SearchQuery.h"
-#include "core/search/TextMatch.h"
-#include "core/store/Database.h"
 
 #include "support/SearchDifferential.h"
 

@@ -1,8 +1,8 @@
-#include "core/shell/Calendar.h"
+#include "core/base/Calendar.h"
+#include "core/commands/MenuCommand.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/Fading.h"
 #include "core/shell/FileLocations.h"
-#include "core/shell/MenuCommand.h"
 #include "core/shell/WindowLayout.h"
 
 #include "support/RecordingReporter.h"

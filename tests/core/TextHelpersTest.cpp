@@ -1,5 +1,5 @@
-#include "core/store/TextHelpers.h"
-#include "core/store/SingleByteText.h"
+#include "core/base/TextHelpers.h"
+#include "core/base/SingleByteText.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace vardel;
 using namespace vardel::testing;
 
@@ -183,8 +185,11 @@ TEST_F(XmlImport, ACancelledRequesterIsReported) {
                                     "Nothing to do, user cancelled the Vardel(c) v5.00 import process."}}));
 }
 
+// A FIFO is refused at once: waiting for a writer would hang the window.
 TEST_F(XmlImport, AFileThatCannotBeLoadedIsReported) {
-    for (const std::string& name : {folder.file("missing.xml"), folder.path().string()}) {
+    ASSERT_EQ(::mkfifo(folder.file("fifo.xml").c_str(), 0600), 0);
+    for (const std::string& name :
+         {folder.file("missing.xml"), folder.path().string(), folder.file("fifo.xml")}) {
         reporter.reports.clear();
         const ImportResult result = RunImportJob(db, name, reporter);
         EXPECT_EQ(result.outcome, ImportOutcome::CouldNotLoad) << name;
@@ -258,8 +263,8 @@ TEST_F(XmlImport, TheJobRunsInStepsAndShowsItsProgress) {
     EXPECT_EQ(again.rows.size(), 3000u);
 }
 
-TEST_F(XmlImport, TheWholeImportIsOneTransaction) {
-    // Another connection sees nothing of the import until the job has ended.
+TEST_F(XmlImport, EachStepIsCommittedBeforeItsRowsAreHandedOut) {
+    // Another connection sees a contact by the time its row is shown, and nothing half-done.
     writeBytes(folder.file("in.xml"),
                file(item("<callsign>A1</callsign><record/>") + std::string(600000, ' ') +
                     item("<callsign>B2</callsign><record/>")));
@@ -267,8 +272,9 @@ TEST_F(XmlImport, TheWholeImportIsOneTransaction) {
     ASSERT_TRUE(start.job);
     start.job->step(64 * 1024);
     EXPECT_EQ(start.job->processed(), 1);
+    EXPECT_EQ(start.job->takeRows(), (std::vector<ImportRow>{{"A1", true}}));
     Database other = Database::open(folder.file("log.db"));
-    EXPECT_EQ(contactCount(other), 0);
+    EXPECT_EQ(contactCount(other), 1);
     start.job->runToEnd();
     EXPECT_EQ(contactCount(other), 2);
 }

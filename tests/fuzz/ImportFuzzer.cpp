@@ -1,6 +1,6 @@
 // libFuzzer target for the XML import: any bytes as an import file into an in-memory log.
+#include "core/base/Reporter.h"
 #include "core/interchange/XmlImport.h"
-#include "core/shell/Reporter.h"
 #include "core/store/Schema.h"
 
 #include <cstdio>

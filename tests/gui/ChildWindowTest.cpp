@@ -1,5 +1,5 @@
 #include "gui/shell/ChildWindow.h"
-#include "core/store/Database.h"
+#include "core/base/Database.h"
 #include "gui/search/SearchControls.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/MainWindow.h"

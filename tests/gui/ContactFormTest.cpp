@@ -1,7 +1,7 @@
 #include "gui/contacts/ContactForm.h"
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
 #include "core/contacts/ContactSave.h"
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
 #include "core/store/Schema.h"
 #include "gui/contacts/ContactEditing.h"
 #include "gui/contacts/FormAids.h"
@@ -139,7 +139,7 @@ private slots:
     void doubleClickEditsTheRowInPlace();
     void editSavesToTheRowOfItsContactAfterTheListChanged();
     void duplicateInsertsASecondContact();
-    void invalidStoredValuesOpenWithPresetsAndInventNothing();
+    void invalidStoredValuesOpenWithPresetsAndAreKeptWhenUntouched();
     void aFailedSaveKeepsTheFormAndItsText_data();
     void aFailedSaveKeepsTheFormAndItsText();
     void lookupFillsNameLocationCountryAndCategoryOnly();
@@ -512,7 +512,7 @@ void ContactFormTest::duplicateInsertsASecondContact() {
     QVERIFY(fixture.quit());
 }
 
-void ContactFormTest::invalidStoredValuesOpenWithPresetsAndInventNothing() {
+void ContactFormTest::invalidStoredValuesOpenWithPresetsAndAreKeptWhenUntouched() {
     AppFixture fixture;
     prepareLog(fixture, {{"ZZ9", "", "XYZ", "", "12", "yes", "Nope", "", "", "", "", "Atlantis", "noon",
                           "2012-13-45", "", "Other", "Bogus"}});
@@ -530,11 +530,13 @@ void ContactFormTest::invalidStoredValuesOpenWithPresetsAndInventNothing() {
     QCOMPARE(chosen(form, "ContactTypeCombo"), QStringLiteral("Unknown other"));
     QCOMPARE(chosen(form, "CategoryCombo"), QStringLiteral("Amateur"));
 
+    // Saving another change keeps the stored text of every control the user left alone.
+    form->callsignField()->setText(QStringLiteral("ZZ8"));
     QTest::mouseClick(control<QToolButton>(form, "SaveButton"), Qt::LeftButton);
     QTRY_VERIFY(fixture.app->contactEditing().form() == nullptr);
     ContactRecord expected;
-    expected.texts = {"ZZ9",           "",       "", "", "1", "0", "", "", "", "", "", "", "", "", "",
-                      "Unknown other", "Amateur"};
+    expected.texts = {"ZZ8", "", "XYZ",      "",     "12",         "yes", "Nope",  "",     "",
+                      "",    "", "Atlantis", "noon", "2012-13-45", "",    "Other", "Bogus"};
     expected.record = "1";
     QCOMPARE(storedContact(fixture, "1"), expected);
     QVERIFY(fixture.quit());

@@ -1,5 +1,5 @@
+#include "core/base/Database.h"
 #include "core/commands/CommandSlots.h"
-#include "core/store/Database.h"
 #include "gui/shell/ChildWindow.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/MainWindow.h"

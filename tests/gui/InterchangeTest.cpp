@@ -1,4 +1,4 @@
-#include "core/store/Database.h"
+#include "core/base/Database.h"
 #include "gui/interchange/ImportWindow.h"
 #include "gui/interchange/InterchangeOperations.h"
 #include "gui/shell/MainWindow.h"

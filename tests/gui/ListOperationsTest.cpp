@@ -1,5 +1,5 @@
 #include "gui/contacts/ListOperations.h"
-#include "core/store/Database.h"
+#include "core/base/Database.h"
 #include "gui/contacts/QuickInfoWindow.h"
 #include "gui/search/SearchControls.h"
 #include "gui/shell/MainWindow.h"

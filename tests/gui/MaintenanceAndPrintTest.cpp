@@ -1,17 +1,19 @@
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
 #include "core/store/Schema.h"
 #include "gui/help/AboutWindow.h"
 #include "gui/help/HelpOperations.h"
 #include "gui/help/HelpViewer.h"
 #include "gui/printing/PrintOperations.h"
 #include "gui/printing/PrintWindow.h"
+#include "gui/shell/ChildWindow.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/StatusLineWidget.h"
 #include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTableView>
@@ -33,6 +35,16 @@ QString statusMessage(AppFixture& fixture) {
     return fixture.app->mainWindow().statusLine()->message();
 }
 
+// Another operator's log with one contact; its path.
+QString otherOperatorsDatabase(AppFixture& fixture) {
+    const QString other = fixture.path("other.Zep");
+    SilentReporter reporter;
+    Database db = OpenDatabase(other.toStdString(), reporter).database;
+    db.execute("UPDATE userdata SET callsign='G0OTHER'");
+    addContact(db, "THEIRS", "2001-01-01");
+    return other;
+}
+
 } // namespace
 
 // Printing, the database commands, help and about, run from their keys in the real program.
@@ -45,6 +57,7 @@ private slots:
     void printWithAnEmptyListOpensNothing();
     void backupFromItsKey();
     void openAnotherDatabaseAndComeBack();
+    void reopeningTheDefaultWaitsForTheOpenWindow();
     void aWrongVersionReturnsToTheDefault();
     void aboutAndHelp();
 
@@ -114,13 +127,7 @@ void MaintenanceAndPrintTest::backupFromItsKey() {
 
 void MaintenanceAndPrintTest::openAnotherDatabaseAndComeBack() {
     AppFixture& fixture = *m_fixture;
-    const QString other = fixture.path("other.Zep");
-    {
-        SilentReporter reporter;
-        Database db = OpenDatabase(other.toStdString(), reporter).database;
-        db.execute("UPDATE userdata SET callsign='G0OTHER'");
-        addContact(db, "THEIRS", "2001-01-01");
-    }
+    const QString other = otherOperatorsDatabase(fixture);
     fixture.prompts.fileAnswers = {QString()};
     QTest::keyClick(fixture.app->mainWindow().searchText(), Qt::Key_O, Qt::AltModifier);
     QCOMPARE(statusMessage(fixture),
@@ -142,6 +149,24 @@ void MaintenanceAndPrintTest::openAnotherDatabaseAndComeBack() {
     QTest::keyClick(fixture.app->mainWindow().searchText(), Qt::Key_R, Qt::AltModifier);
     QCOMPARE(fixture.app->mainWindow().operatorCallsign()->text(), QStringLiteral("ENTER CALLSIGN HERE"));
     QCOMPARE(fixture.app->contactList().rowCount(), 0);
+}
+
+void MaintenanceAndPrintTest::reopeningTheDefaultWaitsForTheOpenWindow() {
+    AppFixture& fixture = *m_fixture;
+    const QString other = otherOperatorsDatabase(fixture);
+    fixture.prompts.fileAnswers = {other};
+    fixture.app->dispatcher().run(Slot::OpenDatabase);
+    fixture.app->dispatcher().run(Slot::AddEntry);
+    QWidget* form = fixture.app->childWindowHost().openWindow();
+    QVERIFY(form != nullptr);
+    fixture.app->mainWindow().activateWindow();
+
+    // The form would otherwise save into the default database.
+    QTest::keyClick(fixture.app->mainWindow().searchText(), Qt::Key_R, Qt::AltModifier);
+    QCOMPARE(statusMessage(fixture),
+             QStringLiteral("Info: The [Add Log Entry] window is still open, please close that one first."));
+    QCOMPARE(fixture.app->mainWindow().operatorCallsign()->text(), QStringLiteral("G0OTHER"));
+    QTRY_COMPARE(QApplication::activeWindow(), form);
 }
 
 void MaintenanceAndPrintTest::aWrongVersionReturnsToTheDefault() {

@@ -1,4 +1,4 @@
-#include "core/store/Database.h"
+#include "core/base/Database.h"
 #include "gui/contacts/MultiAddOperations.h"
 #include "gui/contacts/MultiAddWindow.h"
 #include "gui/shell/MainWindow.h"
@@ -23,6 +23,7 @@ private slots:
     void cleanup();
     void goodLinesAreAddedBottomUpAndBadOnesReported();
     void eachAddedContactIsConfirmedWhenTheOptionIsOn();
+    void aRefusedCommitListsAndAnnouncesNothing();
     void listFilesSaveAndLoad();
     void aLargeJobAndHostileLines();
 
@@ -104,6 +105,30 @@ void MultiAddTest::eachAddedContactIsConfirmedWhenTheOptionIsOn() {
     QVERIFY(
         m_fixture->prompts.messages[0].text.startsWith(QStringLiteral("Added B to the database.\r\n\r\n")));
     QCOMPARE(m_fixture->prompts.messages[1].title, QStringLiteral("New record: 2"));
+}
+
+void MultiAddTest::aRefusedCommitListsAndAnnouncesNothing() {
+    m_fixture->app->options().messagesave = 1;
+    MultiAddWindow* window = open();
+    window->editor()->setPlainText(QStringLiteral("A/1/2/3/4/5/\nB/1/2/3/4/5/"));
+    {
+        // Another program reading the file: the commit cannot write it.
+        Database other = Database::open(m_fixture->path("Database/Vardel(c)_v5.00.Zep").toStdString());
+        QVERIFY(other.execute("BEGIN"));
+        Statement reading = other.query("SELECT * FROM vardel");
+        reading.next();
+        QTest::mouseClick(window->runButton(), Qt::LeftButton);
+    }
+    QVERIFY(m_fixture->prompts.messages.isEmpty());
+    QCOMPARE(m_fixture->app->contactList().rowCount(), 0);
+    QVERIFY(stored().empty());
+    QVERIFY(status().startsWith(QStringLiteral("Error: None of the lines were saved")));
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("A/1/2/3/4/5/\nB/1/2/3/4/5/"));
+
+    QTest::mouseClick(window->runButton(), Qt::LeftButton);
+    QCOMPARE(m_fixture->prompts.messages.size(), 2);
+    QCOMPARE(m_fixture->prompts.messages[0].title, QStringLiteral("New record: 1"));
+    QCOMPARE(m_fixture->app->contactList().rowCount(), 2);
 }
 
 void MultiAddTest::listFilesSaveAndLoad() {

@@ -1,6 +1,6 @@
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
 #include "core/search/SearchQuery.h"
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
 #include "core/store/ListColumns.h"
 #include "core/store/Schema.h"
 #include "gui/contacts/ContactEditing.h"

@@ -1,6 +1,8 @@
-#include "core/store/Database.h"
+#include "core/base/Database.h"
+#include "core/prefs/ColumnWidths.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/StatusLineWidget.h"
+#include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
 
 #include <QComboBox>
@@ -10,6 +12,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+
+#include <csignal>
 
 using namespace vardel;
 using namespace vardel::testing;
@@ -22,6 +26,8 @@ private slots:
     void everyWayOfExitingEndsTheRun_data();
     void everyWayOfExitingEndsTheRun();
     void restartKeepsEveryRow();
+    void endSignalsEndTheRunAsTheExitCommandDoes_data();
+    void endSignalsEndTheRunAsTheExitCommandDoes();
     void unusableDatabaseShowsItsRequesterAndTheProgramRunsOn_data();
     void unusableDatabaseShowsItsRequesterAndTheProgramRunsOn();
     void windowShortcutsWinOverTheFocusedTextField();
@@ -70,6 +76,42 @@ void StartupTest::everyWayOfExitingEndsTheRun() {
     }
     QVERIFY(fixture.finished->wait(5000));
     QVERIFY(!window.isVisible());
+}
+
+void StartupTest::endSignalsEndTheRunAsTheExitCommandDoes_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM (shutdown)") << SIGTERM;
+    QTest::newRow("SIGHUP (logout)") << SIGHUP;
+}
+
+// A logout or shutdown stores what Alt + X stores and closes the database.
+void StartupTest::endSignalsEndTheRunAsTheExitCommandDoes() {
+    QFETCH(int, signal);
+    AppFixture fixture;
+    QVERIFY(fixture.start());
+    MainWindow& window = fixture.app->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClicks(window.searchText(), QStringLiteral("XX1"));
+    ColumnWidths widths = fixture.app->contactList().columnWidths();
+    widths[0] = 123;
+    fixture.app->contactList().setColumnWidths(widths);
+
+    QCOMPARE(std::raise(signal), 0);
+    QVERIFY(fixture.finished->wait(5000));
+    QVERIFY(!window.isVisible());
+    QVERIFY(!fixture.app->database().isOpen());
+
+    Database stored = Database::open(fixture.path("Database/Vardel(c)_v5.00.Zep").toStdString());
+    QCOMPARE(stored.lastRowText("SELECT lastsearch FROM settings WHERE record='1'").value_or(""),
+             std::string("XX1"));
+    Statement firstWidth = stored.query("SELECT * FROM columns WHERE record='1'");
+    QVERIFY(firstWidth.next());
+    QCOMPARE(firstWidth.text(0), std::string("123"));
+
+    // A write past a file-size limit fails and is reported rather than ending the program.
+    struct sigaction fileSizeAction {};
+    QCOMPARE(sigaction(SIGXFSZ, nullptr, &fileSizeAction), 0);
+    QVERIFY(fileSizeAction.sa_handler == SIG_IGN);
 }
 
 void StartupTest::restartKeepsEveryRow() {

@@ -1,10 +1,10 @@
 #include "core/commands/ShortcutTable.h"
 
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
+#include "core/base/TextHelpers.h"
 #include "core/commands/ShortcutCode.h"
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
 #include "core/store/Schema.h"
-#include "core/store/TextHelpers.h"
 
 namespace vardel {
 

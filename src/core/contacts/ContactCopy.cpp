@@ -1,6 +1,6 @@
 #include "core/contacts/ContactCopy.h"
 
-#include "core/store/TextHelpers.h"
+#include "core/base/TextHelpers.h"
 
 #include <array>
 #include <string_view>

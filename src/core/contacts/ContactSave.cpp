@@ -1,7 +1,7 @@
 #include "core/contacts/ContactSave.h"
 
-#include "core/shell/Reporter.h"
-#include "core/store/TextHelpers.h"
+#include "core/base/Reporter.h"
+#include "core/base/TextHelpers.h"
 
 namespace vardel {
 
@@ -47,15 +47,25 @@ SaveStatement BuildInsertStatement(const ContactRecord& typed) {
     return statement;
 }
 
-SaveStatement BuildUpdateStatement(const ContactRecord& typed, std::string_view editedRecord) {
+SaveStatement BuildUpdateStatement(const ContactRecord& typed, std::string_view editedRecord,
+                                   const ChangedFields& changed) {
     SaveStatement statement;
-    statement.values = storedValues(typed);
+    const SqlValues values = storedValues(typed);
     statement.literalText = "UPDATE vardel SET";
     statement.boundText = "UPDATE vardel SET";
-    for (std::size_t i = 0; i < statement.values.size(); ++i) {
-        const std::string column = (i == 0 ? " " : ", ") + std::string(kContactColumns[i]);
-        statement.literalText += column + "='" + SqlQuote(textOf(statement.values[i])) + "'";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!changed[i]) {
+            continue;
+        }
+        const std::string column = (statement.values.empty() ? " " : ", ") + std::string(kContactColumns[i]);
+        statement.literalText += column + "='" + SqlQuote(textOf(values[i])) + "'";
         statement.boundText += column + "=?";
+        statement.values.push_back(values[i]);
+    }
+    if (statement.values.empty()) {
+        // Nothing changed: the statement still tells whether the contact is there.
+        statement.literalText += " record=record";
+        statement.boundText += " record=record";
     }
     statement.literalText += " Where record='" + SqlQuote(editedRecord) + "'";
     statement.boundText += " Where record=?";
@@ -114,7 +124,7 @@ Requester BadEntryRequester(std::string_view operatorCallsign) {
 }
 
 SaveResult SaveLogEntry(Database& db, FormMode mode, const ContactRecord& typed,
-                        std::string_view editedRecord, Reporter& reporter) {
+                        std::string_view editedRecord, Reporter& reporter, const ChangedFields& changed) {
     SaveResult result;
     result.contact = typed;
     const std::string& callsign = typed[ContactField::Callsign];
@@ -125,7 +135,7 @@ SaveResult SaveLogEntry(Database& db, FormMode mode, const ContactRecord& typed,
     const std::string_view module = formMode(mode).module;
 
     if (mode == FormMode::Edit) {
-        const SaveStatement update = BuildUpdateStatement(typed, editedRecord);
+        const SaveStatement update = BuildUpdateStatement(typed, editedRecord, changed);
         if (!db.execute(update.boundText, update.values)) {
             reporter.error(module, db.lastError());
             result.outcome = SaveResult::Outcome::Failed;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/base/Database.h"
 #include "core/contacts/FormModes.h"
 #include "core/store/ContactRecord.h"
-#include "core/store/Database.h"
 #include "core/store/Schema.h"
 
 namespace vardel {
@@ -23,7 +24,15 @@ struct SaveStatement {
 
 // The seventeen texts in table column order; the date is turned into its stored form.
 SaveStatement BuildInsertStatement(const ContactRecord& typed);
-SaveStatement BuildUpdateStatement(const ContactRecord& typed, std::string_view editedRecord);
+// Which of the seventeen columns an edit writes; the others keep their stored text.
+using ChangedFields = std::array<bool, kContactTextCount>;
+inline constexpr ChangedFields kEveryField = [] {
+    ChangedFields all{};
+    all.fill(true);
+    return all;
+}();
+SaveStatement BuildUpdateStatement(const ContactRecord& typed, std::string_view editedRecord,
+                                   const ChangedFields& changed = kEveryField);
 
 // The highest record number of a table as text; empty when the table has no rows or the query
 // failed (reported under "LastRecord").
@@ -48,12 +57,13 @@ Requester BadEntryRequester(std::string_view operatorCallsign);
 
 struct SaveResult {
     enum class Outcome {
-        EmptyCallsign,   // nothing written; the form stays open
-        Inserted,        // a new contact; contact.record is its number
-        Updated,         // the edited contact was rewritten
-        Failed,          // the statement failed (reported); the form stays open with what was typed
-        NoRecordNumber,  // inserted, but its number could not be read (reported)
-        EditedRecordGone // the edited contact was deleted meanwhile (reported); the form stays open
+        EmptyCallsign,    // nothing written; the form stays open
+        Inserted,         // a new contact; contact.record is its number
+        Updated,          // the edited contact was rewritten
+        Failed,           // the statement failed (reported); the form stays open with what was typed
+        NoRecordNumber,   // inserted, but its number could not be read (reported)
+        EditedRecordGone, // the edited contact was deleted meanwhile (reported); the form stays open
+        WrongLog          // the form was opened on a database no longer open (reported); nothing written
     };
     Outcome outcome = Outcome::Failed;
     ContactRecord contact;  // as the list shows a saved contact: texts as typed, shown date
@@ -61,8 +71,9 @@ struct SaveResult {
 };
 
 // Writes the contact typed into the form: an insert for the add and duplicate forms, an update of
-// editedRecord for the edit form.
+// editedRecord for the edit form, of the changed columns only.
 SaveResult SaveLogEntry(Database& db, FormMode mode, const ContactRecord& typed,
-                        std::string_view editedRecord, Reporter& reporter);
+                        std::string_view editedRecord, Reporter& reporter,
+                        const ChangedFields& changed = kEveryField);
 
 } // namespace vardel

@@ -29,9 +29,10 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-std::optional<int> WholeNumber(std::string_view text) {
+// The whole text, spaces around it aside, as one number; nothing for anything else.
+template <typename Number> std::optional<Number> WholeText(std::string_view text) {
     text = Trimmed(text);
-    int value = 0;
+    Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
         return std::nullopt;
@@ -39,14 +40,12 @@ std::optional<int> WholeNumber(std::string_view text) {
     return value;
 }
 
+std::optional<int> WholeNumber(std::string_view text) {
+    return WholeText<int>(text);
+}
+
 std::optional<double> Decimal(std::string_view text) {
-    text = Trimmed(text);
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
+    return WholeText<double>(text);
 }
 
 bool IsContinent(std::string_view text) {

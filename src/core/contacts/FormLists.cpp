@@ -1,30 +1,16 @@
 #include "core/contacts/FormLists.h"
 
-#include "core/shell/Reporter.h"
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
+#include "core/base/TextHelpers.h"
+#include "core/base/Utf8.h"
 #include "core/store/BuiltInLists.h"
 #include "core/store/CountryCodes.h"
-#include "core/store/Database.h"
 #include "core/store/ImageTable.h"
-#include "core/store/TextHelpers.h"
-#include "core/store/Utf8.h"
+
+#include <algorithm>
 
 namespace vardel {
-
-namespace {
-
-// The FlagNames position of an entry of CountryList.
-std::size_t flagIndexOfEntry(std::size_t entry) {
-    const std::optional<int> sameName = findListEntry(FlagNames, CountryList[entry]);
-    return sameName ? static_cast<std::size_t>(*sameName) : entry;
-}
-
-// The CountryList entry of a FlagNames position, the reverse of flagIndexOfEntry.
-std::string_view entryOfFlagIndex(std::size_t flagIndex) {
-    const std::optional<int> sameName = findListEntry(CountryList, FlagNames[flagIndex]);
-    return CountryList[sameName ? static_cast<std::size_t>(*sameName) : flagIndex];
-}
-
-} // namespace
 
 std::string StoredValuesQuery(ContactField field) {
     const std::string column(kContactColumns[static_cast<std::size_t>(field)]);
@@ -51,7 +37,8 @@ int CountryEntryFlagImage(std::size_t entry) {
     if (entry >= CountryList.size()) {
         return kBlankImage;
     }
-    return kFirstFlagImage + static_cast<int>(flagIndexOfEntry(entry));
+    const auto picture = std::find(kFlagOrder.begin(), kFlagOrder.end(), entry);
+    return kFirstFlagImage + static_cast<int>(picture - kFlagOrder.begin());
 }
 
 std::optional<std::string_view> CountryForLocale(std::string_view territoryCode,
@@ -63,9 +50,9 @@ std::optional<std::string_view> CountryForLocale(std::string_view territoryCode,
         return std::nullopt;
     }
     const char code[2] = {AsciiLower(territoryCode[0]), AsciiLower(territoryCode[1])};
-    for (std::size_t k = 0; k < kFlagCountries.size(); ++k) {
-        if (kFlagCountries[k].code == std::string_view(code, 2)) {
-            return entryOfFlagIndex(k);
+    for (const Country& country : kCountries) {
+        if (country.code == std::string_view(code, 2)) {
+            return country.name;
         }
     }
     return std::nullopt;

@@ -21,8 +21,7 @@ std::string StoredValuesQuery(ContactField field);
 // are never offered. A failing query is reported under "FillCombo" and gives no values.
 std::vector<std::string> FillComboValues(Database& db, std::string_view query, Reporter& reporter);
 
-// The flag picture of an entry of CountryList. The flags are numbered in the order of FlagNames,
-// which differs from CountryList in spelling at ten places and in order at four.
+// The flag picture of an entry of CountryList: the picture of that country's flag spelling.
 int CountryEntryFlagImage(std::size_t entry);
 
 // The CountryList entry of the user's locale, given the territory's two-letter code and its English

@@ -1,7 +1,7 @@
 #include "core/contacts/FormValues.h"
 
-#include "core/shell/Calendar.h"
-#include "core/store/TextHelpers.h"
+#include "core/base/Calendar.h"
+#include "core/base/TextHelpers.h"
 
 #include <cstdio>
 

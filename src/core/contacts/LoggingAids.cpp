@@ -1,7 +1,7 @@
 #include "core/contacts/LoggingAids.h"
 
+#include "core/base/TextHelpers.h"
 #include "core/contacts/Maidenhead.h"
-#include "core/store/TextHelpers.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/base/Clock.h"
 #include "core/contacts/CountryFile.h"
 #include "core/contacts/WorkedBefore.h"
-#include "core/shell/Clock.h"
 #include "core/store/BandPlan.h"
 
 #include <memory>

@@ -1,5 +1,7 @@
 #include "core/contacts/MultiAdd.h"
 
+#include "core/base/OutputFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -49,17 +51,17 @@ std::string MultiAddFileName(std::string_view chosen) {
 }
 
 bool WriteMultiAddFile(const std::string& path, const std::vector<std::string>& lines) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
+    OutputFile file;
+    if (!file.create(path)) {
         return false;
     }
     for (const std::string& line : lines) {
         if (!line.empty()) {
-            file << line << "\r\n";
+            file.buffer().append(line).append("\r\n");
+            file.flushWhenFull();
         }
     }
-    file.close();
-    return static_cast<bool>(file);
+    return file.commit();
 }
 
 std::optional<std::vector<std::string>> ReadMultiAddFile(const std::string& path) {

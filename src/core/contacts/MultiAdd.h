@@ -26,6 +26,6 @@ bool WriteMultiAddFile(const std::string& path, const std::vector<std::string>& 
 // read or is larger than a list is ever meant to be.
 std::optional<std::vector<std::string>> ReadMultiAddFile(const std::string& path);
 
-inline constexpr std::size_t kLargestMultiAddFile = 64u * 1024u * 1024u;
+inline constexpr std::size_t kLargestMultiAddFile = std::size_t{64} * 1024 * 1024;
 
 } // namespace vardel

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,11 +13,20 @@ namespace vardel {
 class Database;
 class Reporter;
 
+// What a typed-lines job left in the file.
+struct MultiAddOutcome {
+    std::vector<ContactRecord> added;      // committed, as typed with their record numbers
+    std::vector<std::size_t> unsavedLines; // positions of the non-empty lines the file lacks, rising
+    bool commitFailed = false;             // a commit was refused, or SQLite gave up a batch
+};
+
 // Adds one contact for each typed line, from the last line up, reporting under "RunMultiAddJob".
 // Empty lines are passed over and lines without six items reported and skipped; a line whose
-// insert fails undoes only itself. contactAdded gets each added contact as typed, with its record
-// number, before the next line is read.
-void RunMultiAddJob(Database& db, const std::vector<std::string>& lines, Reporter& reporter,
-                    const std::function<void(const ContactRecord&)>& contactAdded);
+// insert fails undoes only itself. The lines are committed batchSize at a time (1: each on its
+// own), and `committed` gets a batch's contacts only once they are in the file. When a commit is
+// refused, that batch and every line still to come are not saved and the job ends.
+MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lines, std::size_t batchSize,
+                               Reporter& reporter,
+                               const std::function<void(std::span<const ContactRecord>)>& committed);
 
 } // namespace vardel

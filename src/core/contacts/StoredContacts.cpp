@@ -1,7 +1,7 @@
 #include "core/contacts/StoredContacts.h"
 
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
 
 namespace vardel {
 

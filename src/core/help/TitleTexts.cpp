@@ -1,6 +1,6 @@
 #include "core/help/TitleTexts.h"
 
-#include "core/shell/Calendar.h"
+#include "core/base/Calendar.h"
 
 namespace vardel {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/shell/Clock.h"
+#include "core/base/Clock.h"
 
 namespace vardel {
 

@@ -1,13 +1,13 @@
 #include "core/interchange/AdifExport.h"
 
+#include "core/base/Calendar.h"
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
+#include "core/base/SingleByteText.h"
+#include "core/base/TextHelpers.h"
+#include "core/base/Utf8.h"
 #include "core/interchange/ExportFile.h"
-#include "core/shell/Calendar.h"
-#include "core/shell/Reporter.h"
 #include "core/store/ContactRecord.h"
-#include "core/store/Database.h"
-#include "core/store/SingleByteText.h"
-#include "core/store/TextHelpers.h"
-#include "core/store/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -112,6 +112,13 @@ private:
     std::size_t m_changedValues = 0;
 };
 
+ExportResult queryFailed(ExportResult& result, Reporter& reporter) {
+    reporter.error(kAdifModule, kExportQueryFailed);
+    result.outcome = ExportOutcome::QueryFailed;
+    result.contacts = 0;
+    return result;
+}
+
 std::string operatorCallsign(Database& db) {
     return SqlUnquote(db.lastRowText("SELECT callsign FROM userdata WHERE record='1'").value_or(""));
 }
@@ -136,6 +143,10 @@ ExportResult ExportLogEntriesAdif(Database& db, std::string_view fileName, Repor
     ExportResult result;
     result.fileName = withExtension(fileName, "adif", ".Adif");
 
+    Statement rows = db.query("SELECT * FROM vardel");
+    if (!rows.ok()) {
+        return queryFailed(result, reporter);
+    }
     OutputFile file;
     if (!file.create(result.fileName)) {
         reporter.error(kAdifModule, kNotCreated);
@@ -151,7 +162,6 @@ ExportResult ExportLogEntriesAdif(Database& db, std::string_view fileName, Repor
     std::string operatorBytes;
     adif.encode(operatorCallsign(db), operatorBytes);
 
-    Statement rows = db.query("SELECT * FROM vardel");
     std::array<std::string, kContactColumnCount> values;
     std::string unquoted;
     std::string time;
@@ -208,7 +218,9 @@ ExportResult ExportLogEntriesAdif(Database& db, std::string_view fileName, Repor
         file.flushWhenFull();
         ++result.contacts;
     }
-
+    if (rows.failed()) {
+        return queryFailed(result, reporter);
+    }
     if (!file.commit()) {
         reporter.error(kAdifModule, kNotWritten);
         result.outcome = ExportOutcome::FileNotWritten;

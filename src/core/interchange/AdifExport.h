@@ -15,10 +15,11 @@ inline constexpr std::string_view kAdifHeader =
     "Data exported via Vardel, version 5, conforming to ADIF standard specification version 1.00<eoh>";
 
 // Writes every contact of the vardel table to an ADIF file (".Adif" added to a name without
-// the extension "adif"), single-byte text with CR LF line ends: the 21 field lines of Part
-// 7.2 with Qsl_Sent as "Y" or "N", then CALL, QSO_DATE and TIME_ON, which other logging
-// programs need. A character one byte cannot hold is written "?", and the number of values
-// that changed that way is reported. Reports under "ExportLogEntriesAdif".
+// the extension "adif"), single-byte text with CR LF line ends: the program's 21 field lines
+// with Qsl_Sent as "Y" or "N", then CALL, QSO_DATE and TIME_ON, which other logging programs
+// need. A character one byte cannot hold is written "?", and the number of values that changed
+// that way is reported. When the contacts cannot be read, that is reported as the XML export
+// reports it and an older file of that name stays. Reports under "ExportLogEntriesAdif".
 ExportResult ExportLogEntriesAdif(Database& db, std::string_view fileName, Reporter& reporter);
 
 // The band as ADIF names it: the first of " Metres", " Centimetres", " Millimetres" that the

@@ -1,11 +1,11 @@
 #include "core/interchange/XmlExport.h"
 
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
+#include "core/base/TextHelpers.h"
+#include "core/base/Utf8.h"
 #include "core/interchange/AdifExport.h"
 #include "core/interchange/ExportFile.h"
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
-#include "core/store/TextHelpers.h"
-#include "core/store/Utf8.h"
 
 #include <array>
 #include <vector>
@@ -15,7 +15,6 @@ namespace vardel {
 namespace {
 
 constexpr std::string_view kCancelled = "User cancelled the Vardel(c) v5.00export process.";
-constexpr std::string_view kQueryFailed = "The database query has failed to retrieve any data.";
 constexpr std::string_view kXmlNotWritten = "Could not write the output XML file.";
 constexpr std::string_view kNoRowSelected =
     "No Vardel(c) v5.00record has been selected to export to a QSL card.";
@@ -175,7 +174,7 @@ ExportResult writeXmlDocument(Statement& rows, const std::string& fileName, cons
         ++result.contacts;
     }
     if (rows.failed()) {
-        reporter.error(names.module, kQueryFailed);
+        reporter.error(names.module, kExportQueryFailed);
         result.outcome = ExportOutcome::QueryFailed;
         result.contacts = 0;
         return result;
@@ -262,7 +261,7 @@ ExportResult ExportLogEntriesXml(Database& db, std::string_view fileName, Report
     const std::string target = withExtension(fileName, "xml", ".xml");
     Statement rows = db.query("SELECT * FROM vardel");
     if (!rows.ok()) {
-        reporter.error(kExportModule, kQueryFailed);
+        reporter.error(kExportModule, kExportQueryFailed);
         ExportResult result;
         result.outcome = ExportOutcome::QueryFailed;
         result.fileName = target;
@@ -311,7 +310,7 @@ ExportResult ExportQslCard(Database& db, const std::optional<QslCardSelection>& 
     }
     Statement rows = db.query("SELECT * FROM vardel WHERE record=?", {selection->record});
     if (!rows.ok()) {
-        reporter.error(kQslCardModule, kQueryFailed);
+        reporter.error(kQslCardModule, kExportQueryFailed);
         result.outcome = ExportOutcome::QueryFailed;
         return result;
     }

@@ -20,6 +20,9 @@ inline constexpr int kExportPatternXml = 0;
 inline constexpr int kExportPatternAdif = 1;
 
 inline constexpr std::string_view kQslCardModule = "ExportQslCard";
+
+// Every export says this when its contacts cannot be read.
+inline constexpr std::string_view kExportQueryFailed = "The database query has failed to retrieve any data.";
 inline constexpr std::string_view kQslCardFolderTitle = "Export QSL card to";
 
 enum class ExportOutcome {

@@ -1,10 +1,10 @@
 #include "core/interchange/XmlImport.h"
 
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
+#include "core/base/TextHelpers.h"
 #include "core/shell/ChildWindowRule.h"
-#include "core/shell/Reporter.h"
 #include "core/store/ContactRecord.h"
-#include "core/store/Database.h"
-#include "core/store/TextHelpers.h"
 
 #include <expat.h>
 
@@ -27,7 +27,7 @@ constexpr std::string_view kCouldNotLoad = "Could not load the Vardel(c) v5.00 X
 constexpr std::string_view kNotSaved =
     "The imported Vardel(c) v5.00 contacts could not be saved to the database.";
 
-constexpr std::size_t kReadBytes = 64 * 1024;
+constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
 
 using ColumnMask = std::uint32_t;
 static_assert(kContactTextCount <= 32);
@@ -280,14 +280,13 @@ struct ImportJob::Impl {
     }
 
     bool openFile(const std::string& fileName) {
-        fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
+        // O_NONBLOCK: a FIFO chosen by mistake is refused below instead of waiting for a writer.
+        fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             return false;
         }
-        struct stat info {};
-        if (::fstat(fd, &info) == 0) {
-            fileSize = static_cast<std::uint64_t>(info.st_size);
-        }
+        fileSize = static_cast<std::uint64_t>(info.st_size);
         parser = XML_ParserCreate(nullptr);
         if (parser == nullptr) {
             return false;
@@ -343,7 +342,7 @@ struct ImportJob::Impl {
                std::to_string(XML_GetCurrentColumnNumber(parser) + 1);
     }
 
-    void stop(std::string reason) {
+    void stop(const std::string& reason) {
         if (stopped) {
             return;
         }
@@ -353,15 +352,57 @@ struct ImportJob::Impl {
     }
 
     void addContact(const ImportElements::Contact& contact) {
+        if (givenUp) {
+            return;
+        }
         ++processed;
         const bool imported = contact.values != nullptr && inserter.insert(*contact.values, contact.present);
-        rows.push_back({std::string(contact.callsign), imported});
+        pendingRows.push_back({std::string(contact.callsign), imported});
         if (imported) {
             ++importedCount;
-            listNeedsRefresh = true;
         } else {
             ++failedCount;
+            if (transaction && transaction->active() && !db.inTransaction()) {
+                // SQLite gave up the whole transaction (a full disk does that).
+                giveUpPending();
+            }
         }
+    }
+
+    // The rows of the contacts inserted since the last commit are shown only once they are in
+    // the file.
+    bool commitPending() {
+        if (!transaction || !transaction->active()) {
+            return true;
+        }
+        if (!transaction->commit()) {
+            giveUpPending();
+            return false;
+        }
+        listNeedsRefresh = listNeedsRefresh || std::any_of(pendingRows.begin(), pendingRows.end(),
+                                                           [](const ImportRow& row) { return row.imported; });
+        rows.insert(rows.end(), pendingRows.begin(), pendingRows.end());
+        pendingRows.clear();
+        return true;
+    }
+
+    // Nothing inserted since the last commit is in the file: the rows say so and the job ends.
+    void giveUpPending() {
+        transaction.reset(); // rolls back
+        for (ImportRow& row : pendingRows) {
+            if (row.imported) {
+                row.imported = false;
+                row.notSaved = true;
+                --importedCount;
+                ++failedCount;
+            }
+        }
+        rows.insert(rows.end(), pendingRows.begin(), pendingRows.end());
+        pendingRows.clear();
+        reporter.error(kRunImportJobModule, kNotSaved);
+        givenUp = true;
+        stop("the contacts could not be saved");
+        parseEnded = true;
     }
 
     // Feeds the parser about `limit` bytes of the file, or up to the root element's start.
@@ -414,11 +455,8 @@ struct ImportJob::Impl {
         if (closeOpenElements) {
             walk.closeAll();
         }
-        if (transaction && transaction->active() && !transaction->commit()) {
-            reporter.error(kRunImportJobModule, kNotSaved);
-            transaction.reset(); // rolls back
-            listNeedsRefresh = false;
-        }
+        commitPending();
+        transaction.reset();
         XML_ParserFree(parser);
         parser = nullptr;
         ::close(fd);
@@ -437,8 +475,10 @@ struct ImportJob::Impl {
     bool parseEnded = false;
     bool complete = false;
     bool finished = false;
+    bool givenUp = false;
     std::string parseError;
     std::vector<ImportRow> rows;
+    std::vector<ImportRow> pendingRows;
     long long processed = 0;
     long long importedCount = 0;
     long long failedCount = 0;
@@ -483,6 +523,10 @@ bool ImportJob::step(std::size_t bytes) {
     }
     if (!impl.parseEnded) {
         impl.parse(bytes == 0 ? 1 : bytes, false);
+    }
+    // Each step is committed, so what the window shows is in the file.
+    if (!impl.parseEnded && impl.commitPending()) {
+        impl.transaction.emplace(impl.db);
     }
     if (impl.parseEnded) {
         impl.finish(true);

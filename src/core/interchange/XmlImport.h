@@ -32,6 +32,7 @@ struct ImportColour {
 };
 inline constexpr std::string_view kImportedOkay = "Imported okay";
 inline constexpr std::string_view kImportDuplicate = "Duplicate";
+inline constexpr std::string_view kImportNotSaved = "Not saved";
 inline constexpr ImportColour kImportedOkayColour{13, 15, 242};
 inline constexpr ImportColour kImportDuplicateColour{248, 34, 34};
 
@@ -47,8 +48,11 @@ void importWindowFailed(Reporter& reporter);
 struct ImportRow {
     std::string callsign;
     bool imported = false; // "Imported okay" in blue, else "Duplicate" in red
+    bool notSaved = false; // went in, but its commit failed: "Not saved" in red
 
-    std::string_view status() const { return imported ? kImportedOkay : kImportDuplicate; }
+    std::string_view status() const {
+        return imported ? kImportedOkay : notSaved ? kImportNotSaved : kImportDuplicate;
+    }
     ImportColour colour() const { return imported ? kImportedOkayColour : kImportDuplicateColour; }
     bool operator==(const ImportRow&) const = default;
 };
@@ -66,9 +70,10 @@ enum class ImportOutcome {
 
 // The import of one file, run in steps so the window can show the rows and the processed
 // counter while it goes. Every record element met adds a row; every contact goes in through
-// bound values under the vardel column its element names, all of them in one transaction
-// that begins with the root element and is committed when the job ends (at the end of the
-// file, after a parse error or when the job is destroyed early).
+// bound values under the vardel column its element names, in a transaction committed at the
+// end of each step and when the job ends (at the end of the file, after a parse error or when
+// the job is destroyed early). A row is handed out only once its contact's commit is done; when
+// a commit fails, the rows of that step say "Not saved" and the job ends.
 class ImportJob final {
 public:
     struct Start {
@@ -106,11 +111,11 @@ public:
     std::uint64_t bytesRead() const;
     std::uint64_t fileSize() const;
 
-    static constexpr std::size_t kStepBytes = 256 * 1024;
+    static constexpr std::size_t kStepBytes = std::size_t{256} * 1024;
     // Deeper elements end the walk as a parse error would; the program's files are 3 deep.
     static constexpr int kMaxDepth = 256;
     // A longer value fails its contact rather than growing without bound.
-    static constexpr std::size_t kMaxValueBytes = 1024 * 1024;
+    static constexpr std::size_t kMaxValueBytes = std::size_t{1024} * 1024;
 
 private:
     struct Impl;

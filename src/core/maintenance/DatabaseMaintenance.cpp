@@ -1,12 +1,13 @@
 #include "core/maintenance/DatabaseMaintenance.h"
 
-#include "core/shell/Calendar.h"
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
+#include "core/base/Calendar.h"
+#include "core/base/Database.h"
+#include "core/base/OutputFile.h"
+#include "core/base/Reporter.h"
 
 #include <sqlite3.h>
 
-#include <cstdio>
+#include <unistd.h>
 
 namespace vardel {
 
@@ -17,37 +18,41 @@ std::string BackupFileName(const std::string& databaseFile, const LocalDateTime&
 
 namespace {
 
+// The source is opened for reading only, so a default file that was moved or deleted is a
+// failed backup rather than a new empty database copied over last week's good one. An empty
+// file or one without the contacts table is no log to back up either.
 bool copyDatabase(const std::string& from, const std::string& to) {
-    Database source = Database::open(from);
-    // The copy is made beside the backup and renamed over it, so a failed copy never spoils
-    // last week's backup.
-    const std::string partial = to + ".part";
-    std::remove(partial.c_str());
-    Database target = Database::open(partial);
-    if (!source.isOpen() || !target.isOpen()) {
+    if (!IsFileOrMissing(to)) {
         return false;
     }
-    sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
-    if (backup == nullptr) {
+    Database source = Database::openReadOnly(from);
+    if (!source.isOpen() ||
+        source.lastRowText("SELECT name FROM sqlite_master WHERE type='table' AND name='vardel'")
+                .value_or("") != "vardel") {
         return false;
     }
-    const int stepped = sqlite3_backup_step(backup, -1);
-    const int finished = sqlite3_backup_finish(backup);
-    target.close();
-    if (stepped != SQLITE_DONE || finished != SQLITE_OK) {
-        std::remove(partial.c_str());
+    const std::string partial = TemporaryPathFor(to);
+    ::unlink(partial.c_str());
+    bool copied = false;
+    {
+        Database target = Database::open(partial);
+        sqlite3_backup* backup =
+            target.isOpen() ? sqlite3_backup_init(target.handle(), "main", source.handle(), "main") : nullptr;
+        if (backup != nullptr) {
+            const int stepped = sqlite3_backup_step(backup, -1);
+            copied = sqlite3_backup_finish(backup) == SQLITE_OK && stepped == SQLITE_DONE;
+        }
+    }
+    if (copied) {
+        Database check = Database::openReadOnly(partial);
+        Statement integrity = check.query("PRAGMA quick_check");
+        copied = integrity.next() && integrity.text(0) == "ok";
+    }
+    if (!copied) {
+        ::unlink(partial.c_str());
         return false;
     }
-    Database check = Database::open(partial);
-    Statement integrity = check.query("PRAGMA quick_check");
-    const bool sound = integrity.next() && integrity.text(0) == "ok";
-    integrity = Statement();
-    check.close();
-    if (!sound || std::rename(partial.c_str(), to.c_str()) != 0) {
-        std::remove(partial.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceWithTemporary(partial, to);
 }
 
 } // namespace

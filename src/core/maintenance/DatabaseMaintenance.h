@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/shell/Clock.h"
+#include "core/base/Clock.h"
 
 namespace vardel {
 

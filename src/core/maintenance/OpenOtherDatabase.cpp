@@ -1,8 +1,8 @@
 #include "core/maintenance/OpenOtherDatabase.h"
 
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
 #include "core/maintenance/DatabaseMaintenance.h"
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
 #include "core/store/Schema.h"
 
 #include <filesystem>

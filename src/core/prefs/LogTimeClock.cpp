@@ -1,7 +1,7 @@
 #include "core/prefs/LogTimeClock.h"
 
+#include "core/base/Reporter.h"
 #include "core/commands/CommandSlots.h"
-#include "core/shell/Reporter.h"
 
 namespace vardel {
 

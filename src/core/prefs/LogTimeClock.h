@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/base/Clock.h"
 #include "core/prefs/Preferences.h"
-#include "core/shell/Clock.h"
 
 #include <string_view>
 

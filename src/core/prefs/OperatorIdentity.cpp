@@ -1,9 +1,9 @@
 #include "core/prefs/OperatorIdentity.h"
 
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
+#include "core/base/TextHelpers.h"
 #include "core/store/Schema.h"
-#include "core/store/TextHelpers.h"
 
 namespace vardel {
 

@@ -1,6 +1,6 @@
 #include "core/prefs/Preferences.h"
 
-#include "core/store/Database.h"
+#include "core/base/Database.h"
 #include "core/store/Schema.h"
 
 #include <charconv>

@@ -1,14 +1,14 @@
 #include "core/printing/PrintReport.h"
 
-#include "core/shell/Reporter.h"
+#include "core/base/Database.h"
+#include "core/base/OutputFile.h"
+#include "core/base/Reporter.h"
+#include "core/base/SingleByteText.h"
+#include "core/base/TextHelpers.h"
 #include "core/store/ContactRecord.h"
-#include "core/store/Database.h"
 #include "core/store/ListColumns.h"
-#include "core/store/SingleByteText.h"
-#include "core/store/TextHelpers.h"
 
 #include <array>
-#include <fstream>
 #include <string_view>
 
 namespace vardel {
@@ -148,34 +148,36 @@ std::string ContactBlock(const std::string& callsign, const std::string& frequen
 PrintReportResult WritePrintFile(Database& db, const std::string& path,
                                  const std::vector<std::string>& records, Reporter& reporter) {
     PrintReportResult result;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
+    // The page is written beside its fixed name and renamed over it, so a link planted under
+    // that name in the shared Temporary folder is replaced, never written through.
+    OutputFile file;
+    if (!file.create(path)) {
         reporter.error(kModule, kNotCreated);
         return result;
     }
-    file << toPageBytes(lines(kHeadBlock) + lines(kHeaderBlock));
+    file.buffer() += toPageBytes(lines(kHeadBlock) + lines(kHeaderBlock));
     Statement select = db.query("SELECT * FROM vardel WHERE record=?");
     const auto column = [&select](ContactField field) { return select.text(static_cast<int>(field)); };
     for (const std::string& record : records) {
         if (!select.ok() || !select.rebind({record})) {
             reporter.error(kModule, "Could not retrieve the Vardel(c) v5.00 current record for printing.");
-            file << toPageBytes(ContactBlock("", "", "", "", "", "", ""));
+            file.buffer() += toPageBytes(ContactBlock("", "", "", "", "", "", ""));
             continue;
         }
         if (select.next()) {
             ++result.printedCount;
-            file << toPageBytes(ContactBlock(column(ContactField::Callsign), column(ContactField::Frequency),
-                                             column(ContactField::QslSent), column(ContactField::Name),
-                                             column(ContactField::Location), column(ContactField::Time),
-                                             column(ContactField::Date)));
+            file.buffer() += toPageBytes(ContactBlock(
+                column(ContactField::Callsign), column(ContactField::Frequency),
+                column(ContactField::QslSent), column(ContactField::Name), column(ContactField::Location),
+                column(ContactField::Time), column(ContactField::Date)));
         } else {
             // A contact deleted since the list was filled still gets its (empty) table.
-            file << toPageBytes(ContactBlock("", "", "", "", "", "", ""));
+            file.buffer() += toPageBytes(ContactBlock("", "", "", "", "", "", ""));
         }
+        file.flushWhenFull();
     }
-    file << toPageBytes(lines(kTailBlock));
-    file.close();
-    if (!file) {
+    file.buffer() += toPageBytes(lines(kTailBlock));
+    if (!file.commit()) {
         reporter.error(kModule, kNotCreated);
         return result;
     }

@@ -1,8 +1,8 @@
 #include "core/search/ContactSearch.h"
 
+#include "core/base/Database.h"
 #include "core/search/SearchMatcher.h"
 #include "core/search/SearchQuery.h"
-#include "core/store/Database.h"
 
 #include <algorithm>
 #include <optional>

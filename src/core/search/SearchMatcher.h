@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/search/TextMatch.h"
+#include "core/base/TextMatch.h"
 
 #include <cstddef>
 #include <optional>

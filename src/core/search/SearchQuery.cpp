@@ -1,6 +1,6 @@
 #include "core/search/SearchQuery.h"
 
-#include "core/store/TextHelpers.h"
+#include "core/base/TextHelpers.h"
 
 namespace vardel {
 

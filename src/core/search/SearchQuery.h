@@ -37,22 +37,6 @@ inline constexpr std::array<SearchFieldInfo, 18> kSearchFields = {{
     {"Category", "category"},
 }};
 
-// The columns "All Fields" searches; radio and antenna are not among them.
-inline constexpr std::array<std::string_view, 15> kAllFieldsColumns = {
-    "callsign", "frequency", "mode", "readability", "strength", "qslsent",     "band",    "name",
-    "location", "country",   "time", "date",        "note",     "contacttype", "category"};
-
-// Whether "All Fields" searches a column, by its position in the table.
-inline constexpr std::array<bool, kContactTextCount> kInAllFields = [] {
-    std::array<bool, kContactTextCount> searched{};
-    for (const std::string_view column : kAllFieldsColumns) {
-        for (std::size_t i = 0; i < searched.size(); ++i) {
-            searched[i] = searched[i] || kContactColumns[i] == column;
-        }
-    }
-    return searched;
-}();
-
 // The entries of the search-type box, chosen by their label text.
 inline constexpr std::array<std::string_view, 9> kSearchTypes = {"Sounds like",
                                                                  "Equal to",

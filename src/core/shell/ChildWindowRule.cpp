@@ -1,6 +1,6 @@
 #include "core/shell/ChildWindowRule.h"
 
-#include "core/shell/Reporter.h"
+#include "core/base/Reporter.h"
 
 namespace vardel {
 

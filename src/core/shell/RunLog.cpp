@@ -1,10 +1,13 @@
 #include "core/shell/RunLog.h"
 
-#include "core/shell/Calendar.h"
-#include "core/store/SingleByteText.h"
+#include "core/base/Calendar.h"
+#include "core/base/SingleByteText.h"
 
-#include <cstdio>
-#include <memory>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vardel {
 
@@ -12,18 +15,27 @@ namespace {
 
 const std::string kRule(70, '-');
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
+// The log has a fixed name in the shared Temporary folder, so a link or a FIFO planted under
+// that name is refused rather than followed or waited on.
 bool appendToFile(const std::string& path, const std::string& utf8Text) {
-    File file(std::fopen(path.c_str(), "ab"));
-    if (!file) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
         return false;
     }
+    struct stat status {};
+    bool written = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     const std::string bytes = toSingleByte(utf8Text).bytes;
-    return std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    std::size_t done = 0;
+    while (written && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        written = n > 0;
+        done += written ? static_cast<std::size_t>(n) : 0;
+    }
+    return ::close(fd) == 0 && written;
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/shell/Clock.h"
+#include "core/base/Clock.h"
 
 namespace vardel {
 

@@ -1,7 +1,7 @@
 #include "core/shell/StatusLine.h"
 
+#include "core/base/TextHelpers.h"
 #include "core/shell/RunLog.h"
-#include "core/store/TextHelpers.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/shell/Reporter.h"
+#include "core/base/Reporter.h"
 
 namespace vardel {
 

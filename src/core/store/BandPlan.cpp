@@ -1,6 +1,6 @@
 #include "core/store/BandPlan.h"
 
-#include "core/store/TextHelpers.h"
+#include "core/base/TextHelpers.h"
 
 #include <charconv>
 

@@ -1,7 +1,6 @@
 #include "core/store/ContactStore.h"
 
-#include "core/search/SearchQuery.h"
-#include "core/search/TextMatch.h"
+#include "core/base/TextMatch.h"
 #include "core/store/Schema.h"
 
 #include <algorithm>
@@ -17,7 +16,7 @@ namespace {
 
 constexpr std::uint32_t kNoRank = UINT32_MAX;
 constexpr int kRecordColumn = kContactTextCount;
-constexpr std::size_t kPieceBytes = 64 * 1024;
+constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
 
 // Writes through this connection are noted here by temporary triggers, which live with the
 // connection and leave the file untouched; a rolled-back write takes its notes with it.

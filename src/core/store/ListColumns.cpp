@@ -1,9 +1,9 @@
 #include "core/store/ListColumns.h"
 
+#include "core/base/TextHelpers.h"
 #include "core/store/BuiltInLists.h"
 #include "core/store/CountryCodes.h"
 #include "core/store/ImageTable.h"
-#include "core/store/TextHelpers.h"
 
 #include <optional>
 #include <span>

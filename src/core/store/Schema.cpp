@@ -1,6 +1,6 @@
 #include "core/store/Schema.h"
 
-#include "core/shell/Reporter.h"
+#include "core/base/Reporter.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/store/Database.h"
+#include "core/base/Database.h"
 
 namespace vardel {
 

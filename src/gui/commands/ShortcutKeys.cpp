@@ -1,9 +1,9 @@
 #include "gui/commands/ShortcutKeys.h"
 
+#include "core/base/Reporter.h"
+#include "core/commands/MenuCommand.h"
 #include "core/commands/ShortcutCode.h"
 #include "core/commands/ShortcutEditorLayout.h"
-#include "core/shell/MenuCommand.h"
-#include "core/shell/Reporter.h"
 #include "gui/commands/ShortcutCaptureField.h"
 #include "gui/commands/ShortcutEditor.h"
 #include "gui/commands/ShortcutRouter.h"

@@ -1,13 +1,13 @@
 #include "gui/contacts/ContactEditing.h"
 
+#include "core/base/Clock.h"
+#include "core/base/Reporter.h"
 #include "core/contacts/ContactLookup.h"
 #include "core/contacts/ContactSave.h"
 #include "core/contacts/FormLists.h"
 #include "core/contacts/FormValues.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/ChildWindowRule.h"
-#include "core/shell/Clock.h"
-#include "core/shell/Reporter.h"
 #include "core/store/ListColumns.h"
 #include "gui/contacts/ContactForm.h"
 #include "gui/contacts/FormAids.h"
@@ -63,6 +63,7 @@ void ContactEditing::open(FormMode mode) {
     auto* form = new ContactForm(m_needs.mainWindow, m_needs.images);
     m_form = form;
     m_mode = mode;
+    m_openedOn = m_needs.logbook.logId();
     connect(form, &ContactForm::saveRequested, this, &ContactEditing::saveLogEntry);
     connect(form, &ContactForm::lookupRequested, this, &ContactEditing::lookupCallSign);
     connect(form, &ContactForm::helpRequested, this, &ContactEditing::showHelpPage);
@@ -74,18 +75,20 @@ void ContactEditing::open(FormMode mode) {
     form->setWindowTitle(toQString(info.title));
     switch (mode) {
     case FormMode::Add:
-        form->setRecordNumber(toQString(NextRecordNumber(m_needs.database, m_needs.reporter)));
+        form->setRecordNumber(toQString(NextRecordNumber(m_needs.logbook.database(), m_needs.reporter)));
         form->clearTimeAndDateTicks();
         break;
     case FormMode::Duplicate:
-        form->setRecordNumber(toQString(NextRecordNumber(m_needs.database, m_needs.reporter)));
+        form->setRecordNumber(toQString(NextRecordNumber(m_needs.logbook.database(), m_needs.reporter)));
         loadSelectedContact(*form, mode);
         break;
     case FormMode::Edit:
         loadSelectedContact(*form, mode);
         break;
     }
-    new FormAids(*form, mode, {m_needs.aids, m_needs.list.store(), m_needs.operatorLocation, m_needs.clock});
+    new FormAids(*form, mode,
+                 {m_needs.aids, m_needs.logbook.contacts(), m_needs.operatorLocation, m_needs.clock});
+    m_shown = form->values();
     m_needs.host.show(form, kFadeInStep);
     m_needs.reporter.info(info.module, info.title);
     form->activateWindow();
@@ -95,8 +98,8 @@ void ContactEditing::open(FormMode mode) {
 void ContactEditing::fillFormLists(ContactForm& form, FormMode mode) {
     form.fillBuiltInLists();
     for (const ContactField field : kStoredValueFields) {
-        form.setStoredValues(field,
-                             FillComboValues(m_needs.database, StoredValuesQuery(field), m_needs.reporter));
+        form.setStoredValues(
+            field, FillComboValues(m_needs.logbook.database(), StoredValuesQuery(field), m_needs.reporter));
     }
     // The country list is in English, so the locale's country is looked up by its English name
     // (and its code), never by its name in the display language.
@@ -113,8 +116,8 @@ void ContactEditing::fillFormLists(ContactForm& form, FormMode mode) {
 void ContactEditing::loadSelectedContact(ContactForm& form, FormMode mode) {
     ChildWindowState& state = m_needs.childWindows;
     state.editedRecord = m_needs.list.recordOf(state.selectedRow);
-    const auto stored =
-        LoadStoredContact(m_needs.database, state.editedRecord, formMode(mode).module, m_needs.reporter);
+    const auto stored = LoadStoredContact(m_needs.logbook.database(), state.editedRecord,
+                                          formMode(mode).module, m_needs.reporter);
     if (!stored) {
         return;
     }
@@ -130,8 +133,12 @@ void ContactEditing::saveLogEntry() {
         return;
     }
     const QString operatorCallsign = m_needs.operatorCallsign->text();
-    const SaveResult saved = SaveLogEntry(m_needs.database, m_mode, ContactFromForm(form->values()),
-                                          m_needs.childWindows.editedRecord, m_needs.reporter);
+    const FormValues typed = form->values();
+    const Logbook::Saved result =
+        m_mode == FormMode::Edit
+            ? m_needs.logbook.edit(m_openedOn, m_needs.childWindows.editedRecord, m_shown, typed)
+            : m_needs.logbook.add(m_openedOn, m_mode, ContactFromForm(typed));
+    const SaveResult& saved = result.result;
     switch (saved.outcome) {
     case SaveResult::Outcome::EmptyCallsign: {
         const Requester bad = BadEntryRequester(operatorCallsign.toStdString());
@@ -140,6 +147,7 @@ void ContactEditing::saveLogEntry() {
     }
     case SaveResult::Outcome::Failed:
     case SaveResult::Outcome::EditedRecordGone:
+    case SaveResult::Outcome::WrongLog:
         // The error is in the status line; what was typed stays, to be saved again or closed.
         return;
     case SaveResult::Outcome::Inserted:
@@ -175,8 +183,8 @@ void ContactEditing::lookupCallSign() {
     if (m_form == nullptr) {
         return;
     }
-    if (const auto found = LookupCallSign(m_needs.database, m_form->callsignField()->text().toStdString(),
-                                          m_needs.reporter)) {
+    if (const auto found = LookupCallSign(m_needs.logbook.database(),
+                                          m_form->callsignField()->text().toStdString(), m_needs.reporter)) {
         m_form->showLookup(*found);
     }
 }

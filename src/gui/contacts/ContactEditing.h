@@ -4,6 +4,8 @@
 #include <QPointer>
 
 #include "core/contacts/FormModes.h"
+#include "core/contacts/FormValues.h"
+#include "core/logbook/Logbook.h"
 
 class QLineEdit;
 class QWidget;
@@ -15,7 +17,6 @@ class Clock;
 class CommandDispatcher;
 class ContactForm;
 class ContactList;
-class Database;
 class ImageSet;
 class Prompts;
 class Reporter;
@@ -32,7 +33,7 @@ public:
     struct Needs {
         QWidget* mainWindow;
         QLineEdit* operatorCallsign;
-        Database& database;
+        Logbook& logbook;
         Reporter& reporter;
         Prompts& prompts;
         ChildWindowState& childWindows;
@@ -74,6 +75,10 @@ private:
     Needs m_needs;
     QPointer<ContactForm> m_form;
     FormMode m_mode = FormMode::Add;
+    // The log the form was opened on, and what the edit form showed when it opened: a control
+    // still holding that keeps the stored text.
+    Logbook::LogId m_openedOn = 0;
+    FormValues m_shown;
 };
 
 } // namespace vardel

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/Clock.h"
 #include "core/contacts/ContactLookup.h"
 #include "core/contacts/FormValues.h"
-#include "core/shell/Clock.h"
 #include "core/store/ContactRecord.h"
 
 class QCheckBox;

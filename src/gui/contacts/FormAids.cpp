@@ -1,8 +1,8 @@
 #include "gui/contacts/FormAids.h"
 
+#include "core/base/Clock.h"
 #include "core/contacts/EntityCountries.h"
 #include "core/contacts/LoggingAids.h"
-#include "core/shell/Clock.h"
 #include "gui/contacts/ContactForm.h"
 #include "gui/contacts/FormControls.h"
 #include "gui/shell/QtText.h"

@@ -1,11 +1,11 @@
 #include "gui/contacts/ListOperations.h"
 
+#include "core/base/Reporter.h"
 #include "core/contacts/ContactCopy.h"
 #include "core/contacts/ContactSave.h"
 #include "core/contacts/QuickInfo.h"
-#include "core/contacts/StoredContacts.h"
+#include "core/logbook/Logbook.h"
 #include "core/shell/ChildWindowRule.h"
-#include "core/shell/Reporter.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/QtText.h"
 #include "gui/store/ContactList.h"
@@ -31,7 +31,7 @@ void ListOperations::deleteLogEntry() {
         m_context.reporter.info("DeleteLogEntry", "No Vardel(c) v5.00 record selected to be deleted.");
         return;
     }
-    if (!DeleteContact(m_context.database, m_context.list.recordOf(row), m_context.reporter)) {
+    if (!m_context.logbook.remove(m_context.list.recordOf(row))) {
         return;
     }
     m_context.list.removeRow(row);
@@ -46,7 +46,7 @@ void ListOperations::copyLogEntry() {
     std::string text;
     const std::vector<int> rows = m_context.list.selectedRows();
     for (const int row : rows) {
-        if (const auto contact = LoadStoredContact(m_context.database, m_context.list.recordOf(row),
+        if (const auto contact = LoadStoredContact(m_context.logbook.database(), m_context.list.recordOf(row),
                                                    "CopyLogEntry", m_context.reporter)) {
             text += ClipboardBlock(*contact);
         }
@@ -75,8 +75,8 @@ void ListOperations::showQuickInfo() {
     m_context.childWindows.selectedRow = row;
     QStringList headings;
     QStringList information;
-    for (const QuickInfoRow& info :
-         QuickInfoRows(m_context.database, m_context.list.model().rows(), row, m_context.reporter)) {
+    for (const QuickInfoRow& info : QuickInfoRows(m_context.logbook.database(), m_context.list.model().rows(),
+                                                  row, m_context.reporter)) {
         headings.append(toQString(info.heading));
         information.append(toQString(info.information));
     }

@@ -9,7 +9,7 @@ namespace vardel {
 
 class ChildWindowHost;
 class ContactList;
-class Database;
+class Logbook;
 class Reporter;
 struct ChildWindowState;
 
@@ -19,7 +19,7 @@ class ListOperations final : public QObject {
     Q_OBJECT
 public:
     struct Context {
-        Database& database;
+        Logbook& logbook;
         ContactList& list;
         Reporter& reporter;
         ChildWindowState& childWindows;

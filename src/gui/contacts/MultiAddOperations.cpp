@@ -1,11 +1,11 @@
 #include "gui/contacts/MultiAddOperations.h"
 
+#include "core/base/Reporter.h"
 #include "core/contacts/ContactSave.h"
 #include "core/contacts/MultiAdd.h"
-#include "core/contacts/MultiAddJob.h"
+#include "core/logbook/Logbook.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/ChildWindowRule.h"
-#include "core/shell/Reporter.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/QtText.h"
@@ -108,17 +108,21 @@ void MultiAddOperations::runMultiAddJob() {
         m_context.reporter.info("RunMultiAddJob", "There are no lines to be processed, nothing to do.");
         return;
     }
-    RunMultiAddJob(m_context.database, editorLines(m_window->editor()), m_context.reporter,
-                   [this](const ContactRecord& added) {
-                       m_context.list.appendContact(added);
-                       if (m_context.options.messagesave == 1) {
-                           const Requester confirmation =
-                               NewRecordConfirmation(added.record, added[ContactField::Callsign]);
-                           m_context.prompts.message(m_window, QString::fromStdString(confirmation.title),
-                                                     QString::fromStdString(confirmation.text),
-                                                     Prompts::Icon::Information);
-                       }
-                   });
+    // With the save message on, each contact is committed before its message, as the user
+    // confirms each one anyway; otherwise the logbook commits in batches. Either way a contact is
+    // listed and announced only once it is in the file.
+    const bool announceEach = m_context.options.messagesave == 1;
+    m_context.logbook.addMany(
+        editorLines(m_window->editor()), announceEach, [this, announceEach](const ContactRecord& added) {
+            m_context.list.appendContact(added);
+            if (announceEach && m_window) {
+                const Requester confirmation =
+                    NewRecordConfirmation(added.record, added[ContactField::Callsign]);
+                m_context.prompts.message(m_window, QString::fromStdString(confirmation.title),
+                                          QString::fromStdString(confirmation.text),
+                                          Prompts::Icon::Information);
+            }
+        });
 }
 
 } // namespace vardel

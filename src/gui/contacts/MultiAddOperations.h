@@ -11,7 +11,7 @@ namespace vardel {
 
 class ChildWindowHost;
 class ContactList;
-class Database;
+class Logbook;
 class ImageSet;
 class Prompts;
 class Reporter;
@@ -24,7 +24,7 @@ class MultiAddOperations final : public QObject {
     Q_OBJECT
 public:
     struct Context {
-        Database& database;
+        Logbook& logbook;
         ContactList& list;
         const ImageSet& images;
         Reporter& reporter;

@@ -1,7 +1,7 @@
 #include "gui/help/HelpOperations.h"
 
+#include "core/base/Reporter.h"
 #include "core/shell/ChildWindowRule.h"
-#include "core/shell/Reporter.h"
 #include "gui/help/AboutWindow.h"
 #include "gui/help/HelpViewer.h"
 #include "gui/shell/ChildWindowHost.h"

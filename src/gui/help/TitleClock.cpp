@@ -1,7 +1,7 @@
 #include "gui/help/TitleClock.h"
 
+#include "core/base/Clock.h"
 #include "core/help/TitleTexts.h"
-#include "core/shell/Clock.h"
 
 #include <QWidget>
 

@@ -1,10 +1,11 @@
 #include "gui/interchange/InterchangeOperations.h"
 
+#include "core/base/Reporter.h"
 #include "core/interchange/XmlExport.h"
 #include "core/interchange/XmlImport.h"
+#include "core/logbook/Logbook.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/FileLocations.h"
-#include "core/shell/Reporter.h"
 #include "core/store/ContactRows.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/Prompts.h"
@@ -42,7 +43,7 @@ void InterchangeOperations::exportLogEntries() {
         m_context.prompts.saveFile(m_context.mainWindow, toQString(kExportRequesterTitle),
                                    QString::fromStdString(m_context.locations.exportBaseName),
                                    requesterFilters(kExportPatterns), kExportPatternXml);
-    ExportLogEntries(m_context.database, {choice.fileName.toStdString(), choice.filterIndex},
+    ExportLogEntries(m_context.logbook.database(), {choice.fileName.toStdString(), choice.filterIndex},
                      m_context.reporter);
 }
 
@@ -55,7 +56,7 @@ void InterchangeOperations::exportQslCard() {
             QslCardSelection{rows.text(row, ListColumn::Record), rows.text(row, ListColumn::Callsign)};
     }
     ExportQslCard(
-        m_context.database, selection,
+        m_context.logbook.database(), selection,
         [this] {
             QString folder =
                 m_context.prompts.chooseFolder(m_context.mainWindow, toQString(kQslCardFolderTitle), {});
@@ -89,7 +90,7 @@ void InterchangeOperations::runImportJob() {
     const QString chosen = m_context.prompts.openFile(
         m_importWindow, toQString(kImportRequesterTitle),
         QString::fromStdString(m_context.locations.exportBaseName), requesterFilters(kImportPatterns));
-    ImportJob::Start start = ImportJob::start(m_context.database, chosen.toStdString(), m_context.reporter);
+    ImportJob::Start start = m_context.logbook.startImport(chosen.toStdString());
     if (start.outcome != ImportOutcome::Imported) {
         return;
     }
@@ -101,7 +102,8 @@ void InterchangeOperations::runImportJob() {
     // large import shows its progress.
     bool more = true;
     while (more) {
-        more = job.step();
+        more = m_context.logbook.importStep(job);
+        m_context.list.followLogbook();
         for (const ImportRow& row : job.takeRows()) {
             auto* item =
                 new QTreeWidgetItem(list, {QString::fromStdString(row.callsign), toQString(row.status())});

@@ -11,7 +11,7 @@ namespace vardel {
 
 class ChildWindowHost;
 class ContactList;
-class Database;
+class Logbook;
 class ImageSet;
 class Prompts;
 class Reporter;
@@ -23,7 +23,7 @@ class InterchangeOperations final : public QObject {
     Q_OBJECT
 public:
     struct Context {
-        Database& database;
+        Logbook& logbook;
         ContactList& list;
         const ImageSet& images;
         const FileLocations& locations;

@@ -1,11 +1,12 @@
 #include "gui/maintenance/MaintenanceOperations.h"
 
-#include "core/maintenance/DatabaseMaintenance.h"
+#include "core/base/Clock.h"
+#include "core/base/Reporter.h"
+#include "core/commands/CommandSlots.h"
+#include "core/logbook/Logbook.h"
 #include "core/maintenance/OpenOtherDatabase.h"
 #include "core/shell/ChildWindowRule.h"
-#include "core/shell/Clock.h"
 #include "core/shell/FileLocations.h"
-#include "core/shell/Reporter.h"
 #include "core/store/Schema.h"
 #include "gui/shell/Prompts.h"
 
@@ -16,12 +17,13 @@ MaintenanceOperations::MaintenanceOperations(Context context, QObject* parent)
 }
 
 void MaintenanceOperations::backupDatabase() {
-    BackupDatabase(m_context.locations.databaseFile, m_context.clock.now(), m_context.reporter);
+    m_context.logbook.backup(m_context.clock.now());
 }
 
 void MaintenanceOperations::openOtherDatabase() {
     if (!m_context.childWindows.mayOpen(m_context.reporter, kOpenOtherDatabaseModule,
                                         RefusalWording::NamesOpenWindow)) {
+        m_context.raiseOpenWindow();
         return;
     }
     const QString chosen = m_context.prompts.openFile(
@@ -32,22 +34,33 @@ void MaintenanceOperations::openOtherDatabase() {
                                 "Nothing to do, user cancelled the database opening process.");
         return;
     }
-    const bool opened = OpenOtherDatabase(
-        m_context.database, chosen.toStdString(), m_context.reporter, [this](const Requester& wrong) {
+    const Logbook::OpenOther opened =
+        m_context.logbook.openOther(chosen.toStdString(), [this](const Requester& wrong) {
             m_context.prompts.message(m_context.parentWindow, QString::fromStdString(wrong.title),
                                       QString::fromStdString(wrong.text), Prompts::Icon::Warning);
         });
-    if (!opened) {
-        // Never left without a database: the default one takes over again.
-        reopenDefaultDatabase();
-        return;
+    if (opened.defaultFailure) {
+        showOpenFailure(*opened.defaultFailure);
     }
     m_context.refreshFromDatabase();
 }
 
 void MaintenanceOperations::reopenDefaultDatabase() {
-    m_context.openDefaultDatabase();
+    // A window open on this database would go on writing into another one.
+    if (!m_context.childWindows.mayOpen(m_context.reporter, commandSlot(Slot::ReopenDatabase).operation,
+                                        RefusalWording::NamesOpenWindow)) {
+        m_context.raiseOpenWindow();
+        return;
+    }
+    if (const std::optional<Requester> failure = m_context.logbook.reopenDefault()) {
+        showOpenFailure(*failure);
+    }
     m_context.refreshFromDatabase();
+}
+
+void MaintenanceOperations::showOpenFailure(const Requester& failure) {
+    m_context.prompts.message(m_context.parentWindow, QString::fromStdString(failure.title),
+                              QString::fromStdString(failure.text), Prompts::Icon::Critical);
 }
 
 } // namespace vardel

@@ -7,27 +7,29 @@
 namespace vardel {
 
 class Clock;
-class Database;
+class Logbook;
 class Prompts;
 class Reporter;
 struct ChildWindowState;
 struct FileLocations;
+struct Requester;
 
 // Backup, opening another operator's database and going back to the default one.
 class MaintenanceOperations final : public QObject {
     Q_OBJECT
 public:
     struct Context {
-        Database& database;
+        Logbook& logbook;
         const FileLocations& locations;
         const Clock& clock;
         Reporter& reporter;
         Prompts& prompts;
         ChildWindowState& childWindows;
         QWidget* parentWindow;
-        std::function<void()> openDefaultDatabase;
         // Reads the operator identity and runs the search again on the current database.
         std::function<void()> refreshFromDatabase;
+        // Brings the open child window to the front when a command is refused because of it.
+        std::function<void()> raiseOpenWindow;
     };
 
     explicit MaintenanceOperations(Context context, QObject* parent = nullptr);
@@ -37,6 +39,8 @@ public:
     void reopenDefaultDatabase();
 
 private:
+    void showOpenFailure(const Requester& failure);
+
     Context m_context;
 };
 

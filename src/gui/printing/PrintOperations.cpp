@@ -1,8 +1,8 @@
 #include "gui/printing/PrintOperations.h"
 
+#include "core/base/Reporter.h"
 #include "core/printing/PrintReport.h"
 #include "core/shell/ChildWindowRule.h"
-#include "core/shell/Reporter.h"
 #include "gui/printing/PrintWindow.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/store/ContactList.h"

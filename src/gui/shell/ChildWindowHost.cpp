@@ -1,9 +1,9 @@
 #include "gui/shell/ChildWindowHost.h"
 
+#include "core/commands/MenuCommand.h"
 #include "core/commands/ShortcutCode.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/Fading.h"
-#include "core/shell/MenuCommand.h"
 #include "gui/commands/ShortcutRouter.h"
 #include "gui/shell/ChildWindow.h"
 #include "gui/store/ContactList.h"

@@ -1,6 +1,6 @@
 #include "gui/shell/CommandDispatcher.h"
 
-#include "core/shell/MenuCommand.h"
+#include "core/commands/MenuCommand.h"
 
 namespace vardel {
 

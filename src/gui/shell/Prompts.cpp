@@ -1,5 +1,7 @@
 #include "gui/shell/Prompts.h"
 
+#include "gui/shell/FileRequester.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -32,24 +34,25 @@ bool DialogPrompts::askYesNo(QWidget* parent, const QString& title, const QStrin
 
 QString DialogPrompts::openFile(QWidget* parent, const QString& title, const QString& folder,
                                 const QStringList& filters) {
-    return QFileDialog::getOpenFileName(parent, title, folder, filters.join(QStringLiteral(";;")));
+    FileRequester dialog(parent, title, QFileDialog::AcceptOpen);
+    dialog.setDirectory(folder);
+    dialog.setNameFilters(filters);
+    return dialog.exec() == QDialog::Accepted ? dialog.chosenFile() : QString();
 }
 
 Prompts::SaveChoice DialogPrompts::saveFile(QWidget* parent, const QString& title,
                                             const QString& proposedName, const QStringList& filters,
                                             int selectedFilter) {
-    QFileDialog dialog(parent, title);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    FileRequester dialog(parent, title, QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
     if (selectedFilter >= 0 && selectedFilter < filters.size()) {
         dialog.selectNameFilter(filters.at(selectedFilter));
     }
     dialog.selectFile(proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenFile().isEmpty()) {
         return {};
     }
-    return {dialog.selectedFiles().constFirst(),
-            static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
+    return {dialog.chosenFile(), static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
 }
 
 QString DialogPrompts::chooseFolder(QWidget* parent, const QString& title, const QString& folder) {

@@ -1,7 +1,7 @@
 #include "gui/shell/VardelApp.h"
 
+#include "core/commands/MenuCommand.h"
 #include "core/prefs/ColumnWidths.h"
-#include "core/shell/MenuCommand.h"
 #include "core/store/Schema.h"
 #include "gui/commands/CommandCenter.h"
 #include "gui/commands/ProgramMenus.h"
@@ -17,6 +17,7 @@
 #include "gui/search/SearchControls.h"
 #include "gui/shell/ChildWindow.h"
 #include "gui/shell/ChildWindowHost.h"
+#include "gui/shell/EndSignals.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/QtText.h"
@@ -62,17 +63,17 @@ bool VardelApp::start() {
 
     m_images = std::make_unique<ImageSet>();
     m_mainWindow = std::make_unique<MainWindow>();
-    m_contactList =
-        new ContactList(m_mainWindow->contactList(), m_images.get(), m_database, m_reporter, this);
+    m_contactList = new ContactList(m_mainWindow->contactList(), m_images.get(), m_logbook, m_reporter, this);
     m_search = new SearchControls(m_mainWindow->searchFieldCombo(), m_mainWindow->searchTypeCombo(),
-                                  m_mainWindow->searchText(), *m_contactList, m_database, this);
+                                  m_mainWindow->searchText(), *m_contactList, m_logbook.database(), this);
+    connect(m_contactList, &ContactList::searchAgain, this, [this] { m_search->searchContacts(); });
 
     startReadingLoggingAids();
     openDefaultDatabase();
-    ReadProgramOptions(m_database, m_options, m_reporter);
+    ReadProgramOptions(m_logbook.database(), m_options, m_reporter);
     readPreferences();
     ColumnWidths widths = m_contactList->columnWidths();
-    ReadListIconSetup(m_database, widths, m_reporter);
+    ReadListIconSetup(m_logbook.database(), widths, m_reporter);
     m_contactList->setColumnWidths(widths);
 
     connectMainWindow();
@@ -85,17 +86,17 @@ bool VardelApp::start() {
             escape.window, [this, window = escape.window] { m_childWindowHost->closeById(window); });
     }
     m_contactEditing =
-        new ContactEditing({m_mainWindow.get(), m_mainWindow->operatorCallsign(), m_database, m_reporter,
+        new ContactEditing({m_mainWindow.get(), m_mainWindow->operatorCallsign(), m_logbook, m_reporter,
                             m_prompts, m_childWindows, *m_childWindowHost, *m_contactList, m_options,
                             *m_images, m_logClock, m_formAids, m_mainWindow->operatorLocation()},
                            this);
     m_contactEditing->registerCommands(m_dispatcher);
     createOperations();
-    m_commands =
-        new CommandCenter({*m_mainWindow, m_database, m_reporter, m_prompts, m_options, m_preferences,
-                           m_dispatcher, *m_shortcuts, *m_contactList, m_childWindows, *m_childWindowHost,
-                           *m_images, m_logClock, [this] { m_help->showHelpPage(HelpTopic::Shortcuts); }},
-                          this);
+    m_commands = new CommandCenter({*m_mainWindow, m_logbook.database(), m_reporter, m_prompts, m_options,
+                                    m_preferences, m_dispatcher, *m_shortcuts, *m_contactList, m_childWindows,
+                                    *m_childWindowHost, *m_images, m_logClock,
+                                    [this] { m_help->showHelpPage(HelpTopic::Shortcuts); }},
+                                   this);
     if (!m_commands->start()) {
         return false;
     }
@@ -103,7 +104,7 @@ bool VardelApp::start() {
     showImages();
 
     m_search->fill(m_options);
-    m_contactList->loadContacts();
+    m_contactList->contactsReread();
     m_search->searchContacts();
     showStartState();
     return true;
@@ -146,7 +147,7 @@ void VardelApp::startReadingLoggingAids() {
 
 void VardelApp::readPreferences() {
     m_preferences = Preferences();
-    if (const PreferenceError failed = m_preferences.load(m_database)) {
+    if (const PreferenceError failed = m_preferences.load(m_logbook.database())) {
         m_reporter.error("ReadPreferences", "Could not read the preferences from the database: " + *failed);
     }
 }
@@ -155,7 +156,7 @@ void VardelApp::refreshFromDatabase() {
     readPreferences();
     m_commands->menus().setOptionChecked(Slot::LogTimesInUtc, m_preferences.flag(Preference::LogTimesInUtc));
     m_commands->fetchInfobar();
-    m_contactList->loadContacts();
+    m_contactList->contactsReread();
     m_search->searchContacts();
 }
 
@@ -168,35 +169,41 @@ void VardelApp::createOperations() {
     connect(m_contactEditing, &ContactEditing::helpPageRequested, this,
             [this](const QString& page) { m_help->showPage(page.toStdString()); });
 
-    m_maintenance = new MaintenanceOperations(
-        {m_database, m_locations, m_clock, m_reporter, m_prompts, m_childWindows, m_mainWindow.get(),
-         [this] { openDefaultDatabase(); }, [this] { refreshFromDatabase(); }},
-        this);
+    m_maintenance =
+        new MaintenanceOperations({m_logbook, m_locations, m_clock, m_reporter, m_prompts, m_childWindows,
+                                   m_mainWindow.get(), [this] { refreshFromDatabase(); },
+                                   [this] {
+                                       if (ChildWindow* open = m_childWindowHost->openWindow()) {
+                                           open->raise();
+                                           open->activateWindow();
+                                       }
+                                   }},
+                                  this);
     m_dispatcher.setSlotHandler(Slot::BackupDatabase, [this] { m_maintenance->backupDatabase(); });
     m_dispatcher.setSlotHandler(Slot::OpenDatabase, [this] { m_maintenance->openOtherDatabase(); });
     m_dispatcher.setSlotHandler(Slot::ReopenDatabase, [this] { m_maintenance->reopenDefaultDatabase(); });
 
-    m_printing = new PrintOperations({m_database, *m_contactList, *m_images, m_reporter, m_childWindows,
-                                      *m_childWindowHost, m_mainWindow.get(), m_locations.printFile,
-                                      [this] { m_help->showHelpPage(HelpTopic::Print); }},
-                                     this);
+    m_printing = new PrintOperations(
+        {m_logbook.database(), *m_contactList, *m_images, m_reporter, m_childWindows, *m_childWindowHost,
+         m_mainWindow.get(), m_locations.printFile, [this] { m_help->showHelpPage(HelpTopic::Print); }},
+        this);
     m_dispatcher.setSlotHandler(Slot::PrintEntries, [this] { m_printing->printEntries(); });
 
     m_listOperations = new ListOperations(
-        {m_database, *m_contactList, m_reporter, m_childWindows, *m_childWindowHost, m_mainWindow.get()},
+        {m_logbook, *m_contactList, m_reporter, m_childWindows, *m_childWindowHost, m_mainWindow.get()},
         this);
     m_dispatcher.setSlotHandler(Slot::DeleteEntry, [this] { m_listOperations->deleteLogEntry(); });
     m_dispatcher.setSlotHandler(Slot::CopyEntries, [this] { m_listOperations->copyLogEntry(); });
     m_dispatcher.setSlotHandler(Slot::QuickInfo, [this] { m_listOperations->showQuickInfo(); });
 
-    m_multiAdd = new MultiAddOperations({m_database, *m_contactList, *m_images, m_reporter, m_prompts,
+    m_multiAdd = new MultiAddOperations({m_logbook, *m_contactList, *m_images, m_reporter, m_prompts,
                                          m_options, m_childWindows, *m_childWindowHost, m_mainWindow.get(),
                                          [this] { m_help->showHelpPage(HelpTopic::MultiAdd); }},
                                         this);
     m_dispatcher.setSlotHandler(Slot::AddManyEntries, [this] { m_multiAdd->addManyEntries(); });
 
     m_interchange = new InterchangeOperations(
-        {m_database, *m_contactList, *m_images, m_locations, m_reporter, m_prompts, m_childWindows,
+        {m_logbook, *m_contactList, *m_images, m_locations, m_reporter, m_prompts, m_childWindows,
          *m_childWindowHost, m_mainWindow.get(), [this] { m_help->showHelpPage(HelpTopic::Import); }},
         this);
     m_dispatcher.setSlotHandler(Slot::ExportEntries, [this] { m_interchange->exportLogEntries(); });
@@ -205,13 +212,9 @@ void VardelApp::createOperations() {
 }
 
 void VardelApp::openDefaultDatabase() {
-    OpenDatabaseResult opened = OpenDatabase(m_locations.databaseFile, m_reporter);
-    if (opened.failure) {
-        m_prompts.message(m_mainWindow.get(), toQString(opened.failure->title),
-                          toQString(opened.failure->text), Prompts::Icon::Critical);
-    }
-    if (opened.database.isOpen() || opened.fileAccessible) {
-        m_database = std::move(opened.database);
+    if (const std::optional<Requester> failure = m_logbook.openDefault(m_locations.databaseFile)) {
+        m_prompts.message(m_mainWindow.get(), toQString(failure->title), toQString(failure->text),
+                          Prompts::Icon::Critical);
     }
 }
 
@@ -220,6 +223,7 @@ void VardelApp::connectMainWindow() {
             [this](Slot slot) { m_dispatcher.run(slot); });
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this, &VardelApp::requestQuit);
     m_dispatcher.setSlotHandler(Slot::ExitVardel, [this] { requestQuit(); });
+    connect(new EndSignals(this), &EndSignals::endRequested, this, &VardelApp::requestQuit);
     m_dispatcher.setSlotHandler(Slot::TagEntries, [this] { m_contactList->tagAllRows(); });
     m_dispatcher.setSlotHandler(Slot::ExpandColumns, [this] { m_contactList->expandAllColumns(); });
     connect(m_contactList, &ContactList::rowDoubleClicked, this,
@@ -265,7 +269,7 @@ void VardelApp::requestQuit() {
 
 void VardelApp::shutdown() {
     m_search->saveRememberedSearch();
-    SaveColumnWidths(m_database, m_contactList->columnWidths(), m_reporter);
+    SaveColumnWidths(m_logbook.database(), m_contactList->columnWidths(), m_reporter);
     if (ChildWindow* child = m_childWindowHost->openWindow()) {
         child->allowClose();
         child->close();
@@ -273,7 +277,7 @@ void VardelApp::shutdown() {
     m_childWindowHost->fadeOutMainWindow();
     m_mainWindow->allowClose();
     m_mainWindow->close();
-    m_database.close();
+    m_logbook.close();
     emit finished();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/contacts/LoggingAids.h"
+#include "core/logbook/Logbook.h"
 #include "core/prefs/LogTimeClock.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/ProgramOptions.h"
@@ -12,7 +13,6 @@
 #include "core/shell/FileLocations.h"
 #include "core/shell/RunLog.h"
 #include "core/shell/StatusLine.h"
-#include "core/store/Database.h"
 #include "gui/contacts/FormAids.h"
 #include "gui/shell/CommandDispatcher.h"
 
@@ -55,7 +55,8 @@ public:
     void requestQuit();
 
     MainWindow& mainWindow() { return *m_mainWindow; }
-    Database& database() { return m_database; }
+    Logbook& logbook() { return m_logbook; }
+    Database& database() { return m_logbook.database(); }
     Reporter& reporter() { return m_reporter; }
     CommandDispatcher& dispatcher() { return m_dispatcher; }
     ShortcutRouter& shortcuts() { return *m_shortcuts; }
@@ -102,6 +103,9 @@ private:
     const Clock& m_clock;
     FileLocations m_locations;
     RunLog m_runLog;
+    StatusReporter m_reporter;
+    // Declared before the windows, so the contacts they show outlive them.
+    Logbook m_logbook{m_reporter};
     std::unique_ptr<ImageSet> m_images;
     std::unique_ptr<MainWindow> m_mainWindow;
     ContactList* m_contactList = nullptr;
@@ -115,8 +119,6 @@ private:
     InterchangeOperations* m_interchange = nullptr;
     ContactEditing* m_contactEditing = nullptr;
     CommandCenter* m_commands = nullptr;
-    StatusReporter m_reporter;
-    Database m_database;
     ProgramOptions m_options;
     Preferences m_preferences;
     LogTimeClock m_logClock{m_clock, m_preferences};

@@ -1,7 +1,8 @@
 #include "gui/store/ContactList.h"
 
+#include "core/base/Reporter.h"
+#include "core/logbook/Logbook.h"
 #include "core/search/StatusSummary.h"
-#include "core/shell/Reporter.h"
 #include "gui/shell/QtText.h"
 #include "gui/store/ContactListModel.h"
 
@@ -22,10 +23,11 @@ constexpr std::size_t kMeasuredCandidates = 64;
 
 } // namespace
 
-ContactList::ContactList(QTableView* view, const ImageSet* images, Database& db, Reporter& reporter,
+ContactList::ContactList(QTableView* view, const ImageSet* images, Logbook& logbook, Reporter& reporter,
                          QObject* parent)
-    : QObject(parent), m_view(view), m_db(db), m_reporter(reporter),
-      m_model(new ContactListModel(m_store, images, this)) {
+    : QObject(parent), m_view(view), m_logbook(logbook), m_reporter(reporter),
+      m_model(new ContactListModel(logbook.contacts(), images, this)), m_seenReads(logbook.readCount()),
+      m_seenGeneration(logbook.contacts().generation()) {
     m_view->setModel(m_model);
     m_view->setIconSize(QSize(16, 16));
     setColumnWidths(InitialColumnWidths());
@@ -50,28 +52,45 @@ std::string ContactList::recordOf(int row) const {
 
 int ContactList::rowOfRecord(const std::string& record) const {
     const ContactRows& rows = m_model->rows();
-    const ContactStore::Slot slot = m_store.slotOfRecord(std::string_view(record));
+    const ContactStore& store = m_logbook.contacts();
+    const ContactStore::Slot slot = store.slotOfRecord(std::string_view(record));
     for (int row = 0; row < rows.rowCount(); ++row) {
         const ContactStore::Slot shown = rows.slot(row);
         // A row memory could not read back carries its record number only as text.
         if ((shown == slot && slot != ContactStore::kNoSlot) ||
-            (!m_store.isLive(shown) && rows.text(row, ListColumn::Record) == record)) {
+            (!store.isLive(shown) && rows.text(row, ListColumn::Record) == record)) {
             return row;
         }
     }
     return -1;
 }
 
-void ContactList::loadContacts() {
+void ContactList::contactsReread() {
     m_model->beginReplacingRows();
-    m_store.load(m_db);
     m_model->endReplacingRows({});
+    m_seenReads = m_logbook.readCount();
+    m_seenGeneration = m_logbook.contacts().generation();
+}
+
+bool ContactList::followLogbook() {
+    if (m_logbook.readCount() != m_seenReads) {
+        contactsReread();
+        emit searchAgain();
+        return true;
+    }
+    if (m_logbook.contacts().generation() != m_seenGeneration) {
+        m_seenGeneration = m_logbook.contacts().generation();
+        m_model->contactsChanged();
+    }
+    return false;
 }
 
 void ContactList::search(int fieldIndex, std::string_view typeLabel, std::string_view text) {
     m_model->beginReplacingRows();
-    SearchResult result = m_search.run(m_store, m_db, fieldIndex, typeLabel, text);
+    SearchResult result = m_logbook.search(fieldIndex, typeLabel, text);
     m_model->endReplacingRows(std::move(result.found));
+    m_seenReads = m_logbook.readCount();
+    m_seenGeneration = m_logbook.contacts().generation();
     if (!result.ok) {
         m_reporter.error("DisplayVardelData", "Could not retrieve Vardel(c) v5.00 records from the database");
         return;
@@ -85,33 +104,28 @@ void ContactList::search(int fieldIndex, std::string_view typeLabel, std::string
     showSummary(rowCount() - 1);
 }
 
-// Writes whose contacts the list does not show (an import, an edit of a contact no longer
-// listed) reach memory here, before the list changes.
-void ContactList::takeInWrites() {
-    if (m_store.sync(m_db)) {
-        m_model->contactsChanged();
-    }
-}
-
 int ContactList::appendContact(const ContactRecord& contact) {
-    takeInWrites();
-    const int row = m_model->appendRow(m_store.refresh(m_db, contact.record), contact);
+    if (followLogbook()) {
+        return -1; // the search run again shows the file as it is
+    }
+    const int row =
+        m_model->appendRow(m_logbook.contacts().slotOfRecord(std::string_view(contact.record)), contact);
     showSummary(row);
     return row;
 }
 
 void ContactList::rewriteRow(int row, const ContactRecord& contact) {
-    takeInWrites();
-    m_store.refresh(m_db, contact.record);
+    if (followLogbook() || row < 0 || row >= rowCount()) {
+        return;
+    }
     m_model->rewriteRow(row, contact);
     showSummary(row);
 }
 
 void ContactList::removeRow(int row) {
-    const std::string record = recordOf(row);
-    m_model->removeRow(row);
-    takeInWrites();
-    m_store.refresh(m_db, record);
+    if (!followLogbook() && row >= 0 && row < rowCount()) {
+        m_model->removeRow(row);
+    }
 }
 
 int ContactList::currentRow() const {

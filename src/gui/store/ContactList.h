@@ -3,7 +3,6 @@
 #include <QObject>
 
 #include "core/prefs/ColumnWidths.h"
-#include "core/search/ContactSearch.h"
 #include "core/store/ContactRecord.h"
 #include "core/store/ContactStore.h"
 
@@ -12,39 +11,41 @@ class QTableView;
 namespace vardel {
 
 class ContactListModel;
-class Database;
 class ImageSet;
+class Logbook;
 class Reporter;
 
-// The contact list as the operations see it: the log's contacts in memory, the rows of the last
-// search, rows added or rewritten after a save, the selection, the status-line summary and the
-// column widths. Every write reaches the file first; the list and memory follow what the file
-// then holds.
+// The contact list as the operations see it: the rows of the last search over the logbook's
+// contacts, rows added or rewritten after a save, the selection, the status-line summary and the
+// column widths. The list only shows what the logbook says the file holds.
 class ContactList final : public QObject {
     Q_OBJECT
 public:
-    ContactList(QTableView* view, const ImageSet* images, Database& db, Reporter& reporter,
+    ContactList(QTableView* view, const ImageSet* images, Logbook& logbook, Reporter& reporter,
                 QObject* parent = nullptr);
 
     QTableView* view() const { return m_view; }
     ContactListModel& model() const { return *m_model; }
     int rowCount() const;
-    // Every contact of the log in memory, up to date with the writes made through this list.
-    const ContactStore& store() const { return m_store; }
     // The record number a row shows, and the row that shows a record number (-1 for none).
     std::string recordOf(int row) const;
     int rowOfRecord(const std::string& record) const;
 
-    // Reads the open database's contacts into memory; called whenever another database is opened.
-    void loadContacts();
+    // Empties the list after the logbook read its contacts whole (another database opened).
+    void contactsReread();
+    // Follows what the logbook's memory took in since the list last looked: rows shown may have
+    // changed, or, when memory was read whole, the list is emptied, searchAgain() emitted and
+    // true returned.
+    bool followLogbook();
     // Empties the list and fills it with the contacts the search finds, then scrolls to the last
     // row and shows its summary with the row count.
     void search(int fieldIndex, std::string_view typeLabel, std::string_view text);
-    // Adds or rewrites the row of a contact just saved (its texts as typed, its date shown) and
-    // shows its summary.
+    // Adds or rewrites the row of a contact the logbook saved (its texts as the result gives
+    // them, its date shown) and shows its summary.
+    // -1 when the list was searched again instead.
     int appendContact(const ContactRecord& contact);
     void rewriteRow(int row, const ContactRecord& contact);
-    // Takes away the row of a contact just deleted.
+    // Takes away the row of a contact the logbook deleted.
     void removeRow(int row);
 
     // The row the user last clicked or moved to; -1 when there is none.
@@ -64,16 +65,16 @@ public:
 signals:
     void rowDoubleClicked(int row);
     void popupRequested(const QPoint& globalPosition);
+    // Memory was read whole, so the rows of the last search are gone: the search runs again.
+    void searchAgain();
 
 private:
-    void takeInWrites();
-
     QTableView* m_view;
-    Database& m_db;
+    Logbook& m_logbook;
     Reporter& m_reporter;
-    ContactStore m_store;
-    ContactSearch m_search;
     ContactListModel* m_model;
+    std::uint64_t m_seenReads = 0;
+    std::uint64_t m_seenGeneration = 0;
 };
 
 } // namespace vardel

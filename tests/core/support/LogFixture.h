@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/base/Database.h"
 #include "core/store/ContactRecord.h"
-#include "core/store/Database.h"
 #include "core/store/Schema.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"

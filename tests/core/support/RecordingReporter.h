@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/shell/Clock.h"
-#include "core/shell/Reporter.h"
+#include "core/base/Clock.h"
+#include "core/base/Reporter.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/base/Database.h"
 #include "core/search/ContactSearch.h"
 #include "core/search/SearchQuery.h"
 #include "core/store/ContactRecord.h"
 #include "core/store/ContactStore.h"
-#include "core/store/Database.h"
 #include "core/store/Schema.h"
 
 #include <sqlite3.h>

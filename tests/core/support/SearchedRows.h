@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/base/Database.h"
 #include "core/search/ContactSearch.h"
 #include "core/store/ContactRows.h"
 #include "core/store/ContactStore.h"
-#include "core/store/Database.h"
 
 #include <string>
 #include <string_view>

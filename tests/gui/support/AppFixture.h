@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/shell/Clock.h"
+#include "core/base/Clock.h"
 #include "gui/shell/VardelApp.h"
 #include "support/ScriptedPrompts.h"
 

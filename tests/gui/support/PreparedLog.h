@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/shell/Reporter.h"
-#include "core/store/Database.h"
+#include "core/base/Database.h"
+#include "core/base/Reporter.h"
 #include "core/store/Schema.h"
 #include "support/AppFixture.h"
 

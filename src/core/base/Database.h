@@ -80,6 +80,8 @@ public:
 
     // Opens (creating when missing) the file at path. Check isOpen() and lastError().
     static Database open(const std::string& path);
+    // Opens an existing file for reading only; a missing file is an error, never created.
+    static Database openReadOnly(const std::string& path);
 
     bool isOpen() const { return m_db != nullptr; }
     void close();
@@ -106,6 +108,7 @@ public:
 
 private:
     friend class Statement;
+    static Database openWith(const std::string& path, int flags);
     void noteError();
     void noteError(std::string message) { m_lastError = std::move(message); }
 

@@ -1,4 +1,4 @@
-#include "core/store/Database.h"
+#include "core/base/Database.h"
 
 #include <sqlite3.h>
 
@@ -183,10 +183,17 @@ Database& Database::operator=(Database&& other) noexcept {
 
 // Each connection is used by one thread only, so SQLite need not lock it on every call.
 Database Database::open(const std::string& path) {
+    return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+Database Database::openReadOnly(const std::string& path) {
+    return openWith(path, SQLITE_OPEN_READONLY);
+}
+
+Database Database::openWith(const std::string& path, int flags) {
     Database db;
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         db.m_lastError = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
         sqlite3_close(handle);

@@ -1,4 +1,4 @@
-#include "core/shell/Calendar.h"
+#include "core/base/Calendar.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/shell/Clock.h"
+#include "core/base/Clock.h"
 
 namespace vardel {
 

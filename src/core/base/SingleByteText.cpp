@@ -1,6 +1,6 @@
-#include "core/store/SingleByteText.h"
+#include "core/base/SingleByteText.h"
 
-#include "core/store/Utf8.h"
+#include "core/base/Utf8.h"
 
 namespace vardel {
 

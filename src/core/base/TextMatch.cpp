@@ -1,6 +1,6 @@
-#include "core/search/TextMatch.h"
+#include "core/base/TextMatch.h"
 
-#include "core/store/Utf8.h"
+#include "core/base/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/shell/MenuCommand.h"
+#include "core/commands/MenuCommand.h"
 
 namespace vardel {
 

@@ -1,4 +1,4 @@
-#include "core/store/TextHelpers.h"
+#include "core/base/TextHelpers.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,190 @@
+#include "core/logbook/Logbook.h"
+
+#include "core/base/Reporter.h"
+#include "core/base/TextHelpers.h"
+#include "core/contacts/StoredContacts.h"
+#include "core/maintenance/DatabaseMaintenance.h"
+#include "core/maintenance/OpenOtherDatabase.h"
+#include "core/store/Schema.h"
+
+namespace vardel {
+
+namespace {
+
+std::optional<std::int64_t> readDataVersion(Database& db) {
+    Statement version = db.query("PRAGMA data_version");
+    if (!version.next()) {
+        return std::nullopt;
+    }
+    return version.integer(0);
+}
+
+} // namespace
+
+Logbook::Logbook(Reporter& reporter) : m_reporter(reporter) {
+}
+
+std::optional<Requester> Logbook::openDefault(const std::string& path) {
+    m_defaultPath = path;
+    OpenDatabaseResult opened = OpenDatabase(path, m_reporter);
+    // When the file itself could not be reached the connection held so far stays.
+    if (opened.database.isOpen() || opened.fileAccessible) {
+        m_db = std::move(opened.database);
+        ++m_logId;
+    }
+    loadContacts();
+    return opened.failure;
+}
+
+Logbook::OpenOther Logbook::openOther(const std::string& file,
+                                      const std::function<void(const Requester&)>& warn) {
+    OpenOther result;
+    ++m_logId;
+    result.opened = OpenOtherDatabase(m_db, file, m_reporter, warn);
+    if (!result.opened) {
+        // Never left without a log: the default one takes over again.
+        result.defaultFailure = reopenDefault();
+        return result;
+    }
+    loadContacts();
+    return result;
+}
+
+void Logbook::close() {
+    m_db.close();
+    ++m_logId;
+    loadContacts();
+}
+
+void Logbook::loadContacts() {
+    ++m_readCount;
+    noteFileRead();
+    m_store.load(m_db);
+}
+
+void Logbook::noteFileRead() {
+    m_dataVersion = m_db.isOpen() ? readDataVersion(m_db) : std::nullopt;
+}
+
+bool Logbook::takeInOtherWrites() {
+    if (!m_db.isOpen() || m_db.inTransaction()) {
+        return false;
+    }
+    const std::optional<std::int64_t> version = readDataVersion(m_db);
+    if (version == m_dataVersion) {
+        return false;
+    }
+    // Another connection's changes leave no trace this one could follow, so memory is read again.
+    loadContacts();
+    return true;
+}
+
+void Logbook::takeInOwnWrites() {
+    // A commit of this connection does not change data_version; another's in between does, and
+    // then all is read again.
+    if (!takeInOtherWrites()) {
+        m_store.sync(m_db);
+    }
+}
+
+SearchResult Logbook::search(int fieldIndex, std::string_view typeLabel, std::string_view text) {
+    takeInOtherWrites();
+    return m_search.run(m_store, m_db, fieldIndex, typeLabel, text);
+}
+
+bool Logbook::refusedAsOtherLog(LogId openedOn, std::string_view module) {
+    if (openedOn == m_logId) {
+        return false;
+    }
+    m_reporter.error(module, "This form was opened on another database, which is no longer open; "
+                             "the contact was not saved.");
+    return true;
+}
+
+Logbook::Saved Logbook::add(LogId openedOn, FormMode mode, const ContactRecord& typed) {
+    Saved saved;
+    if (refusedAsOtherLog(openedOn, formMode(mode).module)) {
+        saved.result.outcome = SaveResult::Outcome::WrongLog;
+        saved.result.contact = typed;
+        return saved;
+    }
+    saved.result = SaveLogEntry(m_db, mode, typed, {}, m_reporter);
+    takeInOwnWrites();
+    if (saved.result.outcome == SaveResult::Outcome::Inserted) {
+        saved.slot = m_store.refresh(m_db, saved.result.contact.record);
+    }
+    return saved;
+}
+
+Logbook::Saved Logbook::edit(LogId openedOn, std::string_view record, const FormValues& shown,
+                             const FormValues& typed) {
+    constexpr std::string_view kModule = "EditLogEntry";
+    Saved saved;
+    const ContactRecord typedContact = ContactFromForm(typed);
+    if (refusedAsOtherLog(openedOn, kModule)) {
+        saved.result.outcome = SaveResult::Outcome::WrongLog;
+        saved.result.contact = typedContact;
+        return saved;
+    }
+    const ContactRecord shownContact = ContactFromForm(shown);
+    ChangedFields changed{};
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        changed[i] = typedContact.texts[i] != shownContact.texts[i];
+    }
+    saved.result = SaveLogEntry(m_db, FormMode::Edit, typedContact, record, m_reporter, changed);
+    takeInOwnWrites();
+    if (saved.result.outcome != SaveResult::Outcome::Updated) {
+        return saved;
+    }
+    saved.slot = m_store.refresh(m_db, record);
+    // What the user left alone is shown as the file keeps it, not as the form showed it.
+    if (const auto stored = LoadStoredContact(m_db, record, kModule, m_reporter)) {
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            if (!changed[i]) {
+                const bool isDate = static_cast<ContactField>(i) == ContactField::Date;
+                saved.result.contact.texts[i] = isDate ? ToShownDate(stored->texts[i]) : stored->texts[i];
+            }
+        }
+    }
+    return saved;
+}
+
+bool Logbook::remove(std::string_view record) {
+    const bool deleted = DeleteContact(m_db, std::string(record), m_reporter);
+    takeInOwnWrites();
+    m_store.refresh(m_db, record);
+    return deleted;
+}
+
+MultiAddOutcome Logbook::addMany(const std::vector<std::string>& lines, bool commitEachLine,
+                                 const std::function<void(const ContactRecord&)>& committed) {
+    takeInOtherWrites();
+    MultiAddOutcome outcome = RunMultiAddJob(m_db, lines, commitEachLine ? 1 : kAddManyBatch, m_reporter,
+                                             [&](std::span<const ContactRecord> batch) {
+                                                 takeInOwnWrites();
+                                                 if (committed) {
+                                                     for (const ContactRecord& contact : batch) {
+                                                         committed(contact);
+                                                     }
+                                                 }
+                                             });
+    takeInOwnWrites();
+    return outcome;
+}
+
+ImportJob::Start Logbook::startImport(const std::string& fileName) {
+    takeInOtherWrites();
+    return ImportJob::start(m_db, fileName, m_reporter);
+}
+
+bool Logbook::importStep(ImportJob& job) {
+    const bool more = job.step();
+    takeInOwnWrites();
+    return more;
+}
+
+bool Logbook::backup(const LocalDateTime& today) {
+    return BackupDatabase(m_defaultPath, today, m_reporter);
+}
+
+} // namespace vardel

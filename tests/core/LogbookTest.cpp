@@ -1,0 +1,340 @@
+#include "core/logbook/Logbook.h"
+
+#include "core/base/TextHelpers.h"
+#include "core/search/SearchQuery.h"
+#include "support/RecordingReporter.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace vardel;
+using namespace vardel::testing;
+using F = ContactField;
+
+namespace {
+
+constexpr int kAllFields = 0;
+
+// A log opened through a Logbook, and a second connection to the same file standing for another
+// program.
+struct LogbookFixture {
+    LogbookFixture() { EXPECT_FALSE(logbook.openDefault(path).has_value()); }
+
+    long long storedCount() {
+        Database other = Database::open(path);
+        Statement count = other.query("SELECT COUNT(*) FROM vardel");
+        return count.next() ? count.integer(0) : -1;
+    }
+    std::set<std::string> storedRecords() {
+        Database other = Database::open(path);
+        std::set<std::string> records;
+        Statement rows = other.query("SELECT record FROM vardel");
+        while (rows.next()) {
+            records.insert(rows.text(0));
+        }
+        return records;
+    }
+    // What memory answers for a search of every contact.
+    std::vector<std::string> listedCallsigns() {
+        std::vector<std::string> callsigns;
+        for (const ContactStore::Slot slot : logbook.search(kAllFields, "Sounds like", "").found) {
+            callsigns.emplace_back(logbook.contacts().value(slot, F::Callsign));
+        }
+        return callsigns;
+    }
+
+    TempFolder folder;
+    std::string path = folder.file("log.Zep");
+    RecordingReporter reporter;
+    Logbook logbook{reporter};
+};
+
+// Another connection reading: it holds a shared lock, so a commit cannot write the file.
+struct ReadLock {
+    explicit ReadLock(const std::string& path) : db(Database::open(path)) {
+        EXPECT_TRUE(db.execute("BEGIN"));
+        reading = db.query("SELECT * FROM vardel");
+        reading.next();
+    }
+    Database db;
+    Statement reading;
+};
+
+std::vector<std::string> typedLines(int count, std::string_view prefix) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        lines.push_back(std::string(prefix) + std::to_string(i) + "/7.050/CW/Ann/Leeds/United Kingdom/");
+    }
+    return lines;
+}
+
+ContactRecord typedContact(std::string callsign) {
+    ContactRecord contact;
+    contact[F::Callsign] = std::move(callsign);
+    contact[F::Date] = "01/02/2009";
+    return contact;
+}
+
+// Runs `job` in a child process whose files may not grow beyond `limitBytes`; a write past it
+// fails with EFBIG instead of killing the process. The child's number comes back.
+long long RunWithFileSizeLimit(rlim_t limitBytes, const std::function<long long()>& job) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{limitBytes, limitBytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const long long answer = job();
+        const ssize_t written = ::write(pipeEnds[1], &answer, sizeof answer);
+        ::_exit(written == sizeof answer ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    long long answer = -1;
+    const ssize_t got = ::read(pipeEnds[0], &answer, sizeof answer);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return got == sizeof answer && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? answer : -2;
+}
+
+std::string importFile(int contacts) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Vardel>";
+    for (int i = 0; i < contacts; ++i) {
+        xml += "<VardelItem><callsign>IMP" + std::to_string(i) + "</callsign><note>" + std::string(200, 'n') +
+               "</note><record/></VardelItem>";
+    }
+    return xml + "</Vardel>\r\n";
+}
+
+struct ImportRun {
+    std::vector<ImportRow> rows;
+    long long imported = 0;
+};
+
+ImportRun runImport(Logbook& logbook, const std::string& file) {
+    ImportRun run;
+    ImportJob::Start start = logbook.startImport(file);
+    if (!start.job) {
+        return run;
+    }
+    for (bool more = true; more;) {
+        more = logbook.importStep(*start.job);
+        for (ImportRow& row : start.job->takeRows()) {
+            run.rows.push_back(std::move(row));
+        }
+    }
+    run.imported = start.job->importedCount();
+    return run;
+}
+
+long long shownImported(const std::vector<ImportRow>& rows) {
+    return std::count_if(rows.begin(), rows.end(), [](const ImportRow& row) { return row.imported; });
+}
+
+} // namespace
+
+TEST(Logbook, AddManyWithARefusedCommitAnnouncesAndListsNothing) {
+    for (const bool commitEachLine : {false, true}) {
+        SCOPED_TRACE(commitEachLine ? "each line committed" : "batches");
+        LogbookFixture log;
+        std::vector<std::string> announced;
+        const std::vector<std::string> lines = {"A/1/CW/x/y/z/", "", "B/1/CW/x/y/z/", "C/1/CW/x/y/z/"};
+        {
+            ReadLock lock(log.path);
+            const MultiAddOutcome outcome =
+                log.logbook.addMany(lines, commitEachLine,
+                                    [&](const ContactRecord& added) { announced.push_back(added.record); });
+            EXPECT_TRUE(outcome.commitFailed);
+            EXPECT_TRUE(outcome.added.empty());
+            EXPECT_EQ(outcome.unsavedLines, (std::vector<std::size_t>{0, 2, 3}));
+        }
+        EXPECT_TRUE(announced.empty());
+        EXPECT_EQ(log.storedCount(), 0);
+        EXPECT_TRUE(log.listedCallsigns().empty());
+        EXPECT_EQ(log.reporter.errors().back().message.rfind("None of the lines were saved", 0), 0u);
+
+        // Run again once the lock is gone: every number announced is in the file, none twice.
+        const MultiAddOutcome again = log.logbook.addMany(
+            lines, commitEachLine, [&](const ContactRecord& added) { announced.push_back(added.record); });
+        EXPECT_FALSE(again.commitFailed);
+        EXPECT_TRUE(again.unsavedLines.empty());
+        EXPECT_EQ(std::set<std::string>(announced.begin(), announced.end()), log.storedRecords());
+        EXPECT_EQ(announced.size(), 3u);
+        EXPECT_EQ(log.listedCallsigns(), (std::vector<std::string>{"C", "B", "A"}));
+    }
+}
+
+TEST(Logbook, AddManyAnnouncesEachContactOnlyOnceItIsInTheFile) {
+    for (const bool commitEachLine : {false, true}) {
+        SCOPED_TRACE(commitEachLine ? "each line committed" : "batches");
+        LogbookFixture log;
+        Database other = Database::open(log.path);
+        int announced = 0;
+        const std::vector<std::string> lines =
+            typedLines(2 * static_cast<int>(Logbook::kAddManyBatch) + 5, "L");
+        const MultiAddOutcome outcome = log.logbook.addMany(
+            commitEachLine ? typedLines(5, "L") : lines, commitEachLine, [&](const ContactRecord& added) {
+                ++announced;
+                // Another program sees the contact the moment it is announced.
+                EXPECT_EQ(other.lastRowText("SELECT callsign FROM vardel WHERE record=?", {added.record}),
+                          added[F::Callsign]);
+            });
+        EXPECT_EQ(static_cast<std::size_t>(announced), outcome.added.size());
+        EXPECT_EQ(log.storedCount(), announced);
+        EXPECT_EQ(log.logbook.contacts().size(), static_cast<std::size_t>(announced));
+    }
+}
+
+TEST(Logbook, CountsEqualTheFileWhenTheDiskFillsDuringAddMany) {
+    LogbookFixture log;
+    const std::vector<std::string> lines = typedLines(20'000, "FULL");
+    const auto size = std::filesystem::file_size(log.path);
+    // The child reports what it was told was added, after checking that memory holds exactly that.
+    const long long added = RunWithFileSizeLimit(size + 200'000, [&] {
+        const MultiAddOutcome outcome = log.logbook.addMany(lines, false, {});
+        const bool memoryMatches = log.logbook.contacts().size() == outcome.added.size() &&
+                                   outcome.added.size() + outcome.unsavedLines.size() == lines.size();
+        return memoryMatches && outcome.commitFailed ? static_cast<long long>(outcome.added.size()) : -3;
+    });
+    ASSERT_GE(added, 0);
+    EXPECT_LT(added, 20'000);
+    EXPECT_EQ(log.storedCount(), added);
+}
+
+TEST(Logbook, AFailedImportCommitShowsNothingImported) {
+    LogbookFixture log;
+    const std::string file = log.folder.file("in.xml");
+    std::ofstream(file) << importFile(3);
+    ImportRun run;
+    {
+        ReadLock lock(log.path);
+        run = runImport(log.logbook, file);
+    }
+    ASSERT_EQ(run.rows.size(), 3u);
+    for (const ImportRow& row : run.rows) {
+        EXPECT_FALSE(row.imported);
+        EXPECT_EQ(row.status(), kImportNotSaved);
+    }
+    EXPECT_EQ(run.imported, 0);
+    EXPECT_EQ(log.storedCount(), 0);
+    EXPECT_TRUE(log.listedCallsigns().empty());
+}
+
+TEST(Logbook, ImportRowsEqualTheFileWhenTheDiskFills) {
+    LogbookFixture log;
+    const std::string file = log.folder.file("in.xml");
+    std::ofstream(file) << importFile(20'000);
+    const auto size = std::filesystem::file_size(log.path);
+    const long long shown = RunWithFileSizeLimit(size + 1'000'000, [&] {
+        const ImportRun run = runImport(log.logbook, file);
+        const long long okay = shownImported(run.rows);
+        return okay == run.imported && log.logbook.contacts().size() == static_cast<std::size_t>(okay) ? okay
+                                                                                                       : -3;
+    });
+    ASSERT_GE(shown, 0);
+    EXPECT_LT(shown, 20'000);
+    EXPECT_EQ(log.storedCount(), shown);
+}
+
+TEST(Logbook, AnEditKeepsTheStoredTextOfWhatTheUserLeftAlone) {
+    LogbookFixture log;
+    ASSERT_TRUE(log.logbook.database().execute(
+        "INSERT INTO vardel(callsign, time, date, name) VALUES('OLD', '25:00', '31/02/2009', 'O''''Brien')"));
+    const std::string record = "1";
+    const std::optional<ContactRecord> stored =
+        LoadStoredContact(log.logbook.database(), record, "t", log.reporter);
+    ASSERT_TRUE(stored.has_value());
+    const FormValues shown = FormFromStoredContact(*stored);
+    EXPECT_FALSE(shown.time.has_value()); // the form cannot show these
+    EXPECT_FALSE(shown.date.has_value());
+    FormValues typed = shown;
+    typed.callsign = "NEW";
+
+    const Logbook::Saved saved = log.logbook.edit(log.logbook.logId(), record, shown, typed);
+    ASSERT_EQ(saved.result.outcome, SaveResult::Outcome::Updated);
+    const std::optional<ContactRecord> after =
+        LoadStoredContact(log.logbook.database(), record, "t", log.reporter);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ((*after)[F::Callsign], "NEW");
+    EXPECT_EQ((*after)[F::Time], "25:00");
+    EXPECT_EQ((*after)[F::Date], "31/02/2009");
+    EXPECT_EQ((*after)[F::Name], "O''Brien");
+    // The list shows what the file holds.
+    EXPECT_EQ(saved.result.contact[F::Time], "25:00");
+    EXPECT_EQ(log.logbook.contacts().value(saved.slot, F::Callsign), "NEW");
+
+    // A control the user did change is written.
+    FormValues retimed = typed;
+    retimed.time = TimeOfDay{9, 5};
+    ASSERT_EQ(log.logbook.edit(log.logbook.logId(), record, typed, retimed).result.outcome,
+              SaveResult::Outcome::Updated);
+    EXPECT_EQ(log.logbook.database().lastRowText("SELECT time FROM vardel"), "09:05");
+}
+
+TEST(Logbook, AFormCannotSaveIntoALogOtherThanTheOneItWasOpenedOn) {
+    LogbookFixture log;
+    const Logbook::LogId formLog = log.logbook.logId();
+    TempFolder otherFolder;
+    const std::string otherPath = otherFolder.file("other.Zep");
+    {
+        RecordingReporter quiet;
+        OpenDatabase(otherPath, quiet);
+    }
+    ASSERT_TRUE(log.logbook.openOther(otherPath, [](const Requester&) {}).opened);
+    EXPECT_EQ(log.logbook.add(formLog, FormMode::Add, typedContact("X")).result.outcome,
+              SaveResult::Outcome::WrongLog);
+    // Back on the default log the form still belongs to the log it was opened on, which is gone.
+    EXPECT_FALSE(log.logbook.reopenDefault().has_value());
+    EXPECT_EQ(log.logbook.add(formLog, FormMode::Add, typedContact("X")).result.outcome,
+              SaveResult::Outcome::WrongLog);
+    FormValues values;
+    values.callsign = "Y";
+    EXPECT_EQ(log.logbook.edit(formLog, "1", values, values).result.outcome, SaveResult::Outcome::WrongLog);
+    EXPECT_EQ(log.storedCount(), 0);
+    Database other = Database::open(otherPath);
+    EXPECT_EQ(other.lastRowText("SELECT COUNT(*) FROM vardel"), "0");
+
+    const Logbook::Saved saved = log.logbook.add(log.logbook.logId(), FormMode::Add, typedContact("Z"));
+    EXPECT_EQ(saved.result.outcome, SaveResult::Outcome::Inserted);
+    EXPECT_EQ(log.storedCount(), 1);
+}
+
+TEST(Logbook, TwoLogbooksOnOneFileSeeEachOthersWritesAtTheNextSearch) {
+    LogbookFixture first;
+    RecordingReporter reporter;
+    Logbook second(reporter);
+    ASSERT_FALSE(second.openDefault(first.path).has_value());
+    EXPECT_TRUE(first.listedCallsigns().empty());
+
+    const Logbook::Saved added = second.add(second.logId(), FormMode::Add, typedContact("FROM2"));
+    ASSERT_EQ(added.result.outcome, SaveResult::Outcome::Inserted);
+    EXPECT_EQ(first.listedCallsigns(), (std::vector<std::string>{"FROM2"}));
+
+    FormValues shown =
+        FormFromStoredContact(*LoadStoredContact(first.logbook.database(), "1", "t", reporter));
+    FormValues typed = shown;
+    typed.callsign = "EDITED1";
+    ASSERT_EQ(first.logbook.edit(first.logbook.logId(), "1", shown, typed).result.outcome,
+              SaveResult::Outcome::Updated);
+    const SearchResult found = second.search(kAllFields, "Equal to", "EDITED1");
+    ASSERT_EQ(found.found.size(), 1u);
+    EXPECT_EQ(second.contacts().value(found.found[0], F::Callsign), "EDITED1");
+
+    EXPECT_TRUE(second.remove("1"));
+    EXPECT_TRUE(first.listedCallsigns().empty());
+}
