@@ -9,6 +9,7 @@ packages=(
     libsqlite3-dev libexpat1-dev
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth openbox xdotool imagemagick famfamfam-flag-png
+    dbus at-spi2-core python3-pyatspi
     fonts-dejavu-core fonts-liberation
     hamradio-files
 )

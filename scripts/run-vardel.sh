@@ -10,6 +10,13 @@ cmake -S . -B build -G Ninja >/dev/null
 # Only the program: the tests and benchmarks are built by test-all.sh.
 cmake --build build --target vardel -j "$(nproc)"
 
+# The desktop's menu entry and icon, for this user; the entry starts Vardel through this script.
+data="${XDG_DATA_HOME:-$HOME/.local/share}"
+mkdir -p "$data/applications" "$data/icons/hicolor/128x128/apps"
+cp assets/images/drawn/form-decoration.png "$data/icons/hicolor/128x128/apps/vardel.png"
+sed "s|^Exec=.*|Exec=bash \"$repo/scripts/run-vardel.sh\"|" assets/desktop/vardel.desktop \
+    >"$data/applications/vardel.desktop"
+
 logbook="${1:-$HOME/Vardel}"
 mkdir -p "$logbook"
 cd "$logbook"

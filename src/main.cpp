@@ -4,7 +4,6 @@
 #include "gui/shell/VardelApp.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <filesystem>
 #include <string_view>
@@ -16,6 +15,8 @@ namespace {
 // since the faulting process can no longer safely show a window.
 int showProgramErrorReport(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Names the installed vardel.desktop, so the desktop shows the window under its entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vardel"));
     vardel::FaultInfo fault;
     if (!vardel::parseFaultArguments(std::vector<std::string>(argv + 2, argv + argc), fault)) {
         return 0;
@@ -40,9 +41,11 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication application(argc, argv);
+    // Names the installed vardel.desktop, so the desktop shows the window under its entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vardel"));
     vardel::DialogPrompts prompts;
     vardel::SystemClock clock;
-    vardel::VardelApp vardel(QDir::currentPath().toStdString(), prompts, clock);
+    vardel::VardelApp vardel(vardel::workingFolder(), prompts, clock);
     QObject::connect(&vardel, &vardel::VardelApp::finished, &application, [] { QApplication::exit(0); });
     if (!vardel.start()) {
         return 0;

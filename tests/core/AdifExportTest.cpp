@@ -188,7 +188,8 @@ TEST_F(AdifExport, CountsBytesAndRewritesValues) {
     EXPECT_NE(file.find("\r\n<Name:9:S>Jos\xE9 it's\r\n"), std::string::npos);
     EXPECT_NE(file.find("\r\n<Time:4:T>0905\r\n"), std::string::npos);
     EXPECT_NE(file.find("\r\n<TIME_ON:4:T>0905\r\n"), std::string::npos);
-    EXPECT_NE(file.find("\r\n<Notes:3:M>a\nb\r\n"), std::string::npos);
+    // A note stored with a bare LF (another program's) is written with CR LF, counted as two bytes.
+    EXPECT_NE(file.find("\r\n<Notes:4:M>a\r\nb\r\n"), std::string::npos);
     EXPECT_TRUE(reporter.reports.empty());
 }
 

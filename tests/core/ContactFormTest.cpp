@@ -80,7 +80,7 @@ TEST(ContactForm, TimesAndDatesAreReadOnlyWhenTheyAreRealOnes) {
 
 TEST(ContactForm, EditorTextKeepsItsLineBreaks) {
     // The editor separates its paragraphs with U+2029 and soft line breaks with U+2028.
-    EXPECT_EQ(ReadEditorText("one\xE2\x80\xA9two\xE2\x80\xA8three\xE2\x80\xA9"), "one\ntwo\nthree\n");
+    EXPECT_EQ(ReadEditorText("one\xE2\x80\xA9two\xE2\x80\xA8three\xE2\x80\xA9"), "one\r\ntwo\r\nthree\r\n");
     EXPECT_EQ(ReadEditorText("non\xC2\xA0"
                              "breaking \xE2\x80\x94 dash"),
               "non\xC2\xA0"

@@ -68,19 +68,32 @@ TEST(MultiAdd, ListFilesWriteCrLfWithoutBlankLinesAndReadAnyLineEnd) {
     EXPECT_FALSE(WriteMultiAddFile(folder.file("no/such/folder.txt"), {"a"}));
 }
 
+TEST(MultiAdd, ListFileLinesThatAreNoUtf8AreReadAsSingleByteText) {
+    TempFolder folder;
+    const std::string path = folder.file("list.txt");
+    // A single-byte editor's line beside a UTF-8 one: each line is read in its own encoding.
+    writeBytes(path, "DL1AB/7.050/CW/M\xfcller/Bonn/Germany/\x80 5 \x93ok\x94\r\n"
+                     "EA1XY/7.050/CW/Jos\xC3\xA9/Vigo/Spain/\r\n");
+    EXPECT_EQ(ReadMultiAddFile(path),
+              (std::vector<std::string>{"DL1AB/7.050/CW/M\xC3\xBCller/Bonn/Germany/\xE2\x82\xAC 5 "
+                                        "\xE2\x80\x9Cok\xE2\x80\x9D",
+                                        "EA1XY/7.050/CW/Jos\xC3\xA9/Vigo/Spain/"}));
+}
+
 TEST(ContactCopy, EveryValueStartsAtTheTwentyEighthCharacter) {
     ContactRecord contact;
     contact[F::Callsign] = "XX1AB";
     contact[F::Name] = "O''Neil";
     contact[F::Date] = "2010-12-25";
-    contact[F::Note] = "two\r\nlines";
+    contact[F::Note] = "two\r\nlines\nand\rmore";
     contact[F::QslSent] = "1";
     const std::string block = ClipboardBlock(contact);
     EXPECT_EQ(block.substr(0, 34), "CallSign: " + std::string(17, ' ') + "XX1AB\r\n");
     EXPECT_NE(block.find("\r\nName: " + std::string(21, ' ') + "O'Neil\r\n"), std::string::npos);
     EXPECT_NE(block.find("\r\nDate: " + std::string(21, ' ') + "25/12/2010\r\n"), std::string::npos);
     EXPECT_NE(block.find("\r\nQSL sent: " + std::string(17, ' ') + "1\r\n"), std::string::npos);
-    EXPECT_NE(block.find("Note: " + std::string(21, ' ') + "two\r\nlines\r\n"), std::string::npos);
+    EXPECT_NE(block.find("Note: " + std::string(21, ' ') + "two\r\nlines\r\nand\r\nmore\r\n"),
+              std::string::npos);
     EXPECT_NE(block.find("\r\nMode: " + std::string(21, ' ') + "\r\n"), std::string::npos);
     EXPECT_EQ(block.substr(block.size() - 80), std::string(78, '-') + "\r\n");
 }

@@ -45,6 +45,23 @@ TEST_F(OutputFileTest, TheTemporaryNameIsShortAndTheSameForATarget) {
     EXPECT_EQ(readBytes(longest), "long");
 }
 
+// Two programs writing the same target at once share the temporary name: the one whose file
+// was taken over fails rather than putting the other's unfinished file in place.
+TEST_F(OutputFileTest, AWriteWhoseFileWasTakenOverFails) {
+    writeBytes(target, "old");
+    OutputFile first;
+    ASSERT_TRUE(first.create(target));
+    first.buffer() = "first";
+    OutputFile second;
+    ASSERT_TRUE(second.create(target));
+    second.buffer() = "second";
+    EXPECT_FALSE(first.commit());
+    EXPECT_EQ(readBytes(target), "old");
+    EXPECT_TRUE(second.commit());
+    EXPECT_EQ(readBytes(target), "second");
+    EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string>{"export.xml"}));
+}
+
 TEST_F(OutputFileTest, APlantedLinkIsReplacedNotWrittenThrough) {
     const std::string victim = folder.file("victim");
     writeBytes(victim, "precious");

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 using namespace vardel;
 using namespace vardel::testing;
@@ -62,6 +64,67 @@ TEST(PrintReport, PageHoldsOneTablePerContactInTheGivenOrder) {
     EXPECT_EQ(none.printedCount, 0);
     EXPECT_EQ(occurrences(readFile(path), "<table "), 1u);
     EXPECT_TRUE(log.reporter.errors().empty());
+}
+
+TEST(PrintReport, PageMatchesItsTemplateByteForByte) {
+    LogFixture log;
+    const std::string record = log.add({{F::Callsign, "XX1AB"},
+                                        {F::Frequency, "7.050"},
+                                        {F::QslSent, "1"},
+                                        {F::Name, "Fred"},
+                                        {F::Location, "Leeds"},
+                                        {F::Time, "14:05"},
+                                        {F::Date, "2009-07-04"}});
+    const std::string path = log.folder.file("print.Htm");
+    ASSERT_TRUE(WritePrintFile(log.db, path, {record}, log.reporter).written);
+
+    const std::string header = "      <td style='vertical-align: top; width: ";
+    const std::string title = "; '><small><span style='font-weight: bold; color: rgb(102, 0, 204);'>";
+    const std::string cell = "      <td style='vertical-align: top; width: ";
+    const std::vector<std::string> expected = {
+        "<!DOCTYPE HTML PUBLIC '-//W3C//DTD HTML 4.01 Transitional//EN'><html><head><title>Vardel(c) v5.00 "
+        "log "
+        "entries</title>",
+        "  <meta name='GENERATOR' content='Vardel(c) v5.00'></head><body alink='red' bgcolor='white' "
+        "link='blue' text='black' vlink='purple'>",
+        "",
+        "<table style='text-align: left; width: 680px; height: 4px; background-color: rgb(204, 204, 204);' "
+        "border='0' cellpadding='2' cellspacing='2'>",
+        "",
+        "  <tbody>",
+        "    <tr>",
+        header + " 68px" + title + "CallSign</span><br></small></td>",
+        header + "138px" + title + "Name</span><br></small></td>",
+        header + "190px" + title + "Location</span><br></small></td>",
+        header + " 68px" + title + "Time</span><br></small></td>",
+        header + " 68px" + title + "Date</span><br></small></td>",
+        header + " 12px" + title + "Q</span><br></small></td>",
+        header + " 78px" + title + "Frequency</span><br></small></td>",
+        "    </tr>",
+        "  </tbody>",
+        "</table>",
+        "<table style='text-align: left; width: 680px; height: 4px;' border='0' cellpadding='2' "
+        "cellspacing='2'>",
+        "  <tbody>",
+        "    <tr>",
+        cell + " 68px;'><small>XX1AB<br></small></td>",
+        cell + "138px;'><small>Fred<br></small></td>",
+        cell + "190px;'><small>Leeds<br></small></td>",
+        cell + " 68px;'><small>02:05  PM</small></td>",
+        cell + " 68px;'><small>04/07/2009<br></small></td>",
+        cell + " 12px;'><small>Y</small></td>",
+        cell + " 78px;'><small>7.050<br></small></td>",
+        "    </tr>",
+        "  </tbody>",
+        "</table>",
+        "</body>",
+        "</html>",
+    };
+    std::string page;
+    for (const std::string& line : expected) {
+        page += line + "\r\n";
+    }
+    EXPECT_EQ(readFile(path), page);
 }
 
 TEST(PrintReport, AFileThatCannotBeCreatedIsReported) {

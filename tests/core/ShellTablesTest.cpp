@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <set>
 
 using namespace vardel;
@@ -33,6 +34,24 @@ TEST(FileLocations, EverythingLivesBelowTheStartFolder) {
     for (const auto* name : {"a/b/Database", "a/b/Temporary", "a/b/Help"}) {
         EXPECT_TRUE(std::filesystem::is_directory(folder.file(name))) << name;
     }
+}
+
+TEST(FileLocations, FoldersStayInsideAStartFolderWhoseNameIsNoUtf8) {
+    TempFolder folder;
+    const std::string start = folder.file("Log \xE9t\xE9"); // Latin-1 bytes, no valid UTF-8
+    ASSERT_TRUE(std::filesystem::create_directory(start));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(start);
+    const std::string working = workingFolder();
+    std::filesystem::current_path(before);
+
+    EXPECT_EQ(working, std::filesystem::canonical(start).string());
+    createProgramFolders(computeFileLocations(working));
+    for (const auto* name : {"/Database", "/Temporary", "/Help"}) {
+        EXPECT_TRUE(std::filesystem::is_directory(start + name)) << name;
+    }
+    // Nothing was made beside it under a look-alike name.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 TEST(Calendar, FebruaryFollowsTheCenturyRules) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace vardel;
 
 TEST(TextHelpers, DatesOnlyReorderTheirParts) {
@@ -39,6 +41,25 @@ TEST(TextHelpers, LeadingNumberReadsOnlyLeadingDigits) {
     EXPECT_EQ(LeadingNumber("12abc"), 12);
     EXPECT_EQ(LeadingNumber("-3"), -3);
     EXPECT_EQ(LeadingNumber("99999999999"), 2147483647);
+}
+
+TEST(TextHelpers, LineBreaksOfEveryKindSplitAndBecomeCrLf) {
+    const struct {
+        std::string_view text;
+        std::vector<std::string_view> lines;
+        std::string_view crLf;
+    } cases[] = {
+        {"", {}, ""},
+        {"one", {"one"}, "one"},
+        {"a\r\nb", {"a", "b"}, "a\r\nb"},
+        {"a\nb\rc", {"a", "b", "c"}, "a\r\nb\r\nc"},
+        {"a\n\r\nb\r", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
+        {"\n\r", {"", ""}, "\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
+        EXPECT_EQ(WithCrLfBreaks(c.text), c.crLf) << c.text;
+    }
 }
 
 TEST(SingleByteText, WritesLatin1AndCountsWhatItCannotHold) {

@@ -79,9 +79,11 @@ class WritePathFailure : public ::testing::TestWithParam<WritePath> {
 protected:
     void SetUp() override {
         Database db = openTestLog(logFile(folder));
+        Transaction contacts(db);
         for (int i = 0; i < 20; ++i) {
             addContact(db, sampleContact("XX" + std::to_string(i + 1)));
         }
+        ASSERT_TRUE(contacts.commit());
         writeBytes(GetParam().target(folder), kOld);
         before = filesIn(folder.path());
     }

@@ -1,15 +1,20 @@
 #include "gui/shell/ChildWindow.h"
 #include "core/base/Database.h"
+#include "core/commands/CommandSlots.h"
+#include "gui/help/HelpOperations.h"
 #include "gui/search/SearchControls.h"
 #include "gui/shell/ChildWindowHost.h"
+#include "gui/shell/CommandDispatcher.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/StatusLineWidget.h"
 #include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 using namespace vardel;
 using namespace vardel::testing;
@@ -22,6 +27,8 @@ private slots:
     void closingSelectsTheNotedRowAgain();
     void closingAfterAnImportRunsTheSearchAgain();
     void fadedWindowsEndFullyOpaque();
+    void childWindowsStayAboveTheMainWindow();
+    void aRefusedCommandRaisesTheOpenWindow();
 
 private:
     // Opens a child window the way every opener does.
@@ -97,6 +104,44 @@ void ChildWindowTest::fadedWindowsEndFullyOpaque() {
         fixture.app->childWindowHost().close(window);
         QTRY_VERIFY(window.isNull());
     }
+    QVERIFY(fixture.quit());
+}
+
+void ChildWindowTest::childWindowsStayAboveTheMainWindow() {
+    AppFixture fixture;
+    QVERIFY(fixture.start());
+    fixture.app->options().formfade = 0;
+    QWindow* mainHandle = fixture.app->mainWindow().windowHandle();
+    QVERIFY(mainHandle != nullptr);
+    // The window manager keeps a dialog transient for its owner above it.
+    QPointer<ChildWindow> window = open(fixture, WindowId::ContactForm, "Add Log Entry");
+    QCOMPARE(window->windowType(), Qt::Dialog);
+    QVERIFY(!window->isModal());
+    QCOMPARE(window->windowHandle()->transientParent(), mainHandle);
+    fixture.app->childWindowHost().close(window);
+    QTRY_VERIFY(window.isNull());
+
+    fixture.app->dispatcher().run(Slot::HelpWanted);
+    QWidget* help = fixture.app->help().viewer();
+    QVERIFY(help != nullptr && help->isVisible());
+    QCOMPARE(help->windowType(), Qt::Dialog);
+    QCOMPARE(help->windowHandle()->transientParent(), mainHandle);
+    QVERIFY(fixture.quit());
+}
+
+void ChildWindowTest::aRefusedCommandRaisesTheOpenWindow() {
+    AppFixture fixture;
+    QVERIFY(fixture.start());
+    fixture.app->options().formfade = 0;
+    QPointer<ChildWindow> window = open(fixture, WindowId::ContactForm, "Add Log Entry");
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    fixture.app->mainWindow().activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &fixture.app->mainWindow());
+
+    fixture.app->dispatcher().run(Slot::AddEntry);
+    QCOMPARE(fixture.app->mainWindow().statusLine()->message(),
+             QStringLiteral("Info: The [Add Log Entry] window is still open, please close that one first."));
+    QTRY_COMPARE(QApplication::activeWindow(), window.data());
     QVERIFY(fixture.quit());
 }
 

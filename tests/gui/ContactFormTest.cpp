@@ -340,22 +340,10 @@ void ContactFormTest::savingANewContactStoresWhatWasTyped() {
 
     QTRY_VERIFY(fixture.app->contactEditing().form() == nullptr);
     ContactRecord expected;
-    expected.texts = {"EI2O'BØ",
-                      "7.050 & <up>",
-                      "CW",
-                      "1",
-                      "9",
-                      "1",
-                      "",
-                      "",
-                      "",
-                      "Seán Ødegård",
-                      "Łódź \"Müller\"",
-                      "United Kingdom",
-                      "09:05",
-                      "",
-                      note.toStdString(),
-                      "Unknown other",
+    expected.texts = {"EI2O'BØ", "7.050 & <up>", "CW", "1", "9", "1", "", "", "", "Seán Ødegård",
+                      "Łódź \"Müller\"", "United Kingdom", "09:05", "",
+                      // every line break typed is stored as CR LF
+                      QString(note).replace(u'\n', QStringLiteral("\r\n")).toStdString(), "Unknown other",
                       "Amateur"};
     expected.record = "2";
     QCOMPARE(storedContact(fixture, "2"), expected);
@@ -455,6 +443,7 @@ void ContactFormTest::doubleClickEditsTheRowInPlace() {
     ContactRecord expected;
     std::copy(kFred.begin(), kFred.end(), expected.texts.begin());
     expected[F::Name] = "Frederick O'Neil";
+    // The note shown from a bare LF was left alone, so the file keeps it as it was.
     expected.record = "1";
     QCOMPARE(storedContact(fixture, "1"), expected);
     QCOMPARE(list.rowCount(), 2);
@@ -504,6 +493,8 @@ void ContactFormTest::duplicateInsertsASecondContact() {
     ContactRecord source = storedContact(fixture, "1");
     QCOMPARE(source.record, std::string("1"));
     copy.record = source.record;
+    QCOMPARE(copy[F::Note], std::string("first line\r\nsecond \"line\""));
+    copy[F::Note] = source[F::Note];
     QCOMPARE(copy, source);
     QCOMPARE(fixture.app->contactList().rowCount(), 3);
     QCOMPARE(listCell(fixture, 2, ListColumn::Record), QStringLiteral("3"));

@@ -1,8 +1,10 @@
 #include "gui/store/ContactList.h"
 #include "core/base/Database.h"
 #include "core/base/Reporter.h"
+#include "core/commands/CommandSlots.h"
 #include "core/store/ListColumns.h"
 #include "core/store/Schema.h"
+#include "gui/shell/CommandDispatcher.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/StatusLineWidget.h"
 #include "gui/store/ContactListModel.h"
@@ -58,6 +60,8 @@ private slots:
     void everyKeystrokeRefillsAndTheTypeAloneDoesNot();
     void searchAndWidthsSurviveARestart();
     void tagAllAndExpandAllFromTheirShortcuts();
+    void commandsAndTheSummaryFollowTheSelection();
+    void expandAllFitsWideTextsAmongLongerNarrowOnes();
 };
 
 void ContactListTest::startShowsTheRowsInDateOrderWithPicturesAndColours() {
@@ -167,6 +171,89 @@ void ContactListTest::tagAllAndExpandAllFromTheirShortcuts() {
     QVERIFY(window.contactList()->columnWidth(3) >= 16); // pictures only
     QVERIFY(window.contactList()->columnWidth(0) <
             metrics.horizontalAdvance(QStringLiteral("CallsignCallsign")));
+    QVERIFY(fixture.quit());
+}
+
+void ContactListTest::commandsAndTheSummaryFollowTheSelection() {
+    AppFixture fixture;
+    prepareLog(fixture);
+    QVERIFY(fixture.start());
+    fixture.app->options().formfade = 0;
+    MainWindow& window = fixture.app->mainWindow();
+    QTableView* list = window.contactList();
+    const QString nothing = QStringLiteral("Info: Nothing to display, no record selected.");
+    const auto rowCentre = [list](int row) {
+        return list->visualRect(list->model()->index(row, 0)).center();
+    };
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    QCOMPARE(window.statusLine()->message(),
+             QStringLiteral("Info: Record: 3, CallSign: MG4X, Name: Ann, Location: Paris, Date: 01/06/2011"));
+    // Ctrl+click takes the row out of the selection; the current-row marker stays on it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(1));
+    QCOMPARE(list->currentIndex().row(), 1);
+    QVERIFY(fixture.app->contactList().selectedRows().empty());
+    QCOMPARE(window.statusLine()->message(), nothing);
+
+    // A click below the rows clears the selection too.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(2));
+    const QPoint belowTheRows(5, list->viewport()->height() - 3);
+    QVERIFY(!list->indexAt(belowTheRows).isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, belowTheRows);
+    QCOMPARE(fixture.app->contactList().selectedRow(), -1);
+    QCOMPARE(window.statusLine()->message(), nothing);
+
+    const struct {
+        Slot command;
+        const char* refusal;
+    } commands[] = {
+        {Slot::EditEntry, "No Vardel(c) v5.00 record has been selected to be edited."},
+        {Slot::DuplicateEntry, "No Vardel(c) v5.00 record has been selected to be edited."},
+        {Slot::QuickInfo, "No Vardel(c) v5.00 record has been selected for quickinfo."},
+        {Slot::ExportQslEntry, "No Vardel(c) v5.00record has been selected to export to a QSL card."},
+    };
+    for (const auto& c : commands) {
+        fixture.app->dispatcher().run(c.command);
+        QCOMPARE(window.statusLine()->message(), QStringLiteral("Info: ") + QString::fromLatin1(c.refusal));
+        QVERIFY(!fixture.app->childWindows().open);
+    }
+    QVERIFY(fixture.prompts.asked.isEmpty());
+
+    // With every row tagged the summary shows the row the marker is on.
+    fixture.app->dispatcher().run(Slot::TagEntries);
+    QCOMPARE(fixture.app->contactList().selectedRows(), (std::vector<int>{0, 1, 2}));
+    QCOMPARE(fixture.app->contactList().selectedRow(), list->currentIndex().row());
+    QVERIFY(window.statusLine()->message() != nothing);
+    QVERIFY(fixture.quit());
+}
+
+void ContactListTest::expandAllFitsWideTextsAmongLongerNarrowOnes() {
+    AppFixture fixture;
+    QDir().mkpath(fixture.path("Database"));
+    {
+        SilentReporter reporter;
+        Database db =
+            OpenDatabase(fixture.path("Database/Vardel(c)_v5.00.Zep").toStdString(), reporter).database;
+        // More names of many narrow two-byte letters than are measured, and one short wide name.
+        for (int i = 0; i < 80; ++i) {
+            db.execute("INSERT INTO vardel(callsign, name, date) VALUES(?, ?, '2012-01-01')",
+                       {std::string("XX") + std::to_string(i),
+                        std::string("\xC4\xB1\xC3\xAD\xC4\xBA\xC3\xAF\xC4\xB1\xC3"
+                                    "\xAD\xC4\xBA\xC3\xAF")});
+        }
+        db.execute("INSERT INTO vardel(callsign, name, date) VALUES('WIDE', 'WMWMWMW', '2012-01-02')");
+    }
+    QVERIFY(fixture.start());
+    MainWindow& window = fixture.app->mainWindow();
+    QTest::keyClick(window.contactList(), Qt::Key_F2);
+    const QFontMetrics metrics(window.contactList()->font());
+    const int name = static_cast<int>(ListColumn::Name);
+    QVERIFY2(metrics.horizontalAdvance(QStringLiteral("WMWMWMW")) >
+                 metrics.horizontalAdvance(QString::fromUtf8("\xC4\xB1\xC3\xAD\xC4\xBA\xC3\xAF\xC4\xB1\xC3"
+                                                             "\xAD\xC4\xBA\xC3\xAF")),
+             "the font draws the short name wider");
+    QVERIFY(window.contactList()->columnWidth(name) >=
+            metrics.horizontalAdvance(QStringLiteral("WMWMWMW")) + window.contactList()->iconSize().width());
     QVERIFY(fixture.quit());
 }
 

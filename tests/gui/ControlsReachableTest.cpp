@@ -5,6 +5,7 @@
 #include "gui/shell/MainWindow.h"
 #include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
+#include "support/EveryWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -52,30 +53,15 @@ QStringList coveredControls(QWidget* window) {
 } // namespace
 
 void ControlsReachableTest::everyControlTakesTheClicksAtItsCentre_data() {
-    QTest::addColumn<int>("slot");
-    QTest::newRow("main window") << -1;
-    QTest::newRow("contact form") << static_cast<int>(Slot::AddEntry);
-    QTest::newRow("typed lines") << static_cast<int>(Slot::AddManyEntries);
-    QTest::newRow("import") << static_cast<int>(Slot::ImportEntries);
-    QTest::newRow("quick info") << static_cast<int>(Slot::QuickInfo);
-    QTest::newRow("shortcut keys") << static_cast<int>(Slot::Shortcuts);
+    addEveryWindowRows();
 }
 
 void ControlsReachableTest::everyControlTakesTheClicksAtItsCentre() {
     QFETCH(int, slot);
     AppFixture fixture;
     QVERIFY(fixture.start());
-    fixture.app->options().formfade = 0;
-    fixture.app->database().execute("INSERT INTO vardel(callsign, date) VALUES('G4ABC', '2012-01-01')");
-    fixture.app->dispatcher().run(Slot::ReopenDatabase);
-    fixture.app->contactList().selectRow(0);
-
-    QWidget* window = &fixture.app->mainWindow();
-    if (slot >= 0) {
-        fixture.app->dispatcher().run(static_cast<Slot>(slot));
-        window = fixture.app->childWindowHost().openWindow();
-        QVERIFY(window != nullptr);
-    }
+    QWidget* window = openWindowOfRow(fixture, slot);
+    QVERIFY(window != nullptr);
     QCOMPARE(coveredControls(window), QStringList());
     QVERIFY(fixture.quit());
 }

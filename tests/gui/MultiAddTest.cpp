@@ -2,11 +2,13 @@
 #include "gui/contacts/MultiAddOperations.h"
 #include "gui/contacts/MultiAddWindow.h"
 #include "gui/shell/MainWindow.h"
+#include "gui/shell/Prompts.h"
 #include "gui/shell/StatusLineWidget.h"
 #include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -26,6 +28,7 @@ private slots:
     void aRefusedCommitListsAndAnnouncesNothing();
     void listFilesSaveAndLoad();
     void aLargeJobAndHostileLines();
+    void theSaveRequesterLeavesTheExistingFileQuestionToTheProgram();
 
 private:
     MultiAddWindow* open();
@@ -184,6 +187,16 @@ void MultiAddTest::aLargeJobAndHostileLines() {
     QCOMPARE(calls.back(), std::string("XX0"));
     QCOMPARE(m_fixture->app->contactList().rowCount(), 20002);
     QVERIFY(m_fixture->app->mainWindow().isEnabled());
+}
+
+void MultiAddTest::theSaveRequesterLeavesTheExistingFileQuestionToTheProgram() {
+    // The program asks "File exists!" itself, and the exports replace without a question.
+    QFileDialog dialog;
+    const QStringList filters{QStringLiteral("Text file (*.txt)"), QStringLiteral("XML (*.xml)")};
+    PrepareSaveDialog(dialog, QStringLiteral("MultiAdd list.txt"), filters, 1);
+    QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog.selectedNameFilter(), filters.at(1));
 }
 
 QTEST_MAIN(MultiAddTest)

@@ -126,9 +126,18 @@ bool OutputFile::commit() {
     }
     flush();
     const bool synced = !m_failed && ::fsync(m_fd) == 0;
+    // A second program writing to the same target removes our file and starts its own under
+    // the same name; its unfinished file must not be put in place as ours.
+    struct stat written {};
+    struct stat named {};
+    const bool stillOurs = ::fstat(m_fd, &written) == 0 && ::lstat(m_temporary.c_str(), &named) == 0 &&
+                           written.st_dev == named.st_dev && written.st_ino == named.st_ino;
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
     const std::string temporary = std::exchange(m_temporary, {});
+    if (!stillOurs) {
+        return false;
+    }
     if (!synced || !closed) {
         ::unlink(temporary.c_str());
         return false;

@@ -24,5 +24,8 @@ SingleByteText toSingleByte(std::string_view utf8);
 
 // Latin-1 bytes back to UTF-8.
 std::string singleByteToUtf8(std::string_view latin1);
+// Windows-1252 bytes, what single-byte editors save, to UTF-8: Latin-1 but for 0x80-0x9F,
+// which hold the euro sign, typographic quotes and dashes (the five unused bytes stay C1).
+std::string windows1252ToUtf8(std::string_view bytes);
 
 } // namespace vardel

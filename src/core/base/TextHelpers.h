@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vardel {
 
@@ -17,6 +18,12 @@ std::string ToStoredDate(std::string_view shownDate);
 // Every occurrence of `what` replaced by `with`, left to right; replacements are not searched
 // again.
 std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with);
+
+// The lines of a text; a line ends at CR LF, at a lone LF or at a lone CR. A text that ends with
+// a break has no empty last line.
+std::vector<std::string_view> SplitLines(std::string_view text);
+// Every line break (CR LF, a lone LF or a lone CR) written as CR LF, as the program's files hold them.
+std::string WithCrLfBreaks(std::string_view text);
 
 // ASCII letters only, as SQL folds the names of tables and columns.
 constexpr char AsciiLower(char c) {

@@ -57,7 +57,10 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-std::string_view asValidUtf8(std::string_view text, std::string& scratch) {
+namespace {
+
+// How many leading bytes of the text are valid UTF-8.
+std::size_t validUtf8Prefix(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         if (static_cast<unsigned char>(text[i]) < 0x80) {
@@ -70,6 +73,17 @@ std::string_view asValidUtf8(std::string_view text, std::string& scratch) {
         }
         i += sequence.length;
     }
+    return i;
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view text) {
+    return validUtf8Prefix(text) == text.size();
+}
+
+std::string_view asValidUtf8(std::string_view text, std::string& scratch) {
+    std::size_t i = validUtf8Prefix(text);
     if (i == text.size()) {
         return text;
     }

@@ -17,6 +17,8 @@ struct Utf8Sequence {
 Utf8Sequence decodeUtf8At(std::string_view text, std::size_t i);
 void appendUtf8(std::string& out, char32_t codePoint);
 
+bool isValidUtf8(std::string_view text);
+
 // The text as valid UTF-8: a byte that does not start or continue a UTF-8 sequence is read
 // as the Latin-1 character of that value, which is what a database written by a single-byte
 // program holds. Returns `text` itself when it is valid already; else the repaired copy in

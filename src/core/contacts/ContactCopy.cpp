@@ -8,7 +8,7 @@
 namespace vardel {
 
 std::string ClipboardBlock(const ContactRecord& contact) {
-    enum class Shown { Unquoted, AsStored, Date };
+    enum class Shown { Unquoted, AsStored, Date, Note };
     struct Line {
         std::string_view label;
         ContactField field;
@@ -29,7 +29,7 @@ std::string ClipboardBlock(const ContactRecord& contact) {
         {"Country", ContactField::Country, Shown::Unquoted},
         {"Time", ContactField::Time, Shown::AsStored},
         {"Date", ContactField::Date, Shown::Date},
-        {"Note", ContactField::Note, Shown::Unquoted},
+        {"Note", ContactField::Note, Shown::Note},
         {"Contact type", ContactField::ContactType, Shown::Unquoted},
         {"Category", ContactField::Category, Shown::Unquoted},
     }};
@@ -46,6 +46,10 @@ std::string ClipboardBlock(const ContactRecord& contact) {
             break;
         case Shown::Date:
             block += ToShownDate(value);
+            break;
+        case Shown::Note:
+            // Notes read from other programs may break lines with LF alone; the clipboard gets CR LF.
+            block += WithCrLfBreaks(SqlUnquote(value));
             break;
         }
         block += "\r\n";

@@ -85,7 +85,7 @@ std::string ReadEditorText(std::string_view rawEditorText) {
     for (std::size_t i = 0; i < rawEditorText.size(); ++i) {
         if (rawEditorText.substr(i, 2) == kSeparatorStart && i + 2 < rawEditorText.size() &&
             (rawEditorText[i + 2] == '\xA8' || rawEditorText[i + 2] == '\xA9')) {
-            text.push_back('\n');
+            text += "\r\n";
             i += 2;
         } else {
             text.push_back(rawEditorText[i]);

@@ -55,7 +55,7 @@ std::string FormatTime(TimeOfDay time);
 std::string FormatShownDate(CalendarDate date);
 
 // The notes editor's whole text as one text: the editor keeps paragraph and line separators
-// where the text has line breaks, and these become line feeds again.
+// where the text has line breaks, and these become CR LF, the breaks the program's files hold.
 std::string ReadEditorText(std::string_view rawEditorText);
 
 // The contact the form describes, as the list row of a saved contact needs it: the texts as

@@ -1,6 +1,9 @@
 #include "core/contacts/MultiAdd.h"
 
 #include "core/base/OutputFile.h"
+#include "core/base/SingleByteText.h"
+#include "core/base/TextHelpers.h"
+#include "core/base/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -76,15 +79,9 @@ std::optional<std::vector<std::string>> ReadMultiAddFile(const std::string& path
     }
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    for (const std::string_view line : SplitLines(text)) {
+        // A line that is no UTF-8 was saved by a single-byte editor, as the program's own files are.
+        lines.push_back(isValidUtf8(line) ? std::string(line) : windows1252ToUtf8(line));
     }
     return lines;
 }

@@ -202,7 +202,8 @@ ExportResult ExportLogEntriesAdif(Database& db, std::string_view fileName, Repor
         adif.field("Country", 'M', value(ContactField::Country));
         adif.field("Time", 'T', time);
         adif.field("Date", 'D', date);
-        adif.field("Notes", 'M', value(ContactField::Note));
+        // Multiline values break their lines with CR LF, whatever program stored the note.
+        adif.field("Notes", 'M', WithCrLfBreaks(value(ContactField::Note)));
         adif.field("APP_VARDEL_CONTACTTYPE", 'S', value(ContactField::ContactType));
         adif.field("APP_VARDEL_CATEGORY", 'S', value(ContactField::Category));
         adif.field("APP_VARDEL_RECORD", 'S', values[kContactTextCount]);

@@ -25,7 +25,7 @@ constexpr std::array<std::string_view, 3> kHeadBlock = {
     "text='black' vlink='purple'>",
     ""};
 
-constexpr std::array<std::string_view, 15> kHeaderBlock = {
+constexpr std::array<std::string_view, 14> kHeaderBlock = {
     "<table style='text-align: left; width: 680px; height: 4px; background-color: rgb(204, 204, 204);' "
     "border='0' cellpadding='2' cellspacing='2'>",
     "",
@@ -54,8 +54,7 @@ constexpr std::array<std::string_view, 15> kHeaderBlock = {
     "0, 204);'>Frequency</span><br></small></td>",
     "    </tr>",
     "  </tbody>",
-    "</table>",
-    ""};
+    "</table>"};
 
 constexpr std::array<std::string_view, 13> kContactBlock = {
     "<table style='text-align: left; width: 680px; height: 4px;' border='0' cellpadding='2' cellspacing='2'>",

@@ -16,6 +16,9 @@ bool ChildWindowState::mayOpen(Reporter& reporter, std::string_view module, Refu
         return true;
     }
     reporter.info(module, refusal(wording));
+    if (showOpenWindow) {
+        showOpenWindow();
+    }
     return false;
 }
 

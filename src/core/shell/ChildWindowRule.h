@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,11 +31,13 @@ struct ChildWindowState {
     int selectedRow = -1;
     bool listNeedsRefresh = false;
     std::string editedRecord;
+    // Brings the open child window to the front after a refusal, so the user sees what to close.
+    std::function<void()> showOpenWindow;
 
     std::string refusal(RefusalWording wording) const;
 
     // True when the command may open its window; otherwise reports the refusal as info
-    // under the command's module name.
+    // under the command's module name and shows the open window.
     bool mayOpen(Reporter& reporter, std::string_view module, RefusalWording wording) const;
     // Called once the window has been built. An empty name leaves the last one in place.
     void noteOpened(std::string_view windowName);

@@ -23,6 +23,12 @@ FileLocations computeFileLocations(std::string startFolder) {
     return l;
 }
 
+std::string workingFolder() {
+    std::error_code error;
+    std::string folder = std::filesystem::current_path(error).native();
+    return error ? std::string(".") : folder;
+}
+
 void createProgramFolders(const FileLocations& locations) {
     for (const std::string* folder :
          {&locations.databaseFolder, &locations.temporaryFolder, &locations.helpFolder}) {

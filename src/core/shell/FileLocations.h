@@ -20,6 +20,10 @@ struct FileLocations {
 
 FileLocations computeFileLocations(std::string startFolder);
 
+// The folder the program was started in, as the operating system names it: its bytes, which
+// need not be UTF-8, so the program's folders are made inside it and not beside it.
+std::string workingFolder();
+
 // Creates the database, temporary and help folders with their missing parents. A failure is
 // not reported: later operations on files there report their own errors.
 void createProgramFolders(const FileLocations& locations);

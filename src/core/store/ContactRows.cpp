@@ -132,24 +132,23 @@ std::string ContactRows::text(int row, ListColumn column) const {
     return storedText(m_store, slot(row), column);
 }
 
-std::size_t ContactRows::textLengthHint(int row, ListColumn column) const {
-    if (savedAt(row) != nullptr) {
-        return text(row, column).size();
-    }
-    const ContactStore::Slot contact = slot(row);
+std::string_view ContactRows::widthHintText(int row, ListColumn column, std::string& scratch) const {
     const ColumnText& shape = columnText(column);
-    switch (shape.shown) {
-    case Shown::Picture:
-        return 0;
-    case Shown::Record:
-        return m_store.recordText(contact).size();
-    case Shown::Time: {
-        const std::size_t stored = m_store.value(contact, F::Time).size();
-        return stored == 0 ? 0 : stored + 4; // "hh:mm" becomes "hh:mm  AM"
+    if (savedAt(row) == nullptr) {
+        switch (shape.shown) {
+        case Shown::Picture:
+            return {};
+        case Shown::Unquoted:
+        case Shown::UnquotedOnce:
+        case Shown::Note:
+        case Shown::AsStored:
+            return m_store.value(slot(row), shape.field);
+        default:
+            break;
+        }
     }
-    default:
-        return m_store.value(contact, shape.field).size();
-    }
+    scratch = text(row, column);
+    return scratch;
 }
 
 RowPictures ContactRows::pictures(int row) const {

@@ -22,8 +22,10 @@ public:
     ContactStore::Slot slot(int row) const { return m_slots[static_cast<std::size_t>(row)]; }
     std::string text(int row, ListColumn column) const;
     std::string text(int row, int column) const { return text(row, static_cast<ListColumn>(column)); }
-    // Close to the length of text(row, column), at no cost: used to pick the texts worth measuring.
-    std::size_t textLengthHint(int row, ListColumn column) const;
+    // The cell's text, or the stored text it is made from, which holds the same characters but for
+    // doubled quotes and line feeds: at no cost, to pick the texts worth measuring. `scratch`
+    // holds the text when it had to be made.
+    std::string_view widthHintText(int row, ListColumn column, std::string& scratch) const;
     RowPictures pictures(int row) const;
 
     // The rows of a search.

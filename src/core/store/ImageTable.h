@@ -30,6 +30,7 @@ inline constexpr int kFirstReadabilityImage = 299;
 inline constexpr int kFirstStrengthImage = 304;
 inline constexpr int kFirstContactTypeImage = 313;
 inline constexpr int kFirstCategoryImage = 318; // "Amateur"; the form shows it, the contact list does not
+inline constexpr int kProgramIconImage = 34;    // the log book and pencil: the windows' and desktop's icon
 
 namespace images {
 

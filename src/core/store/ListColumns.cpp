@@ -82,4 +82,32 @@ RowPictures ChooseRowPictures(std::string_view category, std::string_view readab
     return pictures;
 }
 
+std::string ListPictureMeaning(ListColumn column, int picture) {
+    // The entry of a list whose pictures are numbered from first, if the picture is one of them.
+    const auto entryOf = [picture](std::span<const std::string_view> list, int first) -> std::string_view {
+        const int k = picture - first;
+        return k >= 0 && k < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(k)]
+                                                           : std::string_view{};
+    };
+    const auto labelled = [](std::string_view label, std::string_view value) {
+        return value.empty() ? std::string() : std::string(label) + std::string(value);
+    };
+    switch (column) {
+    case ListColumn::Callsign:
+        return std::string(entryOf(CategoryList, kFirstCategoryImage));
+    case ListColumn::Readability:
+        return labelled("Readability ", entryOf(ReadabilityList, kFirstReadabilityImage));
+    case ListColumn::Strength:
+        return labelled("Strength ", entryOf(StrengthList, kFirstStrengthImage));
+    case ListColumn::QslSent:
+        return picture == kQslSentImage ? "QSL sent" : "QSL not sent";
+    case ListColumn::Name:
+        return std::string(entryOf(ContactTypeList, kFirstContactTypeImage));
+    case ListColumn::Location:
+        return std::string(entryOf(FlagNames, kFirstFlagImage));
+    default:
+        return {};
+    }
+}
+
 } // namespace vardel

@@ -32,25 +32,26 @@ inline constexpr int kListColumnCount = 17;
 struct ListColumnInfo {
     std::string_view header;
     int initialWidth;
+    std::string_view spokenHeader; // the header's name for a screen reader
 };
 inline constexpr std::array<ListColumnInfo, kListColumnCount> kListColumns = {{
-    {"Callsign", 90},
-    {"Frequency", 115},
-    {"Mode", 85},
-    {"R", 0},
-    {"S", 25},
-    {"Q", 25},
-    {"Band", 0},
-    {"Radio", 0},
-    {"Antenna", 0},
-    {"Name", 160},
-    {"Location", 156},
-    {"Time", 75},
-    {"Date", 90},
-    {"Note", 0},
-    {"Contact type", 0},
-    {"Category", 0},
-    {"Record", 0},
+    {"Callsign", 90, "Callsign"},
+    {"Frequency", 115, "Frequency"},
+    {"Mode", 85, "Mode"},
+    {"R", 0, "Readability"},
+    {"S", 25, "Strength"},
+    {"Q", 25, "QSL sent"},
+    {"Band", 0, "Band"},
+    {"Radio", 0, "Radio"},
+    {"Antenna", 0, "Antenna"},
+    {"Name", 160, "Name"},
+    {"Location", 156, "Location"},
+    {"Time", 75, "Time"},
+    {"Date", 90, "Date"},
+    {"Note", 0, "Note"},
+    {"Contact type", 0, "Contact type"},
+    {"Category", 0, "Category"},
+    {"Record", 0, "Record"},
 }};
 
 // The pictures of one row, as image numbers; 0 means no picture in that cell.
@@ -70,5 +71,9 @@ std::string ToShownTime(std::string_view time);
 RowPictures ChooseRowPictures(std::string_view category, std::string_view readability,
                               std::string_view strength, std::string_view qslSent,
                               std::string_view contactType, std::string_view name, std::string_view country);
+
+// What a cell's picture shows, in words, for those who cannot see it ("Strength 9", "QSL sent",
+// a country's name); empty for the default and blank pictures.
+std::string ListPictureMeaning(ListColumn column, int picture);
 
 } // namespace vardel

@@ -25,7 +25,7 @@ void HelpOperations::showHelpPage(HelpTopic topic) {
 
 void HelpOperations::showPage(std::string_view page) {
     if (!m_viewer) {
-        m_viewer = new HelpViewer();
+        m_viewer = new HelpViewer(m_context.mainWindow);
     }
     m_viewer->showAddress(QString::fromStdString(HelpAddress(m_context.helpFile, page)));
 }

@@ -1,6 +1,7 @@
 #include "gui/help/HelpViewer.h"
 
 #include "core/help/HelpPages.h"
+#include "gui/shell/ChildWindow.h"
 
 #include <QFile>
 #include <QTextBrowser>
@@ -16,7 +17,8 @@ void initHelpResources() {
 
 namespace vardel {
 
-HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new QTextBrowser(this)) {
+HelpViewer::HelpViewer(QWidget* parent)
+    : QWidget(parent, kChildWindowFlags | Qt::WindowMinMaxButtonsHint), m_browser(new QTextBrowser(this)) {
     initHelpResources();
     setWindowTitle(QStringLiteral("Vardel(c) v5.00 help"));
     resize(720, 600);

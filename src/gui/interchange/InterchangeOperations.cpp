@@ -49,7 +49,7 @@ void InterchangeOperations::exportLogEntries() {
 
 void InterchangeOperations::exportQslCard() {
     std::optional<QslCardSelection> selection;
-    const int row = m_context.list.currentRow();
+    const int row = m_context.list.selectedRow();
     if (row >= 0) {
         const ContactRows& rows = m_context.list.model().rows();
         selection =

@@ -50,7 +50,7 @@ void PrintOperations::printEntries() {
     connect(window->printButton(), &QToolButton::clicked, this, &PrintOperations::printPage);
     connect(window->previewButton(), &QToolButton::clicked, this, &PrintOperations::previewPage);
     connect(window->helpButton(), &QToolButton::clicked, this, [this] { m_context.showHelp(); });
-    window->showPage(QString::fromStdString(m_context.printFile), page.printedCount);
+    window->showPage(m_context.printFile, page.printedCount);
     m_context.host.open(window, "", 22);
 }
 

@@ -3,13 +3,15 @@
 #include "gui/shell/WindowParts.h"
 #include "gui/store/ImageSet.h"
 
-#include <QFile>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QToolButton>
+
+#include <fstream>
+#include <iterator>
 
 namespace vardel {
 
@@ -45,12 +47,13 @@ PrintWindow::PrintWindow(QWidget* mainWindow, const ImageSet& images)
     connect(m_close, &QToolButton::clicked, this, &QWidget::close);
 }
 
-void PrintWindow::showPage(const QString& path, int printedCount) {
-    QFile page(path);
-    if (page.open(QIODevice::ReadOnly)) {
+void PrintWindow::showPage(const std::string& path, int printedCount) {
+    std::ifstream page(path, std::ios::binary);
+    if (page) {
         // The page is single-byte text. The view reads cell widths only from width attributes,
         // so the widths of the cells' styles are given to it that way too.
-        QString html = QString::fromLatin1(page.readAll());
+        const std::string bytes((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+        QString html = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
         static const QRegularExpression kStyledWidth(QStringLiteral("<td style='([^']*)width: *(\\d+)px;"));
         html.replace(kStyledWidth, QStringLiteral("<td width='\\2' style='\\1width: \\2px;"));
         m_view->setHtml(html);

@@ -2,6 +2,8 @@
 
 #include "gui/shell/ChildWindow.h"
 
+#include <string>
+
 class QLineEdit;
 class QTextBrowser;
 class QToolButton;
@@ -16,7 +18,8 @@ class PrintWindow final : public ChildWindow {
 public:
     PrintWindow(QWidget* mainWindow, const ImageSet& images);
 
-    void showPage(const QString& path, int printedCount);
+    // The path is the file system's bytes, read as they are: the start folder's name need not be UTF-8.
+    void showPage(const std::string& path, int printedCount);
     QTextBrowser* view() const { return m_view; }
     QLineEdit* count() const { return m_count; }
     QToolButton* printButton() const { return m_print; }

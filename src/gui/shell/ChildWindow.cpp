@@ -7,9 +7,7 @@
 namespace vardel {
 
 ChildWindow::ChildWindow(WindowId id, QWidget* mainWindow, QSize innerSize)
-    : QWidget(mainWindow, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
-      m_id(id) {
+    : QWidget(mainWindow, kChildWindowFlags), m_id(id) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(innerSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

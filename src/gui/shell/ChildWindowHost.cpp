@@ -29,6 +29,19 @@ ChildWindowHost::ChildWindowHost(QWidget* mainWindow, ChildWindowState& state, c
                                  QObject* parent)
     : QObject(parent), m_mainWindow(mainWindow), m_state(state), m_options(options), m_list(list),
       m_shortcuts(shortcuts), m_searchAgain(std::move(searchAgain)) {
+    m_state.showOpenWindow = [this] { raiseOpenWindow(); };
+}
+
+ChildWindowHost::~ChildWindowHost() {
+    m_state.showOpenWindow = nullptr;
+}
+
+void ChildWindowHost::raiseOpenWindow() {
+    if (m_open) {
+        m_open->show();
+        m_open->raise();
+        m_open->activateWindow();
+    }
 }
 
 void ChildWindowHost::adopt(ChildWindow* window, std::string_view windowName) {

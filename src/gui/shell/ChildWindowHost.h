@@ -25,6 +25,7 @@ public:
     ChildWindowHost(QWidget* mainWindow, ChildWindowState& state, const ProgramOptions& options,
                     ContactList& list, ShortcutRouter& shortcuts, Refresh searchAgain,
                     QObject* parent = nullptr);
+    ~ChildWindowHost() override;
 
     // Takes a newly built child window under its care: Escape and the close box close it,
     // whatever every child window gets at its opening (its tooltips) is given to it, and it counts
@@ -41,6 +42,8 @@ public:
     // Fades the main window out at shutdown when fading is on.
     void fadeOutMainWindow();
     ChildWindow* openWindow() const { return m_open; }
+    // Raises the open child window and gives it the focus.
+    void raiseOpenWindow();
     // The fresh search a window's closing gives, for a log that changed after its window closed.
     void searchAgain() { m_searchAgain(); }
 

@@ -40,15 +40,22 @@ QString DialogPrompts::openFile(QWidget* parent, const QString& title, const QSt
     return dialog.exec() == QDialog::Accepted ? dialog.chosenFile() : QString();
 }
 
-Prompts::SaveChoice DialogPrompts::saveFile(QWidget* parent, const QString& title,
-                                            const QString& proposedName, const QStringList& filters,
-                                            int selectedFilter) {
-    FileRequester dialog(parent, title, QFileDialog::AcceptSave);
+void PrepareSaveDialog(QFileDialog& dialog, const QString& proposedName, const QStringList& filters,
+                       int selectedFilter) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(filters);
     if (selectedFilter >= 0 && selectedFilter < filters.size()) {
         dialog.selectNameFilter(filters.at(selectedFilter));
     }
     dialog.selectFile(proposedName);
+}
+
+Prompts::SaveChoice DialogPrompts::saveFile(QWidget* parent, const QString& title,
+                                            const QString& proposedName, const QStringList& filters,
+                                            int selectedFilter) {
+    FileRequester dialog(parent, title, QFileDialog::AcceptSave);
+    PrepareSaveDialog(dialog, proposedName, filters, selectedFilter);
     if (dialog.exec() != QDialog::Accepted || dialog.chosenFile().isEmpty()) {
         return {};
     }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 namespace vardel {
@@ -25,10 +26,16 @@ public:
     // Filters are Qt-style patterns ("XML (*.xml)"); returns the chosen name or empty.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& folder,
                              const QStringList& filters) = 0;
+    // Never asks about an existing file: the program asks its own question ("File exists!") where
+    // it wants one, and the exports replace the file without one.
     virtual SaveChoice saveFile(QWidget* parent, const QString& title, const QString& proposedName,
                                 const QStringList& filters, int selectedFilter) = 0;
     virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) = 0;
 };
+
+// Prepares the save requester: the proposed name and filter, and no question about an existing file.
+void PrepareSaveDialog(QFileDialog& dialog, const QString& proposedName, const QStringList& filters,
+                       int selectedFilter);
 
 // The real requesters: modal message boxes and file pickers.
 class DialogPrompts final : public Prompts {

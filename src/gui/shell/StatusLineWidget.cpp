@@ -1,17 +1,25 @@
 #include "gui/shell/StatusLineWidget.h"
 
 #include "core/shell/WindowLayout.h"
+#include "gui/shell/StatusLineAccessible.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QResizeEvent>
 
 namespace vardel {
 
 StatusLineWidget::StatusLineWidget(QWidget* parent) : QWidget(parent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(StatusLineAccessible);
+        return true;
+    }();
+    (void)accessible;
     static const char* const kNames[] = {"Status icon", "Status message", "Database icon", "Record count"};
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         m_fields[i] = new QLabel(this);
-        m_fields[i]->setAccessibleName(QString::fromLatin1(kNames[i]));
+        // What the field is for; a text field is read as its text, a picture by this.
+        m_fields[i]->setAccessibleDescription(QString::fromLatin1(kNames[i]));
         m_fields[i]->setContentsMargins(2, 0, 2, 0);
     }
     m_fields[0]->setAlignment(Qt::AlignCenter);
@@ -25,12 +33,10 @@ void StatusLineWidget::setFieldPixmap(int field, const QPixmap& pixmap) {
 
 void StatusLineWidget::setMessage(const QString& text) {
     m_fields[1]->setText(text);
-    m_fields[1]->setAccessibleDescription(text);
 }
 
 void StatusLineWidget::setCount(const QString& text) {
     m_fields[3]->setText(text);
-    m_fields[3]->setAccessibleDescription(text);
 }
 
 QString StatusLineWidget::message() const {

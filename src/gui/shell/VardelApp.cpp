@@ -2,6 +2,7 @@
 
 #include "core/commands/MenuCommand.h"
 #include "core/prefs/ColumnWidths.h"
+#include "core/store/ImageTable.h"
 #include "core/store/Schema.h"
 #include "gui/commands/CommandCenter.h"
 #include "gui/commands/ProgramMenus.h"
@@ -111,6 +112,7 @@ bool VardelApp::start() {
 }
 
 void VardelApp::showImages() {
+    QApplication::setWindowIcon(m_images->icon(kProgramIconImage));
     m_mainWindow->statusLine()->setFieldPixmap(0, m_images->pixmap(50));
     m_mainWindow->statusLine()->setFieldPixmap(2, m_images->pixmap(51));
     for (const MainWindow::CommandButton& entry : MainWindow::kCommandButtons) {

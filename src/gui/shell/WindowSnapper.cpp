@@ -3,6 +3,7 @@
 #include "core/prefs/ProgramOptions.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
@@ -21,7 +22,10 @@ bool WindowSnapper::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Move && m_options.screensnap == 1 && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         // The main window and the child windows; requesters, menus and tooltips move freely.
-        if (widget->isWindow() && widget->windowType() == Qt::Window && widget->isVisible()) {
+        const Qt::WindowType type = widget->windowType();
+        const bool requester = qobject_cast<QDialog*>(widget) != nullptr;
+        if (widget->isWindow() && (type == Qt::Window || (type == Qt::Dialog && !requester)) &&
+            widget->isVisible()) {
             snap(widget);
         }
     }

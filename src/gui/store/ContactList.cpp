@@ -1,6 +1,7 @@
 #include "gui/store/ContactList.h"
 
 #include "core/base/Reporter.h"
+#include "core/base/Utf8.h"
 #include "core/logbook/Logbook.h"
 #include "core/search/StatusSummary.h"
 #include "gui/shell/QtText.h"
@@ -17,9 +18,50 @@ namespace vardel {
 
 namespace {
 
-// How many of a column's longest texts are measured to find its widest one; a million rows
-// are never measured one by one.
+// How many of a column's widest texts are measured exactly; a million rows are never measured one
+// by one.
 constexpr std::size_t kMeasuredCandidates = 64;
+
+// A text's drawn width told from the advances of its characters, each measured once: close to
+// the width the font draws, so the widest texts are found without measuring every one.
+class WidthEstimate final {
+public:
+    explicit WidthEstimate(const QFontMetrics& metrics) : m_metrics(metrics), m_advance(0x10000, -1) {}
+
+    int of(std::string_view utf8) {
+        int width = 0;
+        for (std::size_t i = 0; i < utf8.size();) {
+            const auto byte = static_cast<unsigned char>(utf8[i]);
+            if (byte < 0x80) {
+                width += advance(byte);
+                ++i;
+                continue;
+            }
+            const Utf8Sequence sequence = decodeUtf8At(utf8, i);
+            width += advance(sequence.codePoint);
+            i += sequence.length;
+        }
+        return width;
+    }
+
+private:
+    int advance(char32_t codePoint) {
+        if (codePoint < 0x20) {
+            codePoint = u' '; // a line feed of a note shows as a blank
+        }
+        if (codePoint >= m_advance.size()) {
+            return m_metrics.horizontalAdvance(QString::fromUcs4(&codePoint, 1));
+        }
+        int& known = m_advance[codePoint];
+        if (known < 0) {
+            known = m_metrics.horizontalAdvance(QChar(static_cast<char16_t>(codePoint)));
+        }
+        return known;
+    }
+
+    const QFontMetrics& m_metrics;
+    std::vector<int> m_advance;
+};
 
 } // namespace
 
@@ -31,10 +73,10 @@ ContactList::ContactList(QTableView* view, const ImageSet* images, Logbook& logb
     m_view->setModel(m_model);
     m_view->setIconSize(QSize(16, 16));
     setColumnWidths(InitialColumnWidths());
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { showSummary(current.isValid() ? current.row() : -1); });
-    connect(m_view, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { showSummary(index.row()); });
+    // The summary follows the selection: a cleared selection shows that none is selected.
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { showSummary(selectedRow()); });
+    connect(m_view, &QTableView::clicked, this, [this] { showSummary(selectedRow()); });
     connect(m_view, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { emit rowDoubleClicked(index.row()); });
     connect(m_view, &QTableView::customContextMenuRequested, this, [this](const QPoint& position) {
@@ -128,9 +170,20 @@ void ContactList::removeRow(int row) {
     }
 }
 
-int ContactList::currentRow() const {
-    const QModelIndex current = m_view->selectionModel()->currentIndex();
-    return current.isValid() ? current.row() : -1;
+int ContactList::selectedRow() const {
+    const QItemSelectionModel* selection = m_view->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && selection->isSelected(current.siblingAtColumn(0))) {
+        return current.row();
+    }
+    // The selection's ranges, not its rows: Ctrl+A on a million contacts is one range.
+    int top = -1;
+    for (const QItemSelectionRange& range : selection->selection()) {
+        if (top < 0 || range.top() < top) {
+            top = range.top();
+        }
+    }
+    return top;
 }
 
 std::vector<int> ContactList::selectedRows() const {
@@ -180,37 +233,40 @@ void ContactList::expandAllColumns() {
     const int margins =
         2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 4;
     const int pictureWidth = m_view->iconSize().width() + 4;
+    WidthEstimate estimate(metrics);
+    std::string scratch;
     for (int column = 0; column < kListColumnCount; ++column) {
-        // The widest text is nearly always among the longest ones, so only those are measured.
-        std::vector<std::pair<std::size_t, int>> longest;
+        // The texts that draw widest by the advances of their characters are measured exactly;
+        // the count of bytes would pass over a wide text for longer texts of narrow letters.
+        std::vector<std::pair<int, int>> widest; // estimated width, row; a min-heap
         for (int row = 0; row < rows.rowCount(); ++row) {
-            const std::size_t length = rows.textLengthHint(row, static_cast<ListColumn>(column));
-            if (length == 0) {
+            const std::string_view text = rows.widthHintText(row, static_cast<ListColumn>(column), scratch);
+            if (text.empty()) {
                 continue;
             }
-            if (longest.size() < kMeasuredCandidates) {
-                longest.emplace_back(length, row);
-                std::push_heap(longest.begin(), longest.end(), std::greater<>());
-            } else if (length > longest.front().first) {
-                std::pop_heap(longest.begin(), longest.end(), std::greater<>());
-                longest.back() = {length, row};
-                std::push_heap(longest.begin(), longest.end(), std::greater<>());
+            const int width = estimate.of(text);
+            if (widest.size() < kMeasuredCandidates) {
+                widest.emplace_back(width, row);
+                std::push_heap(widest.begin(), widest.end(), std::greater<>());
+            } else if (width > widest.front().first) {
+                std::pop_heap(widest.begin(), widest.end(), std::greater<>());
+                widest.back() = {width, row};
+                std::push_heap(widest.begin(), widest.end(), std::greater<>());
             }
         }
         // Every row has a picture in these columns but the name's, which has one when the name
         // is not empty.
         const bool hasPicture = column == static_cast<int>(ListColumn::Name)
-                                    ? !longest.empty()
+                                    ? !widest.empty()
                                     : m_model->pictureNumber(0, column) != 0;
-        if (longest.empty() && !hasPicture) {
+        if (widest.empty() && !hasPicture) {
             continue; // nothing to show: the column keeps its width
         }
-        int widest = 0;
-        for (const auto& [length, row] : longest) {
-            const std::string text = rows.text(row, column);
-            widest = std::max(widest, metrics.horizontalAdvance(toQString(text)));
+        int textWidth = 0;
+        for (const auto& [estimated, row] : widest) {
+            textWidth = std::max(textWidth, metrics.horizontalAdvance(toQString(rows.text(row, column))));
         }
-        m_view->setColumnWidth(column, widest + margins + (hasPicture ? pictureWidth : 0));
+        m_view->setColumnWidth(column, textWidth + margins + (hasPicture ? pictureWidth : 0));
     }
 }
 

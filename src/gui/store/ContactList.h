@@ -48,8 +48,10 @@ public:
     // Takes away the row of a contact the logbook deleted.
     void removeRow(int row);
 
-    // The row the user last clicked or moved to; -1 when there is none.
-    int currentRow() const;
+    // The selected contact: the row the user last clicked or moved to while it is selected, else
+    // the top-most selected row; -1 when nothing is selected, whatever row the current-row
+    // marker is on.
+    int selectedRow() const;
     // Selected rows in list order.
     std::vector<int> selectedRows() const;
     // Selects only this row (-1 selects nothing), makes it current and scrolls to it.

@@ -74,9 +74,18 @@ QVariant ContactListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: {
+    case Qt::DisplayRole: {
         const std::string text = m_rows.text(index.row(), index.column());
+        return toQString(text);
+    }
+    case Qt::AccessibleTextRole: {
+        // A screen reader reads the cell as it is seen: its text and what its picture shows.
+        std::string text = m_rows.text(index.row(), index.column());
+        const std::string picture = ListPictureMeaning(static_cast<ListColumn>(index.column()),
+                                                       pictureNumber(index.row(), index.column()));
+        if (!picture.empty()) {
+            text += text.empty() ? picture : ", " + picture;
+        }
         return toQString(text);
     }
     case Qt::DecorationRole: {
@@ -94,12 +103,12 @@ QVariant ContactListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= kListColumnCount) {
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) ||
+        section < 0 || section >= kListColumnCount) {
         return {};
     }
-    const std::string_view header = kListColumns[static_cast<std::size_t>(section)].header;
-    return toQString(header);
+    const ListColumnInfo& info = kListColumns[static_cast<std::size_t>(section)];
+    return toQString(role == Qt::DisplayRole ? info.header : info.spokenHeader);
 }
 
 void ContactListModel::beginReplacingRows() {
