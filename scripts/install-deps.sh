@@ -11,6 +11,7 @@ packages=(
     xvfb xauth openbox xdotool imagemagick famfamfam-flag-png
     dbus at-spi2-core python3-pyatspi
     fonts-dejavu-core fonts-liberation
+    hamradio-files
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #include "core/prefs/Preferences.h"
+#include "core/prefs/LogTimeClock.h"
 #include "core/prefs/OperatorIdentity.h"
 #include "core/prefs/ProgramOptions.h"
 
@@ -239,4 +240,29 @@ TEST(Preferences, FailuresComeBackAsValuesAndMemoryFollowsOnlyCommittedWrites) {
     ASSERT_TRUE(unread);
     EXPECT_NE(unread->find("no such table"), std::string::npos) << *unread;
     EXPECT_FALSE(preferences.flag(Preference::LogTimesInUtc));
+}
+
+TEST(Preferences, UtcTimesFollowTheToggleAndAFailedWriteChangesNothing) {
+    LogFixture log;
+    Preferences preferences;
+    FixedClock system({2026, 12, 15, 2, 23, 30, 0});
+    system.utc = {2026, 12, 16, 3, 4, 30, 0};
+    const LogTimeClock clock(system, preferences);
+    EXPECT_EQ(clock.now().day, 15); // local time until the operator chooses UTC
+    EXPECT_TRUE(ToggleUtcTimes(log.db, preferences, log.reporter));
+    EXPECT_EQ(clock.now().day, 16);
+    EXPECT_EQ(clock.now().hour, 4);
+    EXPECT_EQ(log.reporter.reports.back().message, kUtcTimesOn);
+    EXPECT_EQ(log.reporter.reports.back().module, "ToggleUtcTimes");
+
+    ASSERT_TRUE(log.db.update("PRAGMA query_only=1"));
+    EXPECT_TRUE(ToggleUtcTimes(log.db, preferences, log.reporter)); // still on: the write failed
+    EXPECT_EQ(clock.now().day, 16);
+    ASSERT_EQ(log.reporter.errors().size(), 1u);
+    EXPECT_EQ(log.reporter.errors()[0].message.rfind(kUtcTimesNotSaved, 0), 0u);
+
+    ASSERT_TRUE(log.db.update("PRAGMA query_only=0"));
+    EXPECT_FALSE(ToggleUtcTimes(log.db, preferences, log.reporter));
+    EXPECT_EQ(log.reporter.reports.back().message, kUtcTimesOff);
+    EXPECT_EQ(clock.now().day, 15);
 }

@@ -83,7 +83,11 @@ TEST(MenuCommand, EveryNumberOfASlotReachesThatSlot) {
     EXPECT_EQ(resolveMenuCommand(261)->window, WindowId::ContactForm);
     EXPECT_EQ(resolveMenuCommand(267)->window, WindowId::QuickInfo);
     EXPECT_EQ(escapeCommandFor(WindowId::Print), 263);
-    for (const int unused : {0, 1, 6, 18, 20, 26, 235, 268}) {
+    // A command added later takes numbers after the escape commands, leaving the old ones alone.
+    EXPECT_EQ(commandSlot(Slot::LogTimesInUtc).shortcutCommand(), 268);
+    EXPECT_EQ(commandSlot(Slot::LogTimesInUtc).popupCommand(), 269);
+    EXPECT_EQ(commandSlot(Slot::QuickInfo).popupCommand(), 260);
+    for (const int unused : {0, 1, 6, 18, 20, 26, 32, 235, 270}) {
         EXPECT_FALSE(resolveMenuCommand(unused)) << unused;
     }
 }

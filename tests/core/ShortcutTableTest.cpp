@@ -155,3 +155,23 @@ TEST(MenuLayout, EveryCommandAppearsOnceInTheMenuBarAndOnceInThePopup) {
     EXPECT_EQ(separators, 8);
     EXPECT_EQ(editorSlots.size(), static_cast<std::size_t>(kSlotCount));
 }
+
+TEST(ShortcutTable, ALaterCommandKeepsItsShortcutInThePreferencesTable) {
+    LogFixture log;
+    const std::size_t utc = static_cast<std::size_t>(Slot::LogTimesInUtc);
+    ShortcutTable table = seededTable(log.db);
+    EXPECT_EQ(table[utc], commandSlot(Slot::LogTimesInUtc).defaultShortcut); // no row yet
+    table[utc] = ShortcutCode::make('U', true, true);
+    ASSERT_TRUE(SaveKeysList(log.db, table, log.reporter));
+    EXPECT_EQ(log.db.lastRowText("SELECT value FROM preferences WHERE name='shortcut.logtimesinutc'"),
+              std::to_string(ShortcutCode::make('U', true, true)));
+    EXPECT_EQ(seededTable(log.db), table);
+    // The keyboard table keeps its 25 columns and codes.
+    EXPECT_EQ(KeysListStatement().find("logtimesinutc"), std::string::npos);
+
+    // A failed second write leaves neither table half-written.
+    ASSERT_TRUE(log.db.execute("DROP TABLE preferences"));
+    table[static_cast<std::size_t>(Slot::AddEntry)] = 0;
+    EXPECT_FALSE(SaveKeysList(log.db, table, log.reporter));
+    EXPECT_EQ(log.db.lastRowText("SELECT addentry FROM keyboard"), "131137");
+}

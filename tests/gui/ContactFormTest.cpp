@@ -5,6 +5,7 @@
 #include "core/store/BuiltInLists.h"
 #include "core/store/Schema.h"
 #include "gui/contacts/ContactEditing.h"
+#include "gui/contacts/FormAids.h"
 #include "gui/contacts/FormControls.h"
 #include "gui/contacts/TickedDateTimeField.h"
 #include "gui/shell/ChildWindowHost.h"
@@ -177,7 +178,7 @@ void ContactFormTest::addFormOpensWithItsControlsListsAndPresets() {
     QPointer<ContactForm> form = fixture.app->contactEditing().form();
     QVERIFY(form);
     QVERIFY(form->isVisible());
-    QCOMPARE(form->size(), QSize(506, 551));
+    QCOMPARE(form->size(), QSize(506, 551 + FormAids::kStripHeight)); // the aids strip beneath the buttons
     QCOMPARE(form->windowTitle(), QStringLiteral("Add a new Vardel(c) v5.00 entry to the database."));
     QCOMPARE(statusMessage(fixture),
              QStringLiteral("Info: Add a new Vardel(c) v5.00 entry to the database."));

@@ -79,10 +79,12 @@ void MenusTest::menusShowTheirItemsInOrder() {
     QCOMPARE(actionTexts(options),
              (QStringList{"Form fading on or off.", "Save entry messages on or off.",
                           "Snap to screen on or off.", "Titlebar clock on or off.", "Tooltips on or off.",
-                          "-", "Radio: read frequency and mode..."}));
+                          "Log times in UTC on or off.", "-", "Radio: read frequency and mode..."}));
     options.resize(options.size() - 2);
+    // A new log has the five settings on and UTC times off.
     for (const QAction* option : options) {
-        QVERIFY(option->isCheckable() && option->isChecked() && option->icon().isNull());
+        QVERIFY(option->isCheckable() && option->icon().isNull());
+        QCOMPARE(option->isChecked(), option != options.back());
     }
     QCOMPARE(actionTexts(menuTitled(window, QStringLiteral("Help"))->actions()),
              (QStringList{"About Vardel(c) v5.00\tAlt + A", "Show Vardel(c) v5.00 help.\tF1",
@@ -90,7 +92,7 @@ void MenusTest::menusShowTheirItemsInOrder() {
 
     // The popup holds every command; its options show their shortcuts but no image.
     const QStringList popup = actionTexts(fixture.app->commands().menus().popupMenu()->actions());
-    QCOMPARE(popup.size(), 33);
+    QCOMPARE(popup.size(), 34);
     QCOMPARE(popup.count(QStringLiteral("-")), 8);
     QCOMPARE(popup[22], QStringLiteral("Form fading on or off.\tF3"));
     QCOMPARE(popup.last(), QStringLiteral("Quick Vardel(c) v5.00 log record info.\tAlt + Q"));

@@ -2,7 +2,8 @@
 
 namespace vardel {
 
-// A local date and time as the run log, the backup name and the title clock need it.
+// A date and time as the run log, the backup name and the title clock need it: local time, or
+// UTC where a clock says so.
 struct LocalDateTime {
     int year = 2000;
     int month = 1;   // 1..12
@@ -18,6 +19,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual LocalDateTime now() const = 0;
+    // The same moment in UTC.
+    virtual LocalDateTime utcNow() const = 0;
 };
 
 } // namespace vardel

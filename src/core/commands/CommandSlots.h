@@ -5,7 +5,7 @@
 
 namespace vardel {
 
-// The 25 commands that the menu bar, the popup menu and the shortcut table share.
+// The commands that the menu bar, the popup menu and the shortcut table share.
 enum class Slot : int {
     BackupDatabase,
     OpenDatabase,
@@ -32,9 +32,15 @@ enum class Slot : int {
     HelpWanted,
     Shortcuts,
     QuickInfo,
+    // Commands added later: their shortcuts live in the preferences table, not the keyboard table.
+    LogTimesInUtc,
 };
 
-inline constexpr int kSlotCount = 25;
+inline constexpr int kSlotCount = 26;
+// The first kKeyboardSlotCount slots keep their shortcuts in the keyboard table's columns.
+inline constexpr int kKeyboardSlotCount = 25;
+// Command numbers of the later slots, two each (shortcut, popup), after the escape commands.
+inline constexpr int kFirstLaterSlotCommand = 268;
 
 struct CommandSlot {
     Slot slot;
@@ -45,8 +51,14 @@ struct CommandSlot {
     int image; // 16x16 menu icon in the image set; 0 for none
     int defaultShortcut;
 
-    int shortcutCommand() const { return 209 + static_cast<int>(slot); }
-    int popupCommand() const { return 236 + static_cast<int>(slot); }
+    constexpr bool inKeyboardTable() const { return static_cast<int>(slot) < kKeyboardSlotCount; }
+    constexpr int shortcutCommand() const {
+        return inKeyboardTable() ? 209 + static_cast<int>(slot)
+                                 : kFirstLaterSlotCommand + 2 * (static_cast<int>(slot) - kKeyboardSlotCount);
+    }
+    constexpr int popupCommand() const {
+        return inKeyboardTable() ? 236 + static_cast<int>(slot) : shortcutCommand() + 1;
+    }
 };
 
 inline constexpr std::array<CommandSlot, kSlotCount> kCommandSlots = {{
@@ -84,6 +96,7 @@ inline constexpr std::array<CommandSlot, kSlotCount> kCommandSlots = {{
     {Slot::HelpWanted, "helpwanted", "ShowHelpPage", "Show Vardel(c) v5.00 help.", 28, 18, 112},
     {Slot::Shortcuts, "shortcuts", "ShortCuts", "Change Vardel(c) v5.00 keyboard shortcuts.", 29, 19, 262219},
     {Slot::QuickInfo, "quickinfo", "ShowQuickInfo", "Quick Vardel(c) v5.00 log record info.", 30, 20, 262225},
+    {Slot::LogTimesInUtc, "logtimesinutc", "ToggleUtcTimes", "Log times in UTC on or off.", 31, 0, 131157},
 }};
 
 inline constexpr const CommandSlot& commandSlot(Slot slot) {

@@ -43,8 +43,9 @@ inline constexpr MenuEntry kData[] = {item(Slot::AddEntry),
                                       item(Slot::TagEntries),
                                       item(Slot::PrintEntries)};
 inline constexpr MenuEntry kUtilities[] = {item(Slot::ExpandColumns)};
-inline constexpr MenuEntry kOptions[] = {item(Slot::FormFade), item(Slot::MessageSave),
-                                         item(Slot::ScreenSnap), item(Slot::TitleTime), item(Slot::Tooltips)};
+inline constexpr MenuEntry kOptions[] = {item(Slot::FormFade),   item(Slot::MessageSave),
+                                         item(Slot::ScreenSnap), item(Slot::TitleTime),
+                                         item(Slot::Tooltips),   item(Slot::LogTimesInUtc)};
 inline constexpr MenuEntry kHelp[] = {item(Slot::AboutVardel), item(Slot::HelpWanted), item(Slot::Shortcuts)};
 inline constexpr MenuEntry kQuickInfo[] = {item(Slot::QuickInfo)};
 } // namespace menu_entries
@@ -81,9 +82,9 @@ inline constexpr auto kPopupEntries = [] {
 }();
 inline constexpr std::span<const MenuEntry> kPopupMenu = kPopupEntries;
 
-// The five option commands, whose menu-bar items carry check marks and no shortcut text.
+// The option commands, whose menu-bar items carry check marks and no shortcut text.
 constexpr bool isOptionSlot(Slot slot) {
-    return slot >= Slot::FormFade && slot <= Slot::Tooltips;
+    return (slot >= Slot::FormFade && slot <= Slot::Tooltips) || slot == Slot::LogTimesInUtc;
 }
 
 // The description, a tab and the shortcut's text, which menus show right-aligned.

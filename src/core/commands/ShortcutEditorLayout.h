@@ -70,6 +70,7 @@ inline constexpr std::array<ShortcutEditorRow, kSlotCount> kShortcutEditorRows =
     {Slot::Shortcuts, "Shortcut keys", 5, 345, 335},
     {Slot::HelpWanted, "Help wanted", 5, 345, 365},
     {Slot::QuickInfo, "Quick information", 5, 345, 395},
+    {Slot::LogTimesInUtc, "Log times in UTC", 6, 345, 432},
 }};
 
 // The row bar along the bottom: a frame around each button and one around an empty label.

@@ -11,10 +11,12 @@ namespace vardel {
 namespace {
 
 // The keyboard table's columns in slot order, as the codes are bound.
-constexpr std::array<std::string_view, kSlotCount> kKeyboardColumns = [] {
-    std::array<std::string_view, kSlotCount> columns{};
+constexpr std::array<std::string_view, kKeyboardSlotCount> kKeyboardColumns = [] {
+    std::array<std::string_view, kKeyboardSlotCount> columns{};
     for (const CommandSlot& slot : kCommandSlots) {
-        columns[static_cast<std::size_t>(slot.slot)] = slot.keyboardColumn;
+        if (slot.inKeyboardTable()) {
+            columns[static_cast<std::size_t>(slot.slot)] = slot.keyboardColumn;
+        }
     }
     return columns;
 }();
@@ -24,10 +26,24 @@ constexpr std::array<std::string_view, kSlotCount> kKeyboardColumns = [] {
 void LoadShortcutTable(Database& db, ShortcutTable& table) {
     Statement row = db.query("SELECT * FROM keyboard WHERE record='1'");
     while (row.next()) {
-        for (int slot = 0; slot < kSlotCount; ++slot) {
+        for (int slot = 0; slot < kKeyboardSlotCount; ++slot) {
             table[static_cast<std::size_t>(slot)] = ShortcutCode::usable(LeadingNumber(row.textView(slot)));
         }
     }
+    for (const CommandSlot& slot : kCommandSlots) {
+        if (slot.inKeyboardTable()) {
+            continue;
+        }
+        // A log from before the command has no row: the command keeps its default.
+        const std::optional<std::string> stored =
+            db.lastRowText("SELECT value FROM preferences WHERE name=?", {LaterShortcutName(slot.slot)});
+        table[static_cast<std::size_t>(slot.slot)] =
+            stored && !stored->empty() ? ShortcutCode::usable(LeadingNumber(*stored)) : slot.defaultShortcut;
+    }
+}
+
+std::string LaterShortcutName(Slot slot) {
+    return "shortcut." + std::string(commandSlot(slot).keyboardColumn);
 }
 
 std::string KeysListStatement() {
@@ -38,6 +54,9 @@ std::string KeysListStatementText(const ShortcutTable& table) {
     // Keeps its own spacing and capitals: this text is compared byte for byte.
     std::string sql = "UPDATE keyboard SET   ";
     for (const CommandSlot& slot : kCommandSlots) {
+        if (!slot.inKeyboardTable()) {
+            continue;
+        }
         if (slot.slot != Slot::BackupDatabase) {
             sql += ", ";
         }
@@ -49,10 +68,19 @@ std::string KeysListStatementText(const ShortcutTable& table) {
 
 bool SaveKeysList(Database& db, const ShortcutTable& table, Reporter& reporter) {
     SqlValues codes;
-    for (const std::int32_t code : table) {
-        codes.emplace_back(std::to_string(code));
+    for (int slot = 0; slot < kKeyboardSlotCount; ++slot) {
+        codes.emplace_back(std::to_string(table[static_cast<std::size_t>(slot)]));
     }
-    if (!db.execute(KeysListStatement(), codes)) {
+    Transaction transaction(db);
+    bool saved = transaction.active() && db.execute(KeysListStatement(), codes);
+    for (const CommandSlot& slot : kCommandSlots) {
+        if (saved && !slot.inKeyboardTable()) {
+            saved =
+                db.execute(kPreferencesUpsert, {LaterShortcutName(slot.slot),
+                                                std::to_string(table[static_cast<std::size_t>(slot.slot)])});
+        }
+    }
+    if (!saved || !transaction.commit()) {
         reporter.error("SaveKeysList", db.lastError());
         return false;
     }

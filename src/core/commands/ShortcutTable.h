@@ -14,11 +14,15 @@ class Reporter;
 
 using ShortcutTable = std::array<std::int32_t, kSlotCount>;
 
-// Fills the table from the keyboard row; a failed read keeps the table as it was. A code that
+// Fills the table from the keyboard row and the later slots' preferences rows; a failed read
+// keeps the table as it was. A code that
 // names no usable key reads as 0, so only that command loses its shortcut.
 void LoadShortcutTable(Database& db, ShortcutTable& table);
 
-// The statement that writes all 25 codes back, with a '?' for each code.
+// The name of the preferences row that keeps the shortcut of a slot outside the keyboard table.
+std::string LaterShortcutName(Slot slot);
+
+// The statement that writes the keyboard table's 25 codes back, with a '?' for each code.
 std::string KeysListStatement();
 // The statement with the codes written in, as the run log and the tests show it.
 std::string KeysListStatementText(const ShortcutTable& table);

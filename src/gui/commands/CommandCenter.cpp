@@ -1,6 +1,7 @@
 #include "gui/commands/CommandCenter.h"
 
 #include "core/commands/MenuLayout.h"
+#include "core/prefs/LogTimeClock.h"
 #include "core/prefs/OperatorIdentity.h"
 #include "core/prefs/ProgramOptions.h"
 #include "gui/commands/ProgramMenus.h"
@@ -49,6 +50,7 @@ bool CommandCenter::start() {
                                   Prompts::Icon::Warning);
         return false;
     }
+    m_menus->setOptionChecked(Slot::LogTimesInUtc, m_context.preferences.flag(Preference::LogTimesInUtc));
     registerHandlers();
     fetchInfobar();
     m_titleClock->showDateTitle();
@@ -63,6 +65,7 @@ void CommandCenter::registerHandlers() {
     for (const OptionToggle& toggle : kOptionToggles) {
         dispatcher.setSlotHandler(toggle.slot, [this, slot = toggle.slot] { toggleOption(slot); });
     }
+    dispatcher.setSlotHandler(Slot::LogTimesInUtc, [this] { toggleUtcTimes(); });
     dispatcher.setSlotHandler(Slot::Shortcuts, [this] { m_shortcutKeys->openEditor(); });
     dispatcher.setEnterKeyHandler([this] { checkEnterKey(); });
     connect(&m_context.list, &ContactList::popupRequested, m_menus, &ProgramMenus::showPopup);
@@ -107,6 +110,12 @@ void CommandCenter::toggleOption(Slot slot) {
         m_tooltips->removeTooltips(&m_context.mainWindow);
     }
     m_menus->setOptionChecked(slot, options.*toggle->value != 0);
+}
+
+void CommandCenter::toggleUtcTimes() {
+    const bool on = ToggleUtcTimes(m_context.database, m_context.preferences, m_context.reporter);
+    m_menus->setOptionChecked(Slot::LogTimesInUtc, on);
+    m_titleClock->refresh();
 }
 
 } // namespace vardel

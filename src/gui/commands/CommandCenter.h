@@ -17,6 +17,7 @@ class Database;
 class ImageSet;
 class MainWindow;
 class ProgramMenus;
+class Preferences;
 class Prompts;
 class Reporter;
 class ShortcutKeys;
@@ -39,6 +40,7 @@ public:
         Reporter& reporter;
         Prompts& prompts;
         ProgramOptions& options;
+        Preferences& preferences;
         CommandDispatcher& dispatcher;
         ShortcutRouter& shortcuts;
         ContactList& list;
@@ -60,8 +62,9 @@ public:
     void fetchInfobar();
     // CheckEnterKey: saves the callsign or location, or edits the selected contact, by focus.
     void checkEnterKey();
-    // The five option toggles.
+    // The five option toggles of the settings row.
     void toggleOption(Slot slot);
+    void toggleUtcTimes();
 
     ProgramMenus& menus() { return *m_menus; }
     ShortcutKeys& shortcutKeys() { return *m_shortcutKeys; }

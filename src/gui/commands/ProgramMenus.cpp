@@ -21,7 +21,9 @@ QString itemText(Slot slot, const ShortcutTable& shortcuts) {
 }
 
 bool optionIsSet(Slot slot, const ProgramOptions& options) {
-    return options.*findOptionToggle(slot)->value != 0;
+    // The options of the preferences table are checked once the menus are built.
+    const OptionToggle* toggle = findOptionToggle(slot);
+    return toggle != nullptr && options.*toggle->value != 0;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/shell/ChildWindowRule.h"
 #include "core/store/ListColumns.h"
 #include "gui/contacts/ContactForm.h"
+#include "gui/contacts/FormAids.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/CommandDispatcher.h"
 #include "gui/shell/Prompts.h"
@@ -85,6 +86,8 @@ void ContactEditing::open(FormMode mode) {
         loadSelectedContact(*form, mode);
         break;
     }
+    new FormAids(*form, mode,
+                 {m_needs.aids, m_needs.logbook.contacts(), m_needs.operatorLocation, m_needs.clock});
     emit formOpened(form, mode);
     m_shown = form->values();
     m_needs.host.show(form, kFadeInStep);

@@ -24,6 +24,7 @@ class Prompts;
 class Reporter;
 struct ChildWindowState;
 struct ContactRecord;
+struct FormAidsShared;
 struct ProgramOptions;
 
 // Adding, editing and duplicating contacts in the contact form: opening the form for its mode,
@@ -42,7 +43,10 @@ public:
         ContactList& list;
         const ProgramOptions& options;
         const ImageSet& images;
+        // The clock of logged times: local, or UTC when the operator chose it.
         const Clock& clock;
+        FormAidsShared& aids;
+        const QLineEdit* operatorLocation;
     };
 
     explicit ContactEditing(Needs needs, QObject* parent = nullptr);

@@ -205,6 +205,21 @@ QComboBox* ContactForm::storedValuesCombo(ContactField field) const {
     }
 }
 
+QComboBox* ContactForm::choiceField(ContactField field) const {
+    switch (field) {
+    case ContactField::Frequency:
+        return m_frequency;
+    case ContactField::Mode:
+        return m_mode;
+    case ContactField::Band:
+        return m_band;
+    case ContactField::Country:
+        return m_country;
+    default:
+        return nullptr;
+    }
+}
+
 void ContactForm::setStoredValues(ContactField field, const std::vector<std::string>& values) {
     QComboBox* combo = storedValuesCombo(field);
     if (combo == nullptr) {

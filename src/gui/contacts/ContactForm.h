@@ -52,6 +52,8 @@ public:
     QComboBox* frequencyCombo() const { return m_frequency; }
     QComboBox* modeCombo() const { return m_mode; }
     QComboBox* bandCombo() const { return m_band; }
+    // The pick list or editable combo of frequency, mode, band or country; null for other fields.
+    QComboBox* choiceField(ContactField field) const;
     QString recordNumber() const;
 
 signals:

@@ -17,6 +17,14 @@ void TitleClock::showDateTitle() {
     m_window->setWindowTitle(QString::fromStdString(DateOnlyTitle(m_clock.now())));
 }
 
+void TitleClock::refresh() {
+    if (isRunning()) {
+        tick(kTimerId);
+    } else {
+        showDateTitle();
+    }
+}
+
 void TitleClock::start() {
     m_timer.start();
 }

@@ -20,6 +20,8 @@ public:
     // ShowDateTitle: the date-only title, which stays until the clock runs again.
     void showDateTitle();
     void start();
+    // Shows the title again at once, with the clock when it runs, the date alone when not.
+    void refresh();
     void stop();
     bool isRunning() const { return m_timer.isActive(); }
     // TitleClockTick: the clock title for the clock's own timer; any other timer is ignored.

@@ -5,6 +5,7 @@
 #include "core/store/ImageTable.h"
 #include "core/store/Schema.h"
 #include "gui/commands/CommandCenter.h"
+#include "gui/commands/ProgramMenus.h"
 #include "gui/commands/ShortcutRouter.h"
 #include "gui/contacts/ContactEditing.h"
 #include "gui/contacts/ContactForm.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -52,6 +54,9 @@ VardelApp::VardelApp(const std::string& startFolder, Prompts& prompts, const Clo
 }
 
 VardelApp::~VardelApp() {
+    if (m_aidsReader != nullptr) {
+        m_aidsReader->wait();
+    }
     if (m_shortcuts) {
         qApp->removeEventFilter(m_shortcuts.get());
     }
@@ -67,8 +72,10 @@ bool VardelApp::start() {
                                   m_mainWindow->searchText(), *m_contactList, m_logbook.database(), this);
     connect(m_contactList, &ContactList::searchAgain, this, [this] { m_search->searchContacts(); });
 
+    startReadingLoggingAids();
     openDefaultDatabase();
     ReadProgramOptions(m_logbook.database(), m_options, m_reporter);
+    readPreferences();
     ColumnWidths widths = m_contactList->columnWidths();
     ReadListIconSetup(m_logbook.database(), widths, m_reporter);
     m_contactList->setColumnWidths(widths);
@@ -82,18 +89,19 @@ bool VardelApp::start() {
         m_dispatcher.setCloseWindowHandler(
             escape.window, [this, window = escape.window] { m_childWindowHost->closeById(window); });
     }
-    m_contactEditing = new ContactEditing({m_mainWindow.get(), m_mainWindow->operatorCallsign(), m_logbook,
-                                           m_reporter, m_prompts, m_childWindows, *m_childWindowHost,
-                                           *m_contactList, m_options, *m_images, m_clock},
-                                          this);
+    m_contactEditing =
+        new ContactEditing({m_mainWindow.get(), m_mainWindow->operatorCallsign(), m_logbook, m_reporter,
+                            m_prompts, m_childWindows, *m_childWindowHost, *m_contactList, m_options,
+                            *m_images, m_logClock, m_formAids, m_mainWindow->operatorLocation()},
+                           this);
     m_contactEditing->registerCommands(m_dispatcher);
     createOperations();
     createRadio();
-    m_commands =
-        new CommandCenter({*m_mainWindow, m_logbook.database(), m_reporter, m_prompts, m_options,
-                           m_dispatcher, *m_shortcuts, *m_contactList, m_childWindows, *m_childWindowHost,
-                           *m_images, m_clock, [this] { m_help->showHelpPage(HelpTopic::Shortcuts); }},
-                          this);
+    m_commands = new CommandCenter({*m_mainWindow, m_logbook.database(), m_reporter, m_prompts, m_options,
+                                    m_preferences, m_dispatcher, *m_shortcuts, *m_contactList, m_childWindows,
+                                    *m_childWindowHost, *m_images, m_logClock,
+                                    [this] { m_help->showHelpPage(HelpTopic::Shortcuts); }},
+                                   this);
     if (!m_commands->start()) {
         return false;
     }
@@ -120,7 +128,40 @@ void VardelApp::showImages() {
     }
 }
 
+void VardelApp::setLoggingAidsFiles(std::string countryFile, std::string callsignList) {
+    m_countryFile = std::move(countryFile);
+    m_callsignList = std::move(callsignList);
+}
+
+// The country file takes a moment to read and index, so it is read off the window thread while
+// the log opens; the forms' aids start using it as soon as it is there.
+void VardelApp::startReadingLoggingAids() {
+    auto read = std::make_shared<std::unique_ptr<LoggingAidsData>>();
+    m_aidsReader = QThread::create([read, countryFile = m_countryFile, callsignList = m_callsignList] {
+        *read = std::make_unique<LoggingAidsData>(LoadLoggingAidsData(countryFile, callsignList));
+    });
+    m_aidsReader->setParent(this);
+    connect(m_aidsReader, &QThread::finished, this, [this, read] {
+        m_aidsData = std::move(*read);
+        m_formAids.data = m_aidsData.get();
+        m_aidsReady = true;
+        if (!m_aidsData->countries) {
+            m_reporter.info("LoggingAids", CountryLookupOffMessage(m_aidsData->countryProblem));
+        }
+    });
+    m_aidsReader->start(QThread::LowPriority);
+}
+
+void VardelApp::readPreferences() {
+    m_preferences = Preferences();
+    if (const PreferenceError failed = m_preferences.load(m_logbook.database())) {
+        m_reporter.error("ReadPreferences", "Could not read the preferences from the database: " + *failed);
+    }
+}
+
 void VardelApp::refreshFromDatabase() {
+    readPreferences();
+    m_commands->menus().setOptionChecked(Slot::LogTimesInUtc, m_preferences.flag(Preference::LogTimesInUtc));
     m_commands->fetchInfobar();
     m_contactList->contactsReread();
     m_search->searchContacts();

@@ -4,14 +4,19 @@
 
 #include <memory>
 
+#include "core/contacts/LoggingAids.h"
 #include "core/logbook/Logbook.h"
+#include "core/prefs/LogTimeClock.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/FileLocations.h"
 #include "core/shell/RunLog.h"
 #include "core/shell/StatusLine.h"
+#include "gui/contacts/FormAids.h"
 #include "gui/shell/CommandDispatcher.h"
+
+class QThread;
 
 namespace vardel {
 
@@ -73,6 +78,13 @@ public:
     ChildWindowState& childWindows() { return m_childWindows; }
     ProgramOptions& options() { return m_options; }
     RadioOperations& radio() { return *m_radio; }
+    Preferences& preferences() { return m_preferences; }
+    // The country file and callsign list the form's aids read at start-up, in place of the
+    // hamradio-files package's; set before start().
+    void setLoggingAidsFiles(std::string countryFile, std::string callsignList);
+    // True once the files have been read (or found missing) off the window thread.
+    bool loggingAidsReady() const { return m_aidsReady; }
+    const FormAidsShared& formAids() const { return m_formAids; }
 
 signals:
     void finished();
@@ -87,6 +99,8 @@ private:
     void createRadio();
     void showStartState();
     void shutdown();
+    void startReadingLoggingAids();
+    void readPreferences();
 
     Prompts& m_prompts;
     const Clock& m_clock;
@@ -111,6 +125,13 @@ private:
     RadioOperations* m_radio = nullptr;
     ProgramOptions m_options;
     Preferences m_preferences;
+    LogTimeClock m_logClock{m_clock, m_preferences};
+    std::string m_countryFile{kCountryFilePath};
+    std::string m_callsignList{kMasterCallsPath};
+    std::unique_ptr<LoggingAidsData> m_aidsData;
+    QThread* m_aidsReader = nullptr;
+    bool m_aidsReady = false;
+    FormAidsShared m_formAids;
     ChildWindowState m_childWindows;
     CommandDispatcher m_dispatcher;
     std::unique_ptr<ShortcutRouter> m_shortcuts;

@@ -37,7 +37,9 @@ class FixedClock final : public Clock {
 public:
     explicit FixedClock(LocalDateTime time) : time(time) {}
     LocalDateTime now() const override { return time; }
+    LocalDateTime utcNow() const override { return utc; }
     LocalDateTime time;
+    LocalDateTime utc{};
 };
 
 } // namespace vardel::testing

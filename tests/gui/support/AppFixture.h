@@ -14,7 +14,10 @@ namespace vardel::testing {
 class FixedClock final : public Clock {
 public:
     LocalDateTime now() const override { return time; }
+    LocalDateTime utcNow() const override { return utc; }
     LocalDateTime time{2012, 3, 13, 2, 9, 5, 7};
+    // Twelve hours behind local time, on the day before, so a test sees which one was used.
+    LocalDateTime utc{2012, 3, 12, 1, 21, 5, 7};
 };
 
 // A Vardel started in a fresh folder, with scripted requesters and a fixed clock.

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vardel {
+
+// One entity of the country file that radio amateurs keep current (cty.dat).
+struct CountryEntity {
+    std::string name;
+    std::string primaryPrefix; // without its '*'
+    // '*' before the primary prefix: an entity only some award lists count (the WAE list), not
+    // one of the DXCC list.
+    bool marked = false;
+    int cqZone = 0;
+    int ituZone = 0;
+    std::string continent; // AF, AN, AS, EU, NA, OC or SA
+    double latitude = 0;   // degrees, north positive
+    double longitude = 0;  // degrees, east positive (the file writes west as positive)
+    double utcOffset = 0;  // hours local time is ahead of UTC (the file writes the opposite sign)
+};
+
+// A prefix or an exact callsign ('=' in the file) with the entity it belongs to and the values
+// it gives differently from its entity: (CQ zone), [ITU zone], <lat/lon>, {continent}, ~offset~.
+struct CountryAlias {
+    std::string text;
+    bool exact = false;
+    std::uint16_t entity = 0;
+    std::optional<int> cqZone;
+    std::optional<int> ituZone;
+    std::optional<std::string> continent;
+    std::optional<double> latitude;
+    std::optional<double> longitude; // east positive, as CountryEntity
+    std::optional<double> utcOffset; // as CountryEntity
+};
+
+struct CountryData {
+    std::vector<CountryEntity> entities;
+    std::vector<CountryAlias> aliases;
+};
+
+// A country file that was read, or the first fault found in it with its line (0: the file
+// itself could not be read).
+struct CountryFileRead {
+    std::optional<CountryData> data;
+    int errorLine = 0;
+    std::string error;
+};
+
+CountryFileRead ParseCountryFile(std::string_view text);
+CountryFileRead ReadCountryFile(const std::string& path);
+
+// Where Debian's hamradio-files package puts the country file and the callsign list beside it.
+inline constexpr std::string_view kCountryFilePath = "/usr/share/hamradio-files/cty.dat";
+inline constexpr std::string_view kMasterCallsPath = "/usr/share/hamradio-files/MASTER.SCP";
+
+// What a callsign resolves to: its entity with the values its own entry overrides.
+struct CallsignCountry {
+    enum class Kind { Entity, MaritimeMobile, AeronauticalMobile };
+    Kind kind = Kind::Entity;
+    const CountryEntity* entity = nullptr; // null for the two mobile kinds
+    int cqZone = 0;
+    int ituZone = 0;
+    std::string_view continent;
+    double latitude = 0;
+    double longitude = 0;
+    double utcOffset = 0;
+    std::string_view matched; // the exact call or the prefix that decided
+};
+
+// The entities and their prefixes, looked up as contest loggers do: an exact callsign first, then
+// the longest prefix. Built once; every lookup is a handful of hash probes.
+class CountryIndex final {
+public:
+    explicit CountryIndex(CountryData data);
+
+    // Upper or lower case; spaces around are ignored. Nothing for a callsign no entry covers.
+    std::optional<CallsignCountry> resolve(std::string_view callsign) const;
+    const std::vector<CountryEntity>& entities() const { return m_data.entities; }
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using AliasMap = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
+
+    std::optional<CallsignCountry> exact(std::string_view call) const;
+    std::optional<CallsignCountry> longestPrefix(std::string_view call) const;
+    CallsignCountry fromAlias(const CountryAlias& alias) const;
+
+    CountryData m_data;
+    AliasMap m_exact;
+    AliasMap m_prefixes;
+    std::size_t m_longestPrefix = 0;
+};
+
+} // namespace vardel

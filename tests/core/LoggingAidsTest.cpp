@@ -1,0 +1,392 @@
+#include "core/contacts/LoggingAids.h"
+#include "core/contacts/CountryFile.h"
+#include "core/contacts/EntityCountries.h"
+#include "core/contacts/Maidenhead.h"
+#include "core/contacts/WorkedBefore.h"
+#include "core/store/ContactStore.h"
+
+#include "support/LogFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace vardel;
+using namespace vardel::testing;
+
+namespace {
+
+// Three entities in the file's own layout: a header of eight fields, then prefixes and '='
+// callsigns over several lines up to ';'. Longitudes are written west-positive, offsets with the
+// file's sign.
+constexpr std::string_view kSmallCountryFile =
+    "Alpha Land:               14:  27:  EU:   52.00:     1.00:     0.0:  AL:\n"
+    "    AL,AL7(15)[28],AL77{AF}<10.0/-20.0>~-3.0~,=AL1XYZ(40)[90]{SA},\n"
+    "    =AL1ABC/P;\n"
+    "Beta Isles:               33:  36:  AF:   28.32:    15.85:    -1.0:  *BL8:\n"
+    "    BL8,BL,=AL2QQ;\n"
+    "\n"
+    "Gamma Reach:              05:  08:  NA:   37.60:    91.87:     5.0:  GR:\n"
+    "    GR,GR9(3),=GR1ABC/BL8;\n";
+
+CountryIndex smallIndex() {
+    CountryFileRead read = ParseCountryFile(kSmallCountryFile);
+    EXPECT_TRUE(read.data) << read.errorLine << ": " << read.error;
+    return CountryIndex(read.data ? std::move(*read.data) : CountryData{});
+}
+
+std::string entityOf(const CountryIndex& index, std::string_view call) {
+    const auto found = index.resolve(call);
+    if (!found) {
+        return "(none)";
+    }
+    switch (found->kind) {
+    case CallsignCountry::Kind::MaritimeMobile:
+        return "(maritime)";
+    case CallsignCountry::Kind::AeronauticalMobile:
+        return "(aeronautical)";
+    case CallsignCountry::Kind::Entity:
+        break;
+    }
+    return found->entity->name;
+}
+
+} // namespace
+
+TEST(CountryFile, ReadsEntitiesAliasesOverridesAndMarks) {
+    const CountryFileRead read = ParseCountryFile(kSmallCountryFile);
+    ASSERT_TRUE(read.data) << read.error;
+    const CountryData& data = *read.data;
+    ASSERT_EQ(data.entities.size(), 3u);
+    const CountryEntity& alpha = data.entities[0];
+    EXPECT_EQ(alpha.name, "Alpha Land");
+    EXPECT_EQ(alpha.cqZone, 14);
+    EXPECT_EQ(alpha.ituZone, 27);
+    EXPECT_EQ(alpha.continent, "EU");
+    EXPECT_DOUBLE_EQ(alpha.latitude, 52.0);
+    EXPECT_DOUBLE_EQ(alpha.longitude, -1.0); // west positive in the file
+    EXPECT_FALSE(alpha.marked);
+    EXPECT_EQ(data.entities[1].primaryPrefix, "BL8");
+    EXPECT_TRUE(data.entities[1].marked);
+    EXPECT_DOUBLE_EQ(data.entities[1].utcOffset, 1.0);
+    EXPECT_DOUBLE_EQ(data.entities[2].utcOffset, -5.0);
+
+    ASSERT_EQ(data.aliases.size(), 11u);
+    const CountryAlias& al77 = data.aliases[2];
+    EXPECT_EQ(al77.text, "AL77");
+    EXPECT_FALSE(al77.exact);
+    EXPECT_EQ(al77.continent, "AF");
+    EXPECT_EQ(al77.latitude, 10.0);
+    EXPECT_EQ(al77.longitude, 20.0);
+    EXPECT_EQ(al77.utcOffset, 3.0);
+    const CountryAlias& exact = data.aliases[3];
+    EXPECT_EQ(exact.text, "AL1XYZ");
+    EXPECT_TRUE(exact.exact);
+    EXPECT_EQ(exact.cqZone, 40);
+    EXPECT_EQ(exact.ituZone, 90);
+    EXPECT_EQ(data.aliases[4].text, "AL1ABC/P"); // an alias continued on the next line
+    EXPECT_EQ(data.aliases[6].entity, 1);
+}
+
+TEST(CountryFile, AMalformedFileIsRefusedWithItsLine) {
+    const std::string header = "Alpha Land:   14:  27:  EU:   52.00:     1.00:     0.0:  AL:\n";
+    const struct {
+        std::string text;
+        int line;
+        std::string_view says;
+    } cases[] = {
+        {"", 1, "no entity"},
+        {"Alpha Land:   14:  27:  EU:   52.00:     1.00:     0.0\n    AL;\n", 1, "eight fields"},
+        {"\n\nAlpha Land:   99:  27:  EU:   52.00:     1.00:     0.0:  AL:\n    AL;\n", 3, "CQ zone"},
+        {"Alpha Land:   14:  0:  EU:   52.00:     1.00:     0.0:  AL:\n    AL;\n", 1, "ITU zone"},
+        {"Alpha Land:   14:  27:  XX:   52.00:     1.00:     0.0:  AL:\n    AL;\n", 1, "continent"},
+        {"Alpha Land:   14:  27:  EU:   north:     1.00:     0.0:  AL:\n    AL;\n", 1, "latitude"},
+        {"Alpha Land:   14:  27:  EU:   52.00:     1.00:     0.0:  AL:  extra\n    AL;\n", 1, "after"},
+        {header + "    AL,\n    AL2", 3, "do not end with ';'"},
+        {header + "    AL,,AL2;\n", 2, "empty"},
+        {header + "    AL,AL2(14;\n", 2, "without closing"},
+        {header + "    AL,\n    AL2(x);\n", 3, "CQ zone"},
+        {header + "    AL2{XY};\n", 2, "continent"},
+        {header + "    AL2<1.0>;\n", 2, "position"},
+        {header + "    AL2!;\n", 2, "unknown mark"},
+        {header + "    AL; stray\n", 2, "after the ';'"},
+    };
+    for (const auto& c : cases) {
+        const CountryFileRead read = ParseCountryFile(c.text);
+        EXPECT_FALSE(read.data) << c.text;
+        EXPECT_EQ(read.errorLine, c.line) << c.text << read.error;
+        EXPECT_NE(read.error.find(c.says), std::string::npos) << c.text << " -> " << read.error;
+    }
+    const CountryFileRead missing = ReadCountryFile("/nonexistent/cty.dat");
+    EXPECT_FALSE(missing.data);
+    EXPECT_EQ(missing.errorLine, 0);
+}
+
+TEST(CountryIndex, ExactCallsFirstThenTheLongestPrefixAndThePortableForms) {
+    const CountryIndex index = smallIndex();
+    const struct {
+        std::string_view call;
+        std::string_view entity;
+        int cq;
+    } cases[] = {
+        {"AL1AA", "Alpha Land", 14},
+        {"al1aa", "Alpha Land", 14},
+        {" AL7AA ", "Alpha Land", 15},    // the longer prefix with its own zone
+        {"AL2QQ", "Beta Isles", 33},      // an exact call wins over its prefix AL
+        {"AL2QQ/P", "Beta Isles", 33},    // ... and still after its portable suffix
+        {"AL1XYZ", "Alpha Land", 40},     // exact call with its own zone
+        {"AL1ABC/P", "Alpha Land", 14},   // an exact entry with its suffix
+        {"GR1ABC/BL8", "Gamma Reach", 5}, // an exact entry beats the location rule
+        {"GR1AA/BL8", "Beta Isles", 33},  // call/location
+        {"BL8/GR1AA", "Beta Isles", 33},  // location/call
+        {"BL8/GR1AA/QRP", "Beta Isles", 33},
+        {"GR1AA/P", "Gamma Reach", 5},
+        {"GR1AA/M", "Gamma Reach", 5},
+        {"GR1AA/QRP", "Gamma Reach", 5},
+        {"GR1AA/9", "Gamma Reach", 3}, // the area number moves the call to GR9
+        {"GR1AA/MM", "(maritime)", 0},
+        {"GR1AA/AM", "(aeronautical)", 0},
+        {"ZZ1AA", "(none)", 0},
+        {"", "(none)", 0},
+        {"/", "(none)", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(entityOf(index, c.call), c.entity) << c.call;
+        const auto found = index.resolve(c.call);
+        if (found && found->entity != nullptr) {
+            EXPECT_EQ(found->cqZone, c.cq) << c.call;
+        }
+    }
+    const auto al77 = index.resolve("AL77X");
+    ASSERT_TRUE(al77);
+    EXPECT_EQ(al77->continent, "AF");
+    EXPECT_EQ(al77->longitude, 20.0);
+    EXPECT_EQ(al77->matched, "AL77");
+    EXPECT_EQ(index.resolve("AL1XYZ")->continent, "SA");
+}
+
+TEST(CountryIndex, RealCallsignsResolveAsTheInstalledFileSays) {
+    const std::string path(kCountryFilePath);
+    if (!std::filesystem::exists(path)) {
+        GTEST_SKIP() << "hamradio-files is not installed";
+    }
+    const CountryFileRead read = ReadCountryFile(path);
+    ASSERT_TRUE(read.data) << read.errorLine << ": " << read.error;
+    EXPECT_GT(read.data->entities.size(), 300u);
+    const CountryIndex index(std::move(*read.data));
+    // Each row is stated by the file: the header of the named entity lists the prefix that decides.
+    const struct {
+        std::string_view call;
+        std::string_view entity;
+        std::string_view continent;
+    } cases[] = {
+        {"G4ABC", "England", "EU"},
+        {"GM3ABC", "Scotland", "EU"},
+        {"DL1ABC/P", "Fed. Rep. of Germany", "EU"},
+        {"JA1ABC", "Japan", "AS"},
+        {"4X1AB", "Israel", "AS"},
+        {"PY2ABC/M", "Brazil", "SA"},
+        {"EA8/G4ABC", "Canary Islands", "AF"},
+        {"G4ABC/EA8", "Canary Islands", "AF"},
+        {"KH6/W9ABC", "Hawaii", "OC"},
+        {"W9ABC/KH6", "Hawaii", "OC"},
+        {"W9ABC", "United States of America", "NA"},
+        {"UA3ABC", "European Russia", "EU"},
+        {"UA3ABC/9", "Asiatic Russia", "AS"},
+        {"VK2ABC/QRP", "Australia", "OC"},
+        {"ZS6ABC", "South Africa", "AF"},
+        {"4U1ITU", "ITU HQ", "EU"},
+    };
+    for (const auto& c : cases) {
+        const auto found = index.resolve(c.call);
+        ASSERT_TRUE(found && found->entity) << c.call;
+        EXPECT_EQ(found->entity->name, c.entity) << c.call;
+        EXPECT_EQ(found->continent, c.continent) << c.call;
+    }
+    // Every entity the file has either maps to a country of the form's list or is one the list
+    // has no country for.
+    int mapped = 0;
+    for (const CountryEntity& entity : index.entities()) {
+        mapped += CountryForEntity(entity.name) ? 1 : 0;
+    }
+    EXPECT_GT(mapped, 320);
+    EXPECT_EQ(CountryForEntity("United States of America"), "United States");
+    EXPECT_EQ(CountryForEntity("England"), "United Kingdom");
+    EXPECT_EQ(CountryForEntity("Japan"), "Japan");
+    EXPECT_EQ(CountryForEntity("United Nations HQ"), std::nullopt);
+}
+
+TEST(EntityCountries, EveryRowNamesACountryOfTheFormsList) {
+    for (const EntityCountry& row : kEntityCountries) {
+        EXPECT_TRUE(findListEntry(CountryList, row.country)) << row.entity << " -> " << row.country;
+    }
+}
+
+TEST(Maidenhead, LocatorCentresAndBeamPaths) {
+    const struct {
+        std::string_view locator;
+        double latitude;
+        double longitude;
+    } centres[] = {
+        {"JO01", 51.5, 1.0},
+        {" jo01 ", 51.5, 1.0},
+        {"IO91wm", 51.520833, -0.125},
+        {"AA00aa", -89.979167, -179.958333},
+        {"RR99xx", 89.979167, 179.958333},
+        {"IO91wm42", 51.510417, -0.129167},
+    };
+    for (const auto& c : centres) {
+        const auto centre = LocatorCentre(c.locator);
+        ASSERT_TRUE(centre) << c.locator;
+        EXPECT_NEAR(centre->latitude, c.latitude, 1e-5) << c.locator;
+        EXPECT_NEAR(centre->longitude, c.longitude, 1e-5) << c.locator;
+    }
+    for (std::string_view bad : {"", "JO0", "JO011", "SA00", "JOAA", "JO01ay", "ENTER YOUR LOCATION HERE"}) {
+        EXPECT_FALSE(LocatorCentre(bad)) << bad;
+    }
+    // London to New York, and due east along the equator.
+    const BeamPath atlantic = PathBetween({51.5074, -0.1278}, {40.7128, -74.0060});
+    EXPECT_NEAR(atlantic.distanceKm, 5570, 10);
+    EXPECT_NEAR(atlantic.headingDegrees, 288.3, 0.5);
+    const BeamPath east = PathBetween({0, 0}, {0, 90});
+    EXPECT_NEAR(east.distanceKm, 10007.5, 1);
+    EXPECT_NEAR(east.headingDegrees, 90, 1e-9);
+    EXPECT_NEAR(PathBetween({10, 10}, {-10, 10}).headingDegrees, 180, 1e-9);
+}
+
+TEST(LoggingAids, BandFromATypedFrequencyInMegahertzOrKilohertz) {
+    const struct {
+        std::string_view typed;
+        std::string_view band;
+    } cases[] = {
+        {"14.074", "20 Metres"},
+        {"14074", "20 Metres"},
+        {" 7.1 ", "40 Metres"},
+        {"7100", "40 Metres"},
+        {"1.8", "160 Metres"},
+        {"2.0", "160 Metres"},
+        {"10120", "30 Metres"},
+        {"10368", "3 Centimetres"},
+        {"1296", "23 Centimetres"},
+        {"144300", "2 Metres"},
+        {"432.1", "70 Centimetres"},
+        {"50125", "6 Metres"},
+        {"0.1", ""},
+        {"15.0", ""},
+        {"abc", ""},
+        {"", ""},
+        {"14.074 MHz", ""},
+        {"-14.074", ""},
+    };
+    for (const auto& c : cases) {
+        const Band* band = BandForTypedFrequency(c.typed);
+        EXPECT_EQ(band ? band->pickName : "", c.band) << c.typed;
+    }
+}
+
+TEST(LoggingAids, TheLinesUnderTheCallsign) {
+    const CountryIndex index = smallIndex();
+    EXPECT_EQ(EntityLine(*index.resolve("AL1AA"), "ENTER YOUR LOCATION HERE"),
+              "Alpha Land, EU, CQ zone 14, ITU zone 27");
+    // From the centre of JO01 (51.5 N, 1 E) to Alpha Land's 52 N, 1 W.
+    EXPECT_EQ(EntityLine(*index.resolve("AL1AA"), "JO01"), "Alpha Land, EU, CQ zone 14, ITU zone 27, "
+                                                           "heading 293\xC2\xB0, 148 km");
+    EXPECT_EQ(EntityLine(*index.resolve("GR1AA/MM"), "JO01"), "Maritime mobile: no country");
+
+    EXPECT_EQ(WorkedLine({}), "Not worked before");
+    EXPECT_EQ(WorkedLine({1, "2026-12-01", "20 Metres", "SSB", false}),
+              "Worked 1 time, last on 01/12/2026, 20 Metres SSB");
+    EXPECT_EQ(WorkedLine({3, "2026-12-01", "", "CW", true}), "Worked 3 times, last on 01/12/2026 CW");
+    EXPECT_EQ(StoredDate({2026, 3, 7, 0, 1, 2, 3}), "2026-03-07");
+}
+
+TEST(WorkedBefore, CountLastContactAndTodaysDuplicateFromMemory) {
+    LogFixture log;
+    using F = ContactField;
+    log.add({{F::Callsign, "G4ABC"},
+             {F::Date, "2026-12-01"},
+             {F::Time, "10:00"},
+             {F::Band, "20 Metres"},
+             {F::Mode, "SSB"}});
+    log.add({{F::Callsign, "g4abc"},
+             {F::Date, "2026-12-15"},
+             {F::Time, "09:00"},
+             {F::Band, "40 Metres"},
+             {F::Mode, "CW"}});
+    log.add({{F::Callsign, "G4ABC"},
+             {F::Date, "2026-11-30"},
+             {F::Time, "23:00"},
+             {F::Band, "80 Metres"},
+             {F::Mode, "CW"}});
+    log.add({{F::Callsign, "DL1XYZ"}, {F::Date, "2026-12-15"}, {F::Band, "20 Metres"}, {F::Mode, "SSB"}});
+    log.add({{F::Date, "2026-12-15"}}); // no callsign at all
+    ContactStore store;
+    store.load(log.db);
+    ASSERT_TRUE(store.answersFromMemory());
+    WorkedBeforeIndex index;
+    index.update(store);
+
+    WorkedSummary g4 = index.lookup(store, "G4abc", "40 Metres", "CW", "2026-12-15");
+    EXPECT_EQ(g4.count, 3);
+    EXPECT_EQ(g4.lastDate, "2026-12-15"); // the latest by date, not the last stored
+    EXPECT_EQ(g4.lastBand, "40 Metres");
+    EXPECT_EQ(g4.lastMode, "CW");
+    EXPECT_TRUE(g4.duplicate);
+    EXPECT_FALSE(index.lookup(store, "G4ABC", "40 Metres", "SSB", "2026-12-15").duplicate); // other mode
+    EXPECT_FALSE(index.lookup(store, "G4ABC", "20 Metres", "CW", "2026-12-15").duplicate);  // other band
+    EXPECT_FALSE(index.lookup(store, "G4ABC", "40 Metres", "CW", "2026-12-16").duplicate);  // another day
+    EXPECT_FALSE(index.lookup(store, "G4ABC", "", "", "2026-12-15").duplicate);
+    EXPECT_EQ(index.lookup(store, "G4AB", "", "", "2026-12-15").count, 0);
+
+    // A new contact reaches memory through the store; the index follows its generation.
+    log.add({{F::Callsign, "DL1XYZ"}, {F::Date, "2026-12-16"}, {F::Band, "2 Metres"}, {F::Mode, "FM"}});
+    store.load(log.db);
+    EXPECT_EQ(index.lookup(store, "DL1XYZ", "", "", "").count, 0); // not brought up to date yet
+    index.update(store);
+    const WorkedSummary dl = index.lookup(store, "DL1XYZ", "", "", "");
+    EXPECT_EQ(dl.count, 2);
+    EXPECT_EQ(dl.lastBand, "2 Metres");
+    std::vector<std::string> calls = index.callsigns();
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"DL1XYZ", "G4ABC"}));
+}
+
+TEST(WorkedBefore, PartialMatchesTakeTheLogFirstAndStopAtTen) {
+    const std::vector<std::string> known =
+        ParseCallsignList("# comment\r\nG4ABC\r\n  w1aw \n\nG4ABD\nDL4ABX\nK4AB\n#G4ABZ\n");
+    EXPECT_EQ(known, (std::vector<std::string>{"G4ABC", "W1AW", "G4ABD", "DL4ABX", "K4AB"}));
+    const std::vector<std::string> log = {"M0XYZ", "G4ABC", "VK4ABQ"};
+    EXPECT_EQ(PartialMatches("4ab", log, known),
+              (std::vector<std::string>{"G4ABC", "VK4ABQ", "G4ABD", "DL4ABX", "K4AB"}));
+    EXPECT_TRUE(PartialMatches("4", log, known).empty());
+    EXPECT_TRUE(PartialMatches("QQ", log, known).empty());
+    std::vector<std::string> many;
+    for (int i = 0; i < 30; ++i) {
+        many.push_back("K" + std::to_string(i) + "AA");
+    }
+    EXPECT_EQ(PartialMatches("AA", {}, many).size(), 10u);
+    EXPECT_EQ(PartialMatches("AA", {}, many, 3).front(), "K0AA");
+}
+
+TEST(LoggingAids, DataFromMissingOrBrokenFilesSaysWhyCountryLookupIsOff) {
+    TempFolder folder;
+    const LoggingAidsData missing = LoadLoggingAidsData(folder.file("cty.dat"), folder.file("MASTER.SCP"));
+    EXPECT_FALSE(missing.countries);
+    EXPECT_NE(missing.countryProblem.find("could not be read"), std::string::npos);
+    EXPECT_TRUE(missing.knownCalls.empty());
+
+    std::ofstream(folder.file("cty.dat")) << kSmallCountryFile << "Broken:  1:\n";
+    std::ofstream(folder.file("MASTER.SCP")) << "G4ABC\nW1AW\n";
+    const LoggingAidsData broken = LoadLoggingAidsData(folder.file("cty.dat"), folder.file("MASTER.SCP"));
+    EXPECT_FALSE(broken.countries);
+    EXPECT_NE(broken.countryProblem.find("line 9: "), std::string::npos) << broken.countryProblem;
+    EXPECT_EQ(broken.knownCalls.size(), 2u);
+    EXPECT_NE(CountryLookupOffMessage(broken.countryProblem).find(broken.countryProblem), std::string::npos);
+
+    std::ofstream(folder.file("cty.dat")) << kSmallCountryFile;
+    const LoggingAidsData good = LoadLoggingAidsData(folder.file("cty.dat"), folder.file("MASTER.SCP"));
+    ASSERT_TRUE(good.countries);
+    EXPECT_TRUE(good.countryProblem.empty());
+    EXPECT_EQ(entityOf(*good.countries, "BL8/AL1AA"), "Beta Isles");
+}
