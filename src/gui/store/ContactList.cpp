@@ -74,8 +74,11 @@ ContactList::ContactList(QTableView* view, const ImageSet* images, Logbook& logb
     m_view->setIconSize(QSize(16, 16));
     setColumnWidths(InitialColumnWidths());
     // The summary follows the selection: a cleared selection shows that none is selected.
-    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { showSummary(selectedRow()); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_removingRow) {
+            showSummary(selectedRow());
+        }
+    });
     connect(m_view, &QTableView::clicked, this, [this] { showSummary(selectedRow()); });
     connect(m_view, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { emit rowDoubleClicked(index.row()); });
@@ -166,7 +169,11 @@ void ContactList::rewriteRow(int row, const ContactRecord& contact) {
 
 void ContactList::removeRow(int row) {
     if (!followLogbook() && row >= 0 && row < rowCount()) {
+        // A row leaving the list is not the user choosing another one: the message of the
+        // operation that removed it stays in the status line.
+        m_removingRow = true;
         m_model->removeRow(row);
+        m_removingRow = false;
     }
 }
 

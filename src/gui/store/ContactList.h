@@ -77,6 +77,7 @@ private:
     ContactListModel* m_model;
     std::uint64_t m_seenReads = 0;
     std::uint64_t m_seenGeneration = 0;
+    bool m_removingRow = false;
 };
 
 } // namespace vardel
