@@ -1,6 +1,7 @@
 #include "core/logbook/Logbook.h"
 
 #include "core/base/TextHelpers.h"
+#include "core/interchange/AdifImport.h"
 #include "core/search/SearchQuery.h"
 #include "support/ChildProcess.h"
 #include "support/RecordingReporter.h"
@@ -230,6 +231,36 @@ TEST(Logbook, ImportRowsEqualTheFileWhenTheDiskFills) {
     EXPECT_EQ(check, kMatches);
     EXPECT_GT(log.storedCount(), 0);
     EXPECT_LT(log.storedCount(), 20'000);
+}
+
+TEST(Logbook, ADeleteWhileAnImportIsOpenIsRefusedSoCancelCannotUndoIt) {
+    LogbookFixture log;
+    Database::open(log.path).execute("INSERT INTO vardel(callsign) VALUES('XX0AA')");
+    ASSERT_EQ(log.listedCallsigns(), std::vector<std::string>{"XX0AA"});
+    const std::string record = *log.storedRecords().begin();
+
+    std::string records;
+    for (int i = 0; i < 20'000; ++i) {
+        records += "<CALL:6>XX" + std::to_string(1000 + i % 9000) + "<QSO_DATE:8>20240101<EOR>\n";
+    }
+    const std::string file = log.folder.file("big.adi");
+    std::ofstream(file) << records;
+    ImportStart start = log.logbook.startImport(file, {false, log.folder.path().string() + "/"});
+    ASSERT_TRUE(start.run);
+    auto& job = dynamic_cast<AdifImportJob&>(*start.run);
+    ASSERT_TRUE(job.step(64 * 1024));
+    ASSERT_TRUE(log.logbook.database().inTransaction());
+
+    EXPECT_FALSE(log.logbook.remove(record));
+    EXPECT_EQ(log.reporter.errors().back().message.rfind("An import is still running", 0), 0u);
+    job.cancel();
+    EXPECT_FALSE(job.step());
+    log.logbook.endImport(std::move(start.run));
+    EXPECT_EQ(log.storedRecords(), std::set<std::string>{record});
+
+    EXPECT_TRUE(log.logbook.remove(record));
+    EXPECT_EQ(log.storedCount(), 0);
+    EXPECT_TRUE(log.listedCallsigns().empty());
 }
 
 TEST(Logbook, AnEditKeepsTheStoredTextOfWhatTheUserLeftAlone) {

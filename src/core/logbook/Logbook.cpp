@@ -149,7 +149,20 @@ Logbook::Saved Logbook::edit(LogId openedOn, std::string_view record, const Form
     return saved;
 }
 
+bool Logbook::refusedDuringImport(std::string_view module) {
+    if (!m_db.inTransaction()) {
+        return false;
+    }
+    // An import that commits only at its end keeps its transaction open between steps; a write
+    // made meanwhile would join it and be undone by the import's Cancel after being reported done.
+    m_reporter.error(module, "An import is still running; wait for it to end or cancel it, then try again.");
+    return true;
+}
+
 bool Logbook::remove(std::string_view record) {
+    if (refusedDuringImport("DeleteLogEntry")) {
+        return false;
+    }
     const bool deleted = DeleteContact(m_db, std::string(record), m_reporter);
     takeInOwnWrites();
     m_store.refresh(m_db, record);

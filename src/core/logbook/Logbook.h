@@ -81,6 +81,7 @@ public:
     // the date in its shown form.
     Saved edit(LogId openedOn, std::string_view record, const FormValues& shown, const FormValues& typed);
     // Deletes the contact; reported under "DeleteLogEntry". True when the file no longer has it.
+    // Refused while an import holds its transaction open.
     bool remove(std::string_view record);
 
     // Adds one contact per typed line (see RunMultiAddJob). With commitEachLine every line is
@@ -112,6 +113,7 @@ private:
     // Takes in this connection's committed writes.
     void takeInOwnWrites();
     bool refusedAsOtherLog(LogId openedOn, std::string_view module);
+    bool refusedDuringImport(std::string_view module);
 
     Reporter& m_reporter;
     Database m_db;
