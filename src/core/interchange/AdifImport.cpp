@@ -22,7 +22,7 @@ namespace vardel {
 namespace {
 
 constexpr std::string_view kNotSaved = "The imported ADIF contacts could not be saved to the database.";
-constexpr std::size_t kReadBytes = 64 * 1024;
+constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
 
 std::string upperAscii(std::string_view text) {
     std::string result(text);
@@ -176,7 +176,7 @@ struct AdifImportJob::Impl {
 
     void skip(const AdifRecord& record, std::string callsign, const std::string& why) {
         ++skipped;
-        rows.push_back({std::move(callsign), false, why, true});
+        rows.emplace_back(std::move(callsign), false, why, true);
         skippedText += "Record " + std::to_string(record.number) + " at byte " +
                        std::to_string(record.offset) + ": " + why + "\n";
         if (skippedText.size() >= kReadBytes) {
@@ -211,7 +211,7 @@ struct AdifImportJob::Impl {
             const std::string of = entry->second > 0
                                        ? "record " + std::to_string(entry->second) + " of the log"
                                        : "record " + std::to_string(-entry->second) + " of this file";
-            rows.push_back({text(ContactField::Callsign), false, "same as " + of, false});
+            rows.emplace_back(text(ContactField::Callsign), false, "same as " + of, false);
             return;
         }
         values.resize(kContactTextCount);

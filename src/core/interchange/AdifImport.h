@@ -43,7 +43,7 @@ public:
     // The report's full name once written; empty before, or when it could not be written.
     const std::string& reportFile() const;
 
-    static constexpr std::size_t kStepBytes = 256 * 1024;
+    static constexpr std::size_t kStepBytes = std::size_t{256} * 1024;
 
     struct Impl;
 

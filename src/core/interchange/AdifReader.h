@@ -68,10 +68,10 @@ public:
     long long recordCount() const { return m_recordCount; }
 
     // A longer value spoils its record.
-    static constexpr std::size_t kMaxValueBytes = 1024 * 1024;
+    static constexpr std::size_t kMaxValueBytes = std::size_t{1024} * 1024;
     // A record with more fields or more bytes than this is spoilt; the rest of it is not kept.
     static constexpr std::size_t kMaxFields = 1000;
-    static constexpr std::size_t kMaxRecordBytes = 4 * 1024 * 1024;
+    static constexpr std::size_t kMaxRecordBytes = std::size_t{4} * 1024 * 1024;
 
 protected:
     // Hands the record to the sink and starts the next one.

@@ -133,7 +133,7 @@ AdxReader::~AdxReader() {
     delete m_parser;
 }
 
-void AdxReader::stop(std::string reason) {
+void AdxReader::stop(const std::string& reason) {
     if (m_parser->stopped) {
         return;
     }

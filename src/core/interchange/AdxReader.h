@@ -20,7 +20,7 @@ public:
 
 private:
     struct Parser;
-    void stop(std::string reason);
+    void stop(const std::string& reason);
     void parse(std::string_view bytes, bool last);
 
     Parser* m_parser;

@@ -372,7 +372,7 @@ struct ImportJob::Impl {
         }
         ++processed;
         const bool imported = contact.values != nullptr && inserter.insert(*contact.values, contact.present);
-        pendingRows.push_back({std::string(contact.callsign), imported});
+        pendingRows.emplace_back(std::string(contact.callsign), imported);
         if (imported) {
             ++importedCount;
         } else {
