@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config clang-format clang-tidy
+    build-essential cmake ninja-build pkg-config ccache clang-format clang-tidy
     qt6-base-dev qt6-base-dev-tools
     libsqlite3-dev libexpat1-dev libhamlib-dev libhamlib-utils
     googletest libgtest-dev libbenchmark-dev
