@@ -4,13 +4,17 @@
 
 #include "core/base/Database.h"
 #include "core/base/Reporter.h"
+#include "core/interchange/AdiReader.h"
 #include "core/interchange/AdifImport.h"
+#include "core/interchange/AdxReader.h"
 #include "core/store/Schema.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -44,6 +48,50 @@ void BM_ImportAdi(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ImportAdi)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The tag reader alone over the same file, fed in the import's pieces: what judging every length
+// costs without the database's share of the import.
+void BM_ReadAdi(benchmark::State& state) {
+    const std::string source = scratch("read-source.adi");
+    bench::writeAdi(source, static_cast<int>(state.range(0)));
+    std::ifstream in(source, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    long long records = 0;
+    for (auto _ : state) {
+        AdiReader reader([&records](const AdifRecord& /*record*/) { ++records; });
+        for (std::size_t at = 0; at < bytes.size(); at += AdifImportJob::kStepBytes) {
+            reader.feed(std::string_view(bytes).substr(at, AdifImportJob::kStepBytes));
+        }
+        reader.finish();
+    }
+    state.counters["records"] = static_cast<double>(records) / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size()) * state.iterations());
+    std::filesystem::remove(source);
+}
+
+BENCHMARK(BM_ReadAdi)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// An ADX file with one attribute of the given megabytes, read in 64 KiB pieces: expat would scan
+// the attribute again with every piece, so the time grew with its square; it is refused once it
+// passes the bound.
+void BM_ReadAdxHugeAttribute(benchmark::State& state) {
+    const std::string adx =
+        "<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>XX1A</CALL><APP PROGRAMID=\"" +
+        std::string(static_cast<std::size_t>(state.range(0)) * 1'000'000, 'a') +
+        "\" FIELDNAME=\"X\">v</APP></RECORD></RECORDS></ADX>";
+    std::string problem;
+    for (auto _ : state) {
+        AdxReader reader([](const AdifRecord& /*record*/) {});
+        for (std::size_t at = 0; at < adx.size(); at += 64 * 1024) {
+            reader.feed(std::string_view(adx).substr(at, 64 * 1024));
+        }
+        reader.finish();
+        problem = reader.notes().fileProblem;
+    }
+    state.SetLabel(problem.substr(0, 40));
+}
+
+BENCHMARK(BM_ReadAdxHugeAttribute)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

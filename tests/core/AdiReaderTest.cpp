@@ -1,5 +1,6 @@
 #include "core/interchange/AdiReader.h"
 #include "core/interchange/AdxReader.h"
+#include "core/interchange/XmlTokenWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -102,9 +103,20 @@ TEST(AdiReader, HostileInputSpoilsOnlyItsOwnRecord) {
          {"!the field CALL has the length \"x\", which is no number", "CALL=XX2B|"}},
         {"a huge length lying about the value",
          "<CALL:4>XX1A<NOTES:99999999999999999999>abc<EOR><CALL:4>XX2B<EOR>",
-         {"CALL=XX1A|!the value of NOTES is 99999999999999999999 bytes long, more than the 1048576 bytes "
-          "kept",
+         {"CALL=XX1A|NOTES=abc|!length 99999999999999999999 of NOTES runs past the end of the record; value "
+          "cut at byte 3",
           "CALL=XX2B|"}},
+        {"a length running over the next field's tag",
+         "<NAME:9>Bob<CALL:4>XX1A<EOR><CALL:4>XX2B<EOR>",
+         {"NAME=Bob|!length 9 of NAME runs over the tag of the next field; value cut at byte 3",
+          "CALL=XX2B|"}},
+        {"a header value running over <EOH>", "Log <PROGRAMID:30>Test<EOH><CALL:4>XX1A<EOR>", {"CALL=XX1A|"}},
+        {"tags that are not unmistakable stay in the value",
+         "<NOTES:22><b> <x:y> <a-b:1> <EOR <CALL:4>XX1A<EOR>",
+         {"NOTES=<b> <x:y> <a-b:1> <EOR|CALL=XX1A|"}},
+        {"a length past the end of the file after a tag",
+         "<CALL:4>XX1A<EOR><CALL:40>XX2B<EOR>",
+         {"CALL=XX1A|", "CALL=XX2B|!length 40 of CALL runs past the end of the record; value cut at byte 4"}},
         {"a '<' without '>'",
          "<CALL:4>XX1A<NAME:3 Bob<EOR><CALL:4>XX2B<EOR>",
          {"CALL=XX1A|!a '<' with no '>' after it", "CALL=XX2B|"}},
@@ -113,7 +125,7 @@ TEST(AdiReader, HostileInputSpoilsOnlyItsOwnRecord) {
          {"!a NUL byte in the value of CALL", "CALL=XX2B|"}},
         {"NUL bytes between fields", "<CALL:4>XX1A\0\0<EOR>"sv, {"CALL=XX1A|"}},
         {"a length past the end of the file",
-         "<CALL:4>XX1A<EOR><CALL:40>XX2B<EOR>",
+         "<CALL:4>XX1A<EOR><CALL:40>XX2B",
          {"CALL=XX1A|", "!the file ends inside the value of CALL"}},
         {"a record cut off",
          "<CALL:4>XX1A<EOR><CALL:4>XX2B",
@@ -152,6 +164,28 @@ TEST(AdiReader, AHugeValueIsDroppedWhileItStreamsByAndTheNextRecordIsRead) {
     ASSERT_EQ(records.size(), 2u);
     EXPECT_NE(records[0].find("more than the 1048576 bytes kept"), std::string::npos);
     EXPECT_EQ(records[1], "");
+}
+
+// A start tag, comment or instruction over the bound is refused before expat scans it again with
+// every piece; CDATA of the same size is text and reads on.
+TEST(AdxReader, AHugeTokenIsRefusedAndHugeTextIsNot) {
+    const std::string huge(XmlTokenWatch::kMaxTokenBytes, 'a');
+    const std::string start = "<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>XX1A</CALL>";
+    const std::string end = "</RECORD></RECORDS></ADX>";
+    for (const std::string& token : {"<APP PROGRAMID=\"" + huge + "\" FIELDNAME=\"X\">v</APP>",
+                                     "<!--" + huge + "-->", "<?pi " + huge + "?>"}) {
+        const ReadResult result = readAll<AdxReader>(start + token + end, 64 * 1024);
+        ASSERT_EQ(result.records.size(), 1u) << token.substr(0, 8);
+        EXPECT_EQ(result.records[0].find("CALL=XX1A|!the file's XML ends here: " + XmlTokenWatch::refusal()),
+                  0u)
+            << result.records[0];
+        EXPECT_EQ(result.notes.fileProblem.find(XmlTokenWatch::refusal()), 0u) << token.substr(0, 8);
+    }
+    const ReadResult text =
+        readAll<AdxReader>(start + "<NOTES><![CDATA[" + huge + "]]></NOTES>" + end, 64 * 1024);
+    EXPECT_EQ(text.notes.fileProblem, "");
+    ASSERT_EQ(text.records.size(), 1u);
+    EXPECT_NE(text.records[0].find("NOTES=" + huge), std::string::npos);
 }
 
 TEST(AdxReader, ReadsRecordsAppFieldsAndRefusesEntities) {

@@ -7,12 +7,16 @@
 #include "core/store/ContactStore.h"
 
 #include "InterchangeTestLog.h"
+#include "support/ChildProcess.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vardel;
 using namespace vardel::testing;
@@ -116,7 +120,9 @@ TEST(AdifImport, TheReportNamesEverySkippedRecordAndWhatTheFileNeeded) {
              "Record 2 at byte 46: the time \"2460\" is not a time of day\n",
              "Record 3 at byte 81: no callsign\n",
              "Record 4 at byte 99: the field CALL has the length \"-4\", which is no number\n",
-             "the value of NOTES is 999999999999 bytes long",
+             "Record 5 at byte 119: length 999999999999 of NOTES runs past the end of the record; value cut "
+             "at "
+             "byte 11\n",
              "Record 6 at byte ",
              "a '<' with no '>' after it",
              "the field NAME has the length \"\0\", which is no number",
@@ -129,6 +135,74 @@ TEST(AdifImport, TheReportNamesEverySkippedRecordAndWhatTheFileNeeded) {
     EXPECT_TRUE(result.rows[0].skipped);
     EXPECT_EQ(result.rows[0].statusText(), "Skipped: the date \"20240230\" is not a day of the calendar");
     EXPECT_TRUE(result.rows[6].imported);
+}
+
+// A wrong length in the second of three records, as a hand edit leaves it. A length that runs over
+// a tag costs only its own record, which the report names; one too short keeps the rest intact. The
+// third record repeats the first, so every record ends stored, a duplicate or in the report.
+TEST(AdifImport, AWrongLengthCostsOnlyItsOwnRecord) {
+    struct Case {
+        std::string_view what;
+        std::string second; // the second record, from its name on
+        long long imported;
+        long long skipped;
+        std::string reason;
+    };
+    const std::string mebibyte = std::to_string(3 + 1024 * 1024);
+    const Case cases[] = {
+        {"one too long", "<NAME:4>Bob<EOR>", 1, 1,
+         "length 4 of NAME runs past the end of the record; value cut at byte 3"},
+        {"three too long", "<NAME:6>Bob<EOR>", 1, 1,
+         "length 6 of NAME runs past the end of the record; value cut at byte 3"},
+        {"500 too long", "<NAME:503>Bob<EOR>", 1, 1,
+         "length 503 of NAME runs past the end of the record; value cut at byte 3"},
+        {"1 MiB too long", "<NAME:" + mebibyte + ">Bob<EOR>", 1, 1,
+         "length " + mebibyte + " of NAME runs past the end of the record; value cut at byte 3"},
+        {"too long into the next field", "<NAME:9>Bob<QTH:4>Oslo<EOR>", 1, 1,
+         "length 9 of NAME runs over the tag of the next field; value cut at byte 3"},
+        {"one too short", "<NAME:2>Bob<EOR>", 2, 0, ""},
+    };
+    const std::string first =
+        "<CALL:4>XX1A <QSO_DATE:8>20240101 <TIME_ON:4>1000 <MODE:2>CW <NAME:3>Ann<EOR>\n";
+    const std::string second = "<CALL:4>XX2B <QSO_DATE:8>20240101 <TIME_ON:4>1001 <MODE:2>CW ";
+    const std::string third =
+        "<CALL:4>XX1A <QSO_DATE:8>20240101 <TIME_ON:4>1000 <MODE:2>CW <NAME:3>Cyd<EOR>\n";
+    for (const Case& c : cases) {
+        TempFolder folder;
+        Database db = openTestLog(folder.file("log.db"));
+        const std::string file = folder.file("wrong-length.adi");
+        writeBytes(file, first + second + c.second + "\n" + third);
+        const Imported result = importFile(db, file, folder);
+        EXPECT_EQ(result.imported, c.imported) << c.what;
+        EXPECT_EQ(result.duplicates, 1) << c.what;
+        EXPECT_EQ(result.skipped, c.skipped) << c.what;
+        EXPECT_EQ(result.imported + result.duplicates + result.skipped, 3) << c.what;
+        const std::vector<std::string> stored = contacts(db);
+        ASSERT_FALSE(stored.empty()) << c.what;
+        EXPECT_EQ(stored[0], "XX1A||CW|||0||||Ann|||10:00|2024-01-01||Unknown other|Amateur") << c.what;
+        if (c.skipped == 1) {
+            EXPECT_NE(result.report.find("Record 2 at byte " + std::to_string(first.size()) + ": " +
+                                         c.reason + "\n"),
+                      std::string::npos)
+                << c.what << "\n"
+                << result.report;
+        } else {
+            ASSERT_EQ(stored.size(), 2u) << c.what;
+            EXPECT_EQ(stored[1], "XX2B||CW|||0||||Bo|||10:01|2024-01-01||Unknown other|Amateur") << c.what;
+        }
+    }
+}
+
+TEST(AdifImport, ACallsignLeftEndingInASlashIsReported) {
+    TempFolder folder;
+    Database db = openTestLog(folder.file("log.db"));
+    const std::string file = folder.file("short-call.adi");
+    writeBytes(file, "<CALL:5>XX2B/P <QSO_DATE:8>20240101 <TIME_ON:4>1001 <EOR>\n");
+    const Imported result = importFile(db, file, folder);
+    EXPECT_EQ(result.skipped, 1);
+    EXPECT_NE(result.report.find("Record 1 at byte 0: the callsign \"XX2B/\" ends in \"/\"\n"),
+              std::string::npos)
+        << result.report;
 }
 
 TEST(AdifImport, DuplicatesOfTheLogAndOfTheFileAreListedAndTakenOnlyWhenAskedFor) {
@@ -244,6 +318,23 @@ TEST(AdifImport, TheFormatIsDecidedByTheContent) {
     for (const auto& [start, format] : cases) {
         EXPECT_EQ(DetectImportFormat(start), format) << start;
     }
+}
+
+// A FIFO has no writer: opening it for reading the ordinary way would wait for ever. The child
+// gives up after a few seconds, so a hang shows as a failure rather than a stuck run.
+TEST(AdifImport, AFifoIsRefusedAtOnce) {
+    TempFolder folder;
+    const std::string fifo = folder.file("pipe.adi");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int status = RunInChild({}, [&] {
+        ::alarm(5);
+        Database db = openTestLog(folder.file("log.db"));
+        RecordingReporter reporter;
+        const ImportStart start =
+            StartImport(db, nullptr, fifo, {false, folder.path().string() + "/"}, reporter);
+        return start.outcome == ImportOutcome::CouldNotLoad && !start.run ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 TEST(AdifContact, CountriesTakeThePickListsSpellingWhereOneClearlyMatches) {

@@ -1,5 +1,6 @@
 #include "core/interchange/XmlImport.h"
 #include "core/interchange/XmlExport.h"
+#include "core/interchange/XmlTokenWatch.h"
 #include "core/shell/ChildWindowRule.h"
 
 #include "InterchangeTestLog.h"
@@ -207,6 +208,18 @@ TEST_F(XmlImport, ABrokenFileKeepsTheContactsReadBeforeTheError) {
     EXPECT_FALSE(result.fileComplete);
     EXPECT_FALSE(result.parseError.empty());
     EXPECT_TRUE(reporter.reports.empty());
+}
+
+// Expat scans a token that arrives in pieces again with each piece, so a huge one is refused before
+// it reaches expat; the contacts before it stay.
+TEST_F(XmlImport, AHugeAttributeIsRefusedBeforeTheParserSeesIt) {
+    const std::string huge(XmlTokenWatch::kMaxTokenBytes, 'a');
+    const ImportResult result =
+        importText(file(item("<callsign>A1</callsign><record/>") +
+                        item("<callsign note=\"" + huge + "\">B2</callsign><record/>")));
+    EXPECT_EQ(result.rows, (std::vector<ImportRow>{{"A1", true}}));
+    EXPECT_FALSE(result.fileComplete);
+    EXPECT_EQ(result.parseError.find(XmlTokenWatch::refusal()), 0u) << result.parseError;
 }
 
 TEST_F(XmlImport, ATooLongValueFailsItsContact) {

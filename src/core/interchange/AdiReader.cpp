@@ -35,6 +35,48 @@ bool isValidName(std::string_view name) {
     return true;
 }
 
+// What a '<' in the middle of a value begins, as far as judging the value's length goes.
+enum class TagKind { None, Undecided, RecordEnd, HeaderEnd, Field };
+
+// <EOR>, <EOH> and <NAME:n> or <NAME:n:T> are taken as tags wherever they stand; anything else
+// with a '<' may be text. Undecided when the buffer ends before the tag can be judged.
+TagKind tagKindAt(std::string_view text, std::size_t at, bool atEnd) {
+    const std::size_t bound = at + 1 + AdiReader::kMaxTagBytes;
+    const std::size_t limit = std::min(text.size(), bound);
+    std::size_t close = at + 1;
+    while (close < limit && (isNameCharacter(text[close]) || text[close] == ':')) {
+        ++close;
+    }
+    if (close == limit) {
+        return limit == text.size() && limit < bound && !atEnd ? TagKind::Undecided : TagKind::None;
+    }
+    if (text[close] != '>') {
+        return TagKind::None;
+    }
+    const std::string_view spec = text.substr(at + 1, close - at - 1);
+    if (EqualsIgnoringAsciiCase(spec, "eor")) {
+        return TagKind::RecordEnd;
+    }
+    if (EqualsIgnoringAsciiCase(spec, "eoh")) {
+        return TagKind::HeaderEnd;
+    }
+    const std::size_t colon = spec.find(':');
+    if (colon == std::string_view::npos || !isValidName(spec.substr(0, colon))) {
+        return TagKind::None;
+    }
+    const std::string_view rest = spec.substr(colon + 1);
+    const std::size_t typeColon = rest.find(':');
+    const std::string_view digits = rest.substr(0, typeColon);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return TagKind::None;
+    }
+    if (typeColon != std::string_view::npos &&
+        rest.substr(typeColon + 1).find(':') != std::string_view::npos) {
+        return TagKind::None;
+    }
+    return TagKind::Field;
+}
+
 } // namespace
 
 void AdiReader::feed(std::string_view bytes) {
@@ -93,8 +135,8 @@ bool AdiReader::startFile(bool atEnd) {
     return true;
 }
 
-// A value longer than any kept is passed without holding it. Its length may be a lie, so a
-// record end met inside it ends the dropping there, and only this record is lost.
+// A value longer than any kept is passed without holding it. Its length may be a lie, so a tag
+// met inside it ends the dropping there, and only this record is lost.
 bool AdiReader::passDroppedValue(bool atEnd) {
     const std::string_view text(m_buffer);
     const std::size_t available = text.size() - m_pos;
@@ -108,12 +150,13 @@ bool AdiReader::passDroppedValue(bool atEnd) {
             break;
         }
         const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-        if (text.size() - at < 5 && !atEnd) {
+        const TagKind kind = tagKindAt(text, at, atEnd);
+        if (kind == TagKind::Undecided) {
             m_dropRemaining -= at - m_pos;
             m_pos = at;
             return false;
         }
-        if (EqualsIgnoringAsciiCase(text.substr(at, 5), "<eor>")) {
+        if (kind != TagKind::None) {
             m_dropping = false;
             m_pos = at;
             return true;
@@ -127,6 +170,36 @@ bool AdiReader::passDroppedValue(bool atEnd) {
         return true;
     }
     return false;
+}
+
+std::size_t AdiReader::findTagInside(std::size_t from, std::size_t to, bool atEnd) const {
+    const std::string_view text(m_buffer);
+    std::size_t i = from;
+    while (i < to) {
+        const void* found = std::memchr(text.data() + i, '<', to - i);
+        if (found == nullptr) {
+            return std::string_view::npos;
+        }
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        if (tagKindAt(text, at, atEnd) != TagKind::None) {
+            return at;
+        }
+        i = at + 1;
+    }
+    return std::string_view::npos;
+}
+
+void AdiReader::cutValue(std::string_view name, std::string_view lengthText, std::size_t valueStart,
+                         std::size_t tagAt) {
+    const std::string_view text(m_buffer);
+    keepValue(name, text.substr(valueStart, tagAt - valueStart));
+    const TagKind kind = tagKindAt(text, tagAt, true);
+    const std::string_view past = kind == TagKind::RecordEnd   ? "past the end of the record"
+                                  : kind == TagKind::HeaderEnd ? "past the end of the header"
+                                                               : "over the tag of the next field";
+    spoil("length " + std::string(lengthText) + " of " + std::string(name) + " runs " + std::string(past) +
+          "; value cut at byte " + std::to_string(tagAt - valueStart));
+    m_pos = tagAt;
 }
 
 void AdiReader::parse(bool atEnd) {
@@ -212,15 +285,32 @@ bool AdiReader::readTag(bool atEnd) {
         }
     }
     if (length > kMaxValueBytes) {
-        spoil("the value of " + std::string(name) + " is " +
-              (length == UINT64_MAX ? std::string(lengthText) : std::to_string(length)) +
-              " bytes long, more than the " + std::to_string(kMaxValueBytes) + " bytes kept");
-        m_dropping = true;
-        m_dropRemaining = length;
-        m_pos = close + 1;
-        return true;
+        return readLongValue(name, lengthText, length, close + 1, atEnd);
     }
     return readValue(name, static_cast<std::size_t>(length), close + 1, atEnd);
+}
+
+// A length over the limit is more often wrong than true: a tag within the first kept bytes cuts
+// the value there. Without one, the value is dropped while it streams by.
+bool AdiReader::readLongValue(std::string_view name, std::string_view lengthText, std::uint64_t length,
+                              std::size_t valueStart, bool atEnd) {
+    const std::string_view text(m_buffer);
+    if (!atEnd && text.size() < valueStart + kMaxValueBytes + 1 + kMaxTagBytes) {
+        return false;
+    }
+    const std::size_t scanned = std::min(text.size(), valueStart + kMaxValueBytes + 1);
+    const std::size_t tagAt = findTagInside(valueStart, scanned, atEnd);
+    if (tagAt != std::string_view::npos) {
+        cutValue(name, lengthText, valueStart, tagAt);
+        return true;
+    }
+    spoil("the value of " + std::string(name) + " is " +
+          (length == UINT64_MAX ? std::string(lengthText) : std::to_string(length)) +
+          " bytes long, more than the " + std::to_string(kMaxValueBytes) + " bytes kept");
+    m_dropRemaining = length - (scanned - valueStart);
+    m_dropping = m_dropRemaining > 0;
+    m_pos = scanned;
+    return true;
 }
 
 std::size_t AdiReader::characterEnd(std::size_t start, std::size_t characters) const {
@@ -256,11 +346,16 @@ bool AdiReader::tagCanFollow(std::size_t end, bool atEnd) const {
 
 bool AdiReader::readValue(std::string_view name, std::size_t length, std::size_t valueStart, bool atEnd) {
     const std::string_view text(m_buffer);
-    if (!atEnd && text.size() < valueStart + 4 * length + kLookAhead) {
-        return false; // wait until both readings and what follows them are in the buffer
+    if (!atEnd && text.size() < valueStart + 4 * length + kLookAhead + kMaxTagBytes) {
+        return false; // wait until both readings, what follows them and any tag inside are in the buffer
     }
     const std::size_t byteEnd = valueStart + length;
     if (byteEnd > text.size()) {
+        const std::size_t tagAt = findTagInside(valueStart, text.size(), atEnd);
+        if (tagAt != std::string_view::npos) {
+            cutValue(name, std::to_string(length), valueStart, tagAt);
+            return true;
+        }
         spoil("the file ends inside the value of " + std::string(name));
         m_pos = text.size();
         return true;
@@ -280,11 +375,21 @@ bool AdiReader::readValue(std::string_view name, std::size_t length, std::size_t
             ++m_notes.characterCountedFields;
         }
     }
-    const std::string_view raw = text.substr(valueStart, end - valueStart);
+    // This program's own export counts its lengths exactly, so a value of its may hold "<EOR>".
+    const std::size_t tagAt = m_ownExport ? std::string_view::npos : findTagInside(valueStart, end, atEnd);
+    if (tagAt != std::string_view::npos) {
+        cutValue(name, std::to_string(length), valueStart, tagAt);
+        return true;
+    }
     m_pos = end;
+    keepValue(name, text.substr(valueStart, end - valueStart));
+    return true;
+}
+
+void AdiReader::keepValue(std::string_view name, std::string_view raw) {
     if (raw.find('\0') != std::string_view::npos) {
         spoil("a NUL byte in the value of " + std::string(name));
-        return true;
+        return;
     }
     if (m_ownExport) {
         addField(name, singleByteToUtf8(raw));
@@ -296,7 +401,6 @@ bool AdiReader::readValue(std::string_view name, std::size_t length, std::size_t
         AppendWindows1252AsUtf8(raw, m_value);
         addField(name, m_value);
     }
-    return true;
 }
 
 } // namespace vardel

@@ -8,6 +8,11 @@ namespace vardel {
 // none), then fields <NAME:LENGTH> or <NAME:LENGTH:TYPE> in any case, each record ended by <EOR>.
 // Text between fields is ignored.
 //
+// A length that runs over a tag the grammar makes unmistakable (<EOR>, <EOH> or a well-formed
+// <NAME:n> tag) is wrong: the value is cut at that tag, its record is spoilt, and reading goes on
+// from the tag, so one bad length never swallows the records after it. This program's own export
+// is exact and is read by its lengths alone.
+//
 // Programs disagree on what a length counts: bytes or characters of UTF-8 text. Where the
 // count ends inside a character, or the text after it cannot be where the next tag starts, the
 // other reading is tried; the reading that worked last is tried first. Values that are not UTF-8
@@ -30,9 +35,17 @@ private:
     void parse(bool atEnd);
     bool startFile(bool atEnd);
     bool passDroppedValue(bool atEnd);
+    // The first unmistakable tag that starts in [from, to); npos when there is none.
+    std::size_t findTagInside(std::size_t from, std::size_t to, bool atEnd) const;
+    // Keeps the part of a value before the tag it ran into and spoils the record.
+    void cutValue(std::string_view name, std::string_view lengthText, std::size_t valueStart,
+                  std::size_t tagAt);
+    void keepValue(std::string_view name, std::string_view raw);
     // False when the buffer ends before the tag at m_pos can be judged.
     bool readTag(bool atEnd);
     bool readValue(std::string_view name, std::size_t length, std::size_t valueStart, bool atEnd);
+    bool readLongValue(std::string_view name, std::string_view lengthText, std::uint64_t length,
+                       std::size_t valueStart, bool atEnd);
     bool tagCanFollow(std::size_t end, bool atEnd) const;
     std::size_t characterEnd(std::size_t start, std::size_t characters) const;
     void endRecord();

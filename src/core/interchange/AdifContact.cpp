@@ -299,8 +299,14 @@ bool AdifContactMapper::map(const AdifRecord& record, ContactTexts& texts, std::
     } else {
         set(ContactField::Callsign, trimmed(text(Known::ContactedOp)));
     }
-    if (texts[static_cast<std::size_t>(ContactField::Callsign)].empty()) {
+    const std::string& callsign = texts[static_cast<std::size_t>(ContactField::Callsign)];
+    if (callsign.empty()) {
         reason = "no callsign";
+        return false;
+    }
+    // No call ends in a bare '/': the rest of it was lost to a length that was too short.
+    if (!own && callsign.ends_with('/')) {
+        reason = "the callsign \"" + callsign + "\" ends in \"/\"";
         return false;
     }
 

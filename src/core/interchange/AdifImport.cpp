@@ -149,14 +149,13 @@ struct AdifImportJob::Impl {
     }
 
     bool openFile(const std::string& fileName, ImportFormat format) {
-        fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
+        // O_NONBLOCK: a FIFO is refused below instead of waiting for a writer.
+        fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             return false;
         }
-        struct stat info {};
-        if (::fstat(fd, &info) == 0) {
-            size = static_cast<std::uint64_t>(info.st_size);
-        }
+        size = static_cast<std::uint64_t>(info.st_size);
         auto sink = [this](const AdifRecord& record) { take(record); };
         if (format == ImportFormat::Adx) {
             reader = std::make_unique<AdxReader>(sink);

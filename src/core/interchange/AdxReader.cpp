@@ -1,6 +1,7 @@
 #include "core/interchange/AdxReader.h"
 
 #include "core/base/TextHelpers.h"
+#include "core/interchange/XmlTokenWatch.h"
 
 #include <expat.h>
 
@@ -35,6 +36,7 @@ struct AdxReader::Parser {
     std::string fieldName;
     std::string fieldText;
     bool fieldTooLong = false;
+    XmlTokenWatch tokens;
 
     static void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
         auto& self = *static_cast<Parser*>(data);
@@ -149,6 +151,10 @@ void AdxReader::stop(const std::string& reason) {
 }
 
 void AdxReader::parse(std::string_view bytes, bool last) {
+    const std::size_t allowed = m_parser->tokens.pass(bytes);
+    const bool refused = m_parser->tokens.refused();
+    bytes = bytes.substr(0, allowed);
+    last = last && !refused;
     while (!m_parser->stopped) {
         const int piece = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX / 2));
         if (XML_Parse(m_parser->xml, bytes.data(), piece, last && piece == static_cast<int>(bytes.size())) ==
@@ -160,8 +166,11 @@ void AdxReader::parse(std::string_view bytes, bool last) {
         }
         bytes.remove_prefix(static_cast<std::size_t>(piece));
         if (bytes.empty()) {
-            return;
+            break;
         }
+    }
+    if (refused) {
+        stop(XmlTokenWatch::refusal());
     }
 }
 

@@ -1,12 +1,15 @@
 #include "core/interchange/ImportRun.h"
 
+#include "core/base/Reporter.h"
 #include "core/base/TextHelpers.h"
 #include "core/interchange/AdifImport.h"
 
 #include <cctype>
 #include <cerrno>
+#include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vardel {
@@ -35,11 +38,18 @@ private:
     bool m_cancelled = false;
 };
 
-std::string readStart(const std::string& fileName) {
+// The first bytes of the file; nothing when it is not a regular file. O_NONBLOCK: a FIFO chosen by
+// mistake is refused at once instead of waiting for a writer.
+std::optional<std::string> readStart(const std::string& fileName) {
     std::string bytes(kSniffBytes, '\0');
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return {};
+        return std::string();
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
     }
     ssize_t count = 0;
     do {
@@ -98,8 +108,14 @@ ImportFormat DetectImportFormat(std::string_view firstBytes) {
 ImportStart StartImport(Database& db, const ContactStore* known, const std::string& fileName,
                         const ImportOptions& options, Reporter& reporter) {
     ImportStart result;
-    const ImportFormat format =
-        fileName.empty() ? ImportFormat::Xml : DetectImportFormat(readStart(fileName));
+    const std::optional<std::string> start = fileName.empty() ? std::string() : readStart(fileName);
+    if (!start) {
+        reporter.error(kRunImportJobModule,
+                       "Could not load the file for importing: it is not a regular file.");
+        result.outcome = ImportOutcome::CouldNotLoad;
+        return result;
+    }
+    const ImportFormat format = fileName.empty() ? ImportFormat::Xml : DetectImportFormat(*start);
     if (format == ImportFormat::Xml) {
         ImportJob::Start start = ImportJob::start(db, fileName, reporter);
         result.outcome = start.outcome;

@@ -1,4 +1,5 @@
 #include "core/interchange/XmlImport.h"
+#include "core/interchange/XmlTokenWatch.h"
 
 #include "core/base/Database.h"
 #include "core/base/Reporter.h"
@@ -440,6 +441,17 @@ struct ImportJob::Impl {
             }
             consumed += static_cast<std::size_t>(count);
             bytesRead += static_cast<std::uint64_t>(count);
+            const std::size_t allowed =
+                tokens.pass({static_cast<const char*>(buffer), static_cast<std::size_t>(count)});
+            if (tokens.refused()) {
+                // What came before the token is read; the token never reaches expat.
+                if (XML_ParseBuffer(parser, static_cast<int>(allowed), XML_FALSE) == XML_STATUS_ERROR) {
+                    endParse(XML_ErrorString(XML_GetErrorCode(parser)));
+                } else {
+                    endParse(XmlTokenWatch::refusal());
+                }
+                return;
+            }
             const bool last = count == 0;
             if (XML_ParseBuffer(parser, static_cast<int>(count), last) == XML_STATUS_ERROR) {
                 endParse(XML_ErrorString(XML_GetErrorCode(parser)));
@@ -484,6 +496,7 @@ struct ImportJob::Impl {
     ImportElements walk;
     int fd = -1;
     XML_Parser parser = nullptr;
+    XmlTokenWatch tokens;
     std::optional<Transaction> transaction;
     bool sawRoot = false;
     bool stopped = false;
