@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <hamlib/rig.h>
+#include <poll.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -367,6 +369,96 @@ TEST(RadioPoller, NothingIsReportedOnceStopped) {
     gate.set_value();
     stopping.get();
     EXPECT_TRUE(heard.copy().empty());
+}
+
+// A radio server that takes the connection and then never answers, or answers one byte now and
+// then; it listens on a free localhost port until it goes.
+class StuckRadioServer {
+public:
+    explicit StuckRadioServer(bool trickle) : m_trickle(trickle) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 8);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~StuckRadioServer() {
+        m_done = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listener);
+    }
+    StuckRadioServer(const StuckRadioServer&) = delete;
+    StuckRadioServer& operator=(const StuckRadioServer&) = delete;
+
+    int port() const { return m_port; }
+    bool waitAccepted() {
+        std::unique_lock lock(m_mutex);
+        return m_acceptedOne.wait_for(lock, 20s, [this] { return m_accepted; });
+    }
+
+private:
+    void serve() {
+        std::vector<int> connections;
+        while (!m_done) {
+            pollfd listener{m_listener, POLLIN, 0};
+            if (::poll(&listener, 1, 100) == 1 && (listener.revents & POLLIN) != 0) {
+                const int connection = ::accept(m_listener, nullptr, nullptr);
+                if (connection >= 0) {
+                    connections.push_back(connection);
+                    std::lock_guard lock(m_mutex);
+                    m_accepted = true;
+                    m_acceptedOne.notify_all();
+                }
+            }
+            for (const int connection : connections) {
+                if (m_trickle) {
+                    [[maybe_unused]] const ssize_t sent = ::send(connection, "0", 1, MSG_NOSIGNAL);
+                }
+            }
+        }
+        for (const int connection : connections) {
+            ::close(connection);
+        }
+    }
+
+    bool m_trickle;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_done{false};
+    std::mutex m_mutex;
+    std::condition_variable m_acceptedOne;
+    bool m_accepted = false;
+    std::thread m_thread;
+};
+
+// The radio library can wait on such a server for minutes; quitting and saving the radio's
+// settings stop the poller, and that never waits on the radio much longer than kStopWait.
+TEST(RadioPoller, StoppingDoesNotWaitOnAServerThatNeverAnswers) {
+    for (const bool trickle : {false, true}) {
+        StuckRadioServer server(trickle);
+        const RadioSettings settings = NetworkRadioAt(server.port());
+        auto poller = std::make_shared<RadioPoller>([settings] { return MakeHamlibRadio(settings); },
+                                                    std::chrono::milliseconds(settings.intervalMs),
+                                                    RadioPollerEvents{});
+        poller->start();
+        ASSERT_TRUE(server.waitAccepted());
+        std::this_thread::sleep_for(300ms); // well inside the library's exchange
+        auto stopped = std::make_shared<std::promise<void>>();
+        std::future<void> done = stopped->get_future();
+        // A stop that hangs is left behind, so the test fails instead of waiting minutes with it.
+        std::thread([poller, stopped] {
+            poller->stop();
+            stopped->set_value();
+        }).detach();
+        EXPECT_EQ(done.wait_for(RadioPoller::kStopWait + 2s), std::future_status::ready)
+            << (trickle ? "a trickling server" : "a silent server");
+    }
 }
 
 TEST(HamlibRadio, ReadsWhatAnotherProgramTunedAndNamesAWrongPort) {

@@ -14,37 +14,45 @@ void RadioPoller::start() {
     if (m_thread.joinable()) {
         return;
     }
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = false;
-    }
-    m_thread = std::thread([this] { run(); });
+    // A fresh state each time: a thread left inside the library keeps the old one.
+    m_shared = std::make_shared<Shared>();
+    m_shared->makeLink = m_makeLink;
+    m_shared->interval = m_interval;
+    m_shared->events = m_events;
+    m_thread = std::thread([shared = m_shared] { run(shared); });
 }
 
 void RadioPoller::stop() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
+    if (!m_thread.joinable()) {
+        return;
     }
-    m_wake.notify_all();
-    if (m_thread.joinable()) {
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->stopping = true;
+    m_shared->wake.notify_all();
+    const bool ended = m_shared->wake.wait_for(lock, kStopWait, [this] { return m_shared->finished; });
+    lock.unlock();
+    if (ended) {
         m_thread.join();
+    } else {
+        m_thread.detach();
     }
 }
 
-void RadioPoller::deliver(const std::function<void()>& callback) {
-    std::lock_guard lock(m_mutex);
-    if (!m_stopping) {
+void RadioPoller::deliver(Shared& shared, const std::function<void()>& callback) {
+    std::lock_guard lock(shared.mutex);
+    if (!shared.stopping) {
         callback();
     }
 }
 
-bool RadioPoller::pause() {
-    std::unique_lock lock(m_mutex);
-    return !m_wake.wait_for(lock, m_interval, [this] { return m_stopping; });
+bool RadioPoller::pause(Shared& shared) {
+    std::unique_lock lock(shared.mutex);
+    return !shared.wake.wait_for(lock, shared.interval, [&shared] { return shared.stopping; });
 }
 
-void RadioPoller::run() {
+void RadioPoller::run(const std::shared_ptr<Shared>& shared) {
+    Shared& state = *shared;
+    const RadioPollerEvents& events = state.events;
     std::unique_ptr<RadioLink> link;
     bool linkOpen = false;
     bool inOutage = false;
@@ -57,8 +65,8 @@ void RadioPoller::run() {
         linkOpen = false;
         if (!inOutage) {
             inOutage = true;
-            if (m_events.lost) {
-                deliver([&] { m_events.lost(cause); });
+            if (events.lost) {
+                deliver(state, [&] { events.lost(cause); });
             }
         }
     };
@@ -66,7 +74,7 @@ void RadioPoller::run() {
     do {
         if (!linkOpen) {
             if (!link) {
-                link = m_makeLink();
+                link = state.makeLink();
             }
             const RadioOutcome opened = link->open();
             if (!opened.ok()) {
@@ -84,21 +92,24 @@ void RadioPoller::run() {
         if (inOutage) {
             inOutage = false;
             last.reset(); // the owner forgot the reading when it heard of the outage
-            if (m_events.recovered) {
-                deliver([&] { m_events.recovered(); });
+            if (events.recovered) {
+                deliver(state, [&] { events.recovered(); });
             }
         }
         if (reading != last) {
             last = reading;
-            if (m_events.changed) {
-                deliver([&] { m_events.changed(reading); });
+            if (events.changed) {
+                deliver(state, [&] { events.changed(reading); });
             }
         }
-    } while (pause());
+    } while (pause(state));
 
     if (link) {
         link->close();
     }
+    std::lock_guard lock(state.mutex);
+    state.finished = true;
+    state.wake.notify_all();
 }
 
 } // namespace vardel

@@ -34,24 +34,36 @@ public:
     RadioPoller& operator=(const RadioPoller&) = delete;
 
     void start();
-    // Once this returns, no callback runs again. It waits for the exchange in progress, which
-    // the radio library's short timeout bounds.
+    // Once this returns, no callback runs again. It waits at most kStopWait for the exchange in
+    // progress: a radio server that accepts and never answers, or trickles its answer, can hold
+    // the radio library far longer than its timeout, and quitting or saving must not wait on
+    // that. A thread still inside the library then ends on its own, unheard.
     void stop();
 
+    static constexpr std::chrono::milliseconds kStopWait{900};
+
 private:
-    void run();
+    // What the polling thread uses; it may outlive the poller when stop() stopped waiting.
+    struct Shared {
+        LinkMaker makeLink;
+        std::chrono::milliseconds interval;
+        RadioPollerEvents events;
+        std::mutex mutex; // guards stopping and finished and is held while a callback runs
+        std::condition_variable wake;
+        bool stopping = false;
+        bool finished = false;
+    };
+
+    static void run(const std::shared_ptr<Shared>& shared);
     // Runs the callback unless the poller has been stopped meanwhile.
-    void deliver(const std::function<void()>& callback);
+    static void deliver(Shared& shared, const std::function<void()>& callback);
     // Waits one interval; false when the poller was stopped meanwhile.
-    bool pause();
+    static bool pause(Shared& shared);
 
     LinkMaker m_makeLink;
     std::chrono::milliseconds m_interval;
     RadioPollerEvents m_events;
-
-    std::mutex m_mutex; // guards m_stopping and is held while a callback runs
-    std::condition_variable m_wake;
-    bool m_stopping = false;
+    std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
 };
 
