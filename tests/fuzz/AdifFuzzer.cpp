@@ -1,5 +1,5 @@
 // libFuzzer target for the ADIF readers: any bytes, read whole and in pieces, must give the same
-// records, and nothing may crash or leak.
+// records, the tag reader must hand over every record the file holds, and nothing may crash or leak.
 #include "AdifFuzzCheck.h"
 
 #include <cstdlib>

@@ -115,11 +115,13 @@ void AdiReader::endRecord() {
 }
 
 bool AdiReader::startFile(bool atEnd) {
-    if (m_buffer.size() < kByteOrderMark.size() + kOwnHeaderStart.size() && !atEnd) {
+    // Once leading white space has been passed, the file's start is behind us: no byte order
+    // mark and no header of our own can follow.
+    if (!m_passedSpace && m_buffer.size() < kByteOrderMark.size() + kOwnHeaderStart.size() && !atEnd) {
         return false;
     }
     const std::string_view text(m_buffer);
-    if (text.starts_with(kByteOrderMark)) {
+    if (!m_passedSpace && text.starts_with(kByteOrderMark)) {
         m_pos = kByteOrderMark.size();
     }
     std::size_t first = m_pos;
@@ -127,10 +129,11 @@ bool AdiReader::startFile(bool atEnd) {
         ++first;
     }
     if (first == text.size() && !atEnd) {
+        m_passedSpace = m_passedSpace || first > m_pos;
         m_pos = first;
         return false;
     }
-    m_ownExport = text.substr(m_pos).starts_with(kOwnHeaderStart);
+    m_ownExport = !m_passedSpace && text.substr(m_pos).starts_with(kOwnHeaderStart);
     m_phase = first < text.size() && text[first] == '<' ? Phase::Records : Phase::Header;
     return true;
 }

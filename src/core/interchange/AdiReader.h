@@ -60,6 +60,7 @@ private:
     std::uint64_t m_dropRemaining = 0;
     bool m_preferCharacters = false;
     bool m_ownExport = false;
+    bool m_passedSpace = false; // white space at the start has been read and dropped
     std::string m_value;
 };
 
