@@ -10,9 +10,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <csignal>
+#include <optional>
 
 using namespace vardel;
 using namespace vardel::testing;
@@ -26,6 +31,8 @@ private slots:
     void goodLinesAreAddedBottomUpAndBadOnesReported();
     void eachAddedContactIsConfirmedWhenTheOptionIsOn();
     void aRefusedCommitListsAndAnnouncesNothing();
+    void aPartlyFailedJobKeepsOnlyTheUnsavedLines();
+    void anEndSignalInANewRecordMessageStopsTheJobFirst();
     void listFilesSaveAndLoad();
     void aLargeJobAndHostileLines();
     void theSaveRequesterLeavesTheExistingFileQuestionToTheProgram();
@@ -132,6 +139,62 @@ void MultiAddTest::aRefusedCommitListsAndAnnouncesNothing() {
     QCOMPARE(m_fixture->prompts.messages.size(), 2);
     QCOMPARE(m_fixture->prompts.messages[0].title, QStringLiteral("New record: 1"));
     QCOMPARE(m_fixture->app->contactList().rowCount(), 2);
+}
+
+void MultiAddTest::aPartlyFailedJobKeepsOnlyTheUnsavedLines() {
+    m_fixture->app->options().messagesave = 1;
+    MultiAddWindow* window = open();
+    window->editor()->setPlainText(QStringLiteral("A/1/2/3/4/5/\nbad\n\nB/1/2/3/4/5/\nC/1/2/3/4/5/"));
+    // Once the first line is in, another program starts reading the file: no later commit can write.
+    std::optional<Database> other;
+    std::optional<Statement> reading;
+    m_fixture->prompts.duringMessage = [&](QWidget*) {
+        other.emplace(Database::open(m_fixture->path("Database/Vardel(c)_v5.00.Zep").toStdString()));
+        QVERIFY(other->execute("BEGIN"));
+        reading.emplace(other->query("SELECT * FROM vardel"));
+        reading->next();
+    };
+    QTest::mouseClick(window->runButton(), Qt::LeftButton);
+    reading.reset();
+    other.reset();
+    QCOMPARE(stored(), std::vector<std::string>{"C"});
+    QVERIFY(status().startsWith(QStringLiteral("Error: 1 contacts were saved; the other lines were not")));
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("A/1/2/3/4/5/\nbad\nB/1/2/3/4/5/"));
+
+    // Running it again stores the rest, and the saved line not a second time.
+    QTest::mouseClick(window->runButton(), Qt::LeftButton);
+    QCOMPARE(stored(), (std::vector<std::string>{"C", "B", "A"}));
+}
+
+void MultiAddTest::anEndSignalInANewRecordMessageStopsTheJobFirst() {
+    m_fixture->app->options().messagesave = 1;
+    MultiAddWindow* window = open();
+    window->editor()->setPlainText(QStringLiteral("A/1/2/3/4/5/\nB/1/2/3/4/5/\nC/1/2/3/4/5/"));
+    // The desktop ends the session while the first "New record" message waits for its OK.
+    m_fixture->prompts.duringMessage = [&](QWidget*) {
+        QMessageBox box;
+        box.setText(QStringLiteral("New record"));
+        // A program that never closes the message fails here instead of hanging.
+        QTimer::singleShot(5000, &box, &QMessageBox::accept);
+        ::raise(SIGTERM);
+        box.exec();
+    };
+    QString toldAtEnd;
+    connect(&m_fixture->app->multiAdd(), &MultiAddOperations::jobEnded, this, [&] { toldAtEnd = status(); });
+    QTest::mouseClick(window->runButton(), Qt::LeftButton);
+    QVERIFY(m_fixture->finished->count() > 0 || m_fixture->finished->wait(5000));
+    QCOMPARE(m_fixture->prompts.messages.size(), 1);
+
+    // The file holds what the user was told: the one contact confirmed, nothing after the end.
+    Database log = Database::open(m_fixture->path("Database/Vardel(c)_v5.00.Zep").toStdString());
+    Statement calls = log.query("SELECT callsign FROM vardel");
+    std::vector<std::string> saved;
+    while (calls.next()) {
+        saved.push_back(calls.text(0));
+    }
+    QCOMPARE(saved, std::vector<std::string>{"C"});
+    QCOMPARE(toldAtEnd,
+             QStringLiteral("Info: The job was stopped: 1 contacts were saved; the other lines were not."));
 }
 
 void MultiAddTest::listFilesSaveAndLoad() {

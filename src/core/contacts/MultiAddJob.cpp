@@ -28,7 +28,8 @@ void reportRefusal(const MultiAddOutcome& outcome, const std::string& why, Repor
 
 MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lines, std::size_t batchSize,
                                Reporter& reporter,
-                               const std::function<void(std::span<const ContactRecord>)>& committed) {
+                               const std::function<void(std::span<const ContactRecord>)>& committed,
+                               const std::function<bool()>& keepGoing) {
     MultiAddOutcome outcome;
     batchSize = std::max<std::size_t>(batchSize, 1);
     // A savepoint for each line inside a transaction for each batch: a failing line undoes only
@@ -62,6 +63,10 @@ MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lin
 
     std::size_t line = lines.size();
     while (line > 0 && !outcome.commitFailed) {
+        if (!batch && keepGoing && !keepGoing()) {
+            outcome.stopped = true;
+            break;
+        }
         --line;
         if (lines[line].empty()) {
             continue;
@@ -102,7 +107,7 @@ MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lin
     if (!outcome.commitFailed && batch && !commitBatch()) {
         outcome.commitFailed = true;
     }
-    if (outcome.commitFailed) {
+    if (outcome.commitFailed || outcome.stopped) {
         outcome.unsavedLines.insert(outcome.unsavedLines.end(), pendingLines.begin(), pendingLines.end());
         while (line > 0) {
             --line;
@@ -110,7 +115,12 @@ MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lin
                 outcome.unsavedLines.push_back(line);
             }
         }
+    }
+    if (outcome.commitFailed) {
         reportRefusal(outcome, refusal, reporter);
+    } else if (outcome.stopped) {
+        reporter.info(kModule, "The job was stopped: " + std::to_string(outcome.added.size()) +
+                                   " contacts were saved; the other lines were not.");
     }
     std::sort(outcome.unsavedLines.begin(), outcome.unsavedLines.end());
     return outcome;

@@ -18,15 +18,19 @@ struct MultiAddOutcome {
     std::vector<ContactRecord> added;      // committed, as typed with their record numbers
     std::vector<std::size_t> unsavedLines; // positions of the non-empty lines the file lacks, rising
     bool commitFailed = false;             // a commit was refused, or SQLite gave up a batch
+    bool stopped = false;                  // keepGoing said no before every line was tried
 };
 
 // Adds one contact for each typed line, from the last line up, reporting under "RunMultiAddJob".
 // Empty lines are passed over and lines without six items reported and skipped; a line whose
 // insert fails undoes only itself. The lines are committed batchSize at a time (1: each on its
 // own), and `committed` gets a batch's contacts only once they are in the file. When a commit is
-// refused, that batch and every line still to come are not saved and the job ends.
+// refused, that batch and every line still to come are not saved and the job ends. keepGoing is
+// asked before each line that would open a new batch; once it says no (the program is ending),
+// no further line is written and the job ends with what was committed.
 MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lines, std::size_t batchSize,
                                Reporter& reporter,
-                               const std::function<void(std::span<const ContactRecord>)>& committed);
+                               const std::function<void(std::span<const ContactRecord>)>& committed,
+                               const std::function<bool()>& keepGoing = {});
 
 } // namespace vardel

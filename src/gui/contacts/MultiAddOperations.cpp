@@ -11,6 +11,8 @@
 #include "gui/shell/QtText.h"
 #include "gui/store/ContactList.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -113,17 +115,43 @@ void MultiAddOperations::runMultiAddJob() {
     // confirms each one anyway; otherwise the logbook commits in batches. Either way a contact is
     // listed and announced only once it is in the file.
     const bool announceEach = m_context.options.messagesave == 1;
-    m_context.logbook.addMany(
-        editorLines(m_window->editor()), announceEach, [this, announceEach](const ContactRecord& added) {
+    const std::vector<std::string> lines = editorLines(m_window->editor());
+    m_jobRunning = true;
+    m_stopRequested = false;
+    const MultiAddOutcome outcome = m_context.logbook.addMany(
+        lines, announceEach,
+        [this, announceEach](const ContactRecord& added) {
             m_context.list.appendContact(added);
-            if (announceEach && m_window) {
+            if (announceEach && m_window && !m_stopRequested) {
                 const Requester confirmation =
                     NewRecordConfirmation(added.record, added[ContactField::Callsign]);
                 m_context.prompts.message(m_window, QString::fromStdString(confirmation.title),
                                           QString::fromStdString(confirmation.text),
                                           Prompts::Icon::Information);
             }
-        });
+        },
+        [this] { return !m_stopRequested; });
+    m_jobRunning = false;
+    // The lines that went in leave the editor, so running the job again stores only the rest.
+    if ((outcome.commitFailed || outcome.stopped) && !outcome.added.empty() && m_window) {
+        QStringList rest;
+        for (const std::size_t line : outcome.unsavedLines) {
+            rest.append(toQString(lines[line]));
+        }
+        m_window->editor()->setPlainText(rest.join(u'\n'));
+    }
+    emit jobEnded();
+}
+
+void MultiAddOperations::stopJob() {
+    if (!m_jobRunning) {
+        return;
+    }
+    m_stopRequested = true;
+    // The job waits in the message's own event loop; closing it lets the job see the stop.
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        dialog->reject();
+    }
 }
 
 } // namespace vardel

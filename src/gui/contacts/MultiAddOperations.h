@@ -43,14 +43,22 @@ public:
     void loadMultiAddList();
     void runMultiAddJob();
     MultiAddWindow* window() const { return m_window; }
+    // True while a job runs; it may wait in a "New record" message.
+    bool jobRunning() const { return m_jobRunning; }
+    // Ends a running job before its next line and closes the message it waits in; jobEnded()
+    // follows once nothing more will be written.
+    void stopJob();
 
 signals:
     // The window has been built and is about to show.
     void windowOpened(vardel::MultiAddWindow* window);
+    void jobEnded();
 
 private:
     Context m_context;
     QPointer<MultiAddWindow> m_window;
+    bool m_jobRunning = false;
+    bool m_stopRequested = false;
 };
 
 } // namespace vardel

@@ -294,6 +294,14 @@ void VardelApp::requestQuit() {
 }
 
 void VardelApp::shutdown() {
+    // An add-many job waiting in its "New record" message would write its next line after the log
+    // closed: it stops first, and the end follows once it has.
+    if (m_multiAdd->jobRunning()) {
+        connect(m_multiAdd, &MultiAddOperations::jobEnded, this, &VardelApp::shutdown,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        m_multiAdd->stopJob();
+        return;
+    }
     m_radio->apply({});
     m_search->saveRememberedSearch();
     SaveColumnWidths(m_logbook.database(), m_contactList->columnWidths(), m_reporter);

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+
 namespace vardel::testing {
 
 // Answers every requester at once from a script and remembers what was asked.
@@ -17,8 +20,12 @@ public:
         Icon icon;
     };
 
-    void message(QWidget*, const QString& title, const QString& text, Icon icon) override {
+    void message(QWidget* parent, const QString& title, const QString& text, Icon icon) override {
         messages.append({title, text, icon});
+        if (duringMessage) {
+            const std::function<void(QWidget*)> hook = std::exchange(duringMessage, {});
+            hook(parent);
+        }
     }
     bool askYesNo(QWidget*, const QString& title, const QString& text) override {
         questions.append({title, text, Icon::None});
@@ -40,6 +47,8 @@ public:
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
 
+    // Runs while the next message is "open", for what happens to the program meanwhile; once.
+    std::function<void(QWidget* parent)> duringMessage;
     QList<Shown> messages;
     QList<Shown> questions;
     QStringList asked;
