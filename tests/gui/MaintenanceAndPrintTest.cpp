@@ -59,6 +59,7 @@ private slots:
     void openAnotherDatabaseAndComeBack();
     void reopeningTheDefaultWaitsForTheOpenWindow();
     void aWrongVersionReturnsToTheDefault();
+    void aDefaultLogGoneMissingIsNotMadeAgainUnasked();
     void aboutAndHelp();
 
 private:
@@ -167,6 +168,31 @@ void MaintenanceAndPrintTest::reopeningTheDefaultWaitsForTheOpenWindow() {
              QStringLiteral("Info: The [Add Log Entry] window is still open, please close that one first."));
     QCOMPARE(fixture.app->mainWindow().operatorCallsign()->text(), QStringLiteral("G0OTHER"));
     QTRY_COMPARE(QApplication::activeWindow(), form);
+}
+
+void MaintenanceAndPrintTest::aDefaultLogGoneMissingIsNotMadeAgainUnasked() {
+    AppFixture& fixture = *m_fixture;
+    // The log's drive is unplugged: its file is gone while the program runs.
+    const QString file = fixture.path("Database/Vardel(c)_v5.00.Zep");
+    QVERIFY(QFile::remove(file));
+    fixture.prompts.yesNoAnswers = {false};
+    QTest::keyClick(fixture.app->mainWindow().searchText(), Qt::Key_R, Qt::AltModifier);
+    QCOMPARE(fixture.prompts.questions.size(), 1);
+    QCOMPARE(fixture.prompts.questions[0].title, QStringLiteral("Database missing"));
+    QVERIFY(fixture.prompts.questions[0].text.contains(file));
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(statusMessage(fixture),
+             QStringLiteral("Info: The default database was not re-opened: its file is missing."));
+
+    fixture.prompts.yesNoAnswers = {true};
+    QTest::keyClick(fixture.app->mainWindow().searchText(), Qt::Key_R, Qt::AltModifier);
+    QCOMPARE(fixture.prompts.questions.size(), 2);
+    QVERIFY(QFile::exists(file));
+    QVERIFY(fixture.app->database().isOpen());
+
+    // Present again, it re-opens without a question.
+    QTest::keyClick(fixture.app->mainWindow().searchText(), Qt::Key_R, Qt::AltModifier);
+    QCOMPARE(fixture.prompts.questions.size(), 2);
 }
 
 void MaintenanceAndPrintTest::aWrongVersionReturnsToTheDefault() {

@@ -32,6 +32,7 @@ std::optional<Requester> Logbook::openDefault(const std::string& path) {
         m_db = std::move(opened.database);
         ++m_logId;
     }
+    m_defaultOpened = m_defaultOpened || m_db.isOpen();
     loadContacts();
     return opened.failure;
 }
@@ -170,17 +171,20 @@ bool Logbook::remove(std::string_view record) {
 }
 
 MultiAddOutcome Logbook::addMany(const std::vector<std::string>& lines, bool commitEachLine,
-                                 const std::function<void(const ContactRecord&)>& committed) {
+                                 const std::function<void(const ContactRecord&)>& committed,
+                                 const std::function<bool()>& keepGoing) {
     takeInOtherWrites();
-    MultiAddOutcome outcome = RunMultiAddJob(m_db, lines, commitEachLine ? 1 : kAddManyBatch, m_reporter,
-                                             [&](std::span<const ContactRecord> batch) {
-                                                 takeInOwnWrites();
-                                                 if (committed) {
-                                                     for (const ContactRecord& contact : batch) {
-                                                         committed(contact);
-                                                     }
-                                                 }
-                                             });
+    MultiAddOutcome outcome = RunMultiAddJob(
+        m_db, lines, commitEachLine ? 1 : kAddManyBatch, m_reporter,
+        [&](std::span<const ContactRecord> batch) {
+            takeInOwnWrites();
+            if (committed) {
+                for (const ContactRecord& contact : batch) {
+                    committed(contact);
+                }
+            }
+        },
+        keepGoing);
     takeInOwnWrites();
     return outcome;
 }

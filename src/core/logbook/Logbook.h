@@ -42,6 +42,8 @@ public:
     // contacts; the requester to show when it could not be opened.
     std::optional<Requester> openDefault(const std::string& path);
     std::optional<Requester> reopenDefault() { return openDefault(m_defaultPath); }
+    // True once the default log has been open in this run: its file missing later is no first start.
+    bool defaultOpenedThisRun() const { return m_defaultOpened; }
     struct OpenOther {
         bool opened = false;
         // When the file was not a log the default one is open again; this tells why it failed.
@@ -89,7 +91,8 @@ public:
     // contact reaches `committed` only after its commit, memory having taken it in, so nothing
     // announced can be lost and nothing rolled back is ever shown.
     MultiAddOutcome addMany(const std::vector<std::string>& lines, bool commitEachLine,
-                            const std::function<void(const ContactRecord&)>& committed);
+                            const std::function<void(const ContactRecord&)>& committed,
+                            const std::function<bool()>& keepGoing = {});
     static constexpr std::size_t kAddManyBatch = 2000;
 
     // The import of one file; see ImportJob. Run it with importStep().
@@ -117,6 +120,7 @@ private:
 
     Reporter& m_reporter;
     Database m_db;
+    bool m_defaultOpened = false;
     ContactStore m_store;
     ContactSearch m_search;
     std::string m_defaultPath;

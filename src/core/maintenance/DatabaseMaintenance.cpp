@@ -4,9 +4,13 @@
 #include "core/base/Database.h"
 #include "core/base/OutputFile.h"
 #include "core/base/Reporter.h"
+#include "core/store/Schema.h"
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vardel {
@@ -56,6 +60,18 @@ bool copyDatabase(const std::string& from, const std::string& to) {
 }
 
 } // namespace
+
+std::optional<Requester> MissingDefaultLogQuestion(const std::string& databaseFile, bool openedThisRun) {
+    struct stat info {};
+    if (!openedThisRun || ::stat(databaseFile.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR)) {
+        return std::nullopt;
+    }
+    return Requester{
+        "Database missing",
+        "The database file " + databaseFile +
+            " is missing, though it was open earlier in this run; its drive may have been removed.\n\n"
+            "Create a new, empty database in its place?"};
+}
 
 bool BackupDatabase(const std::string& databaseFile, const LocalDateTime& today, Reporter& reporter) {
     const std::string backupFile = BackupFileName(databaseFile, today);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/base/Clock.h"
 
@@ -9,6 +10,7 @@ namespace vardel {
 
 class Database;
 class Reporter;
+struct Requester;
 
 // The default database file + "." + the first three letters of the weekday: one copy per day,
 // each replaced a week later.
@@ -18,6 +20,14 @@ std::string BackupFileName(const std::string& databaseFile, const LocalDateTime&
 // consistent database even while the file is open, then checks that the copy opens. Reports
 // the outcome under "BackupDatabase".
 bool BackupDatabase(const std::string& databaseFile, const LocalDateTime& today, Reporter& reporter);
+
+// Re-opening the default log creates its file when it is missing. Once the log has been open in
+// this run, a missing file means its drive or folder went away rather than a first start, and a
+// new empty log there would hide the real one: the question to ask before creating it; nothing
+// when the log may be opened as usual.
+std::optional<Requester> MissingDefaultLogQuestion(const std::string& databaseFile, bool openedThisRun);
+inline constexpr std::string_view kNotReopened =
+    "The default database was not re-opened: its file is missing.";
 
 // The revision of the version table's row 1; nullopt when the query cannot run. No row gives
 // the empty text.

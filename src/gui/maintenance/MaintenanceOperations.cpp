@@ -4,6 +4,7 @@
 #include "core/base/Reporter.h"
 #include "core/commands/CommandSlots.h"
 #include "core/logbook/Logbook.h"
+#include "core/maintenance/DatabaseMaintenance.h"
 #include "core/maintenance/OpenOtherDatabase.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/FileLocations.h"
@@ -50,6 +51,13 @@ void MaintenanceOperations::reopenDefaultDatabase() {
     if (!m_context.childWindows.mayOpen(m_context.reporter, commandSlot(Slot::ReopenDatabase).operation,
                                         RefusalWording::NamesOpenWindow)) {
         m_context.raiseOpenWindow();
+        return;
+    }
+    const std::optional<Requester> missing =
+        MissingDefaultLogQuestion(m_context.logbook.defaultPath(), m_context.logbook.defaultOpenedThisRun());
+    if (missing && !m_context.prompts.askYesNo(m_context.parentWindow, QString::fromStdString(missing->title),
+                                               QString::fromStdString(missing->text))) {
+        m_context.reporter.info(commandSlot(Slot::ReopenDatabase).operation, kNotReopened);
         return;
     }
     if (const std::optional<Requester> failure = m_context.logbook.reopenDefault()) {
