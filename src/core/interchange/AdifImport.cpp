@@ -23,6 +23,10 @@ namespace {
 
 constexpr std::string_view kNotSaved = "The imported ADIF contacts could not be saved to the database.";
 constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
+constexpr const char* kStageTable = "vardel_import_stage";
+constexpr const char* kStageColumns =
+    "callsign, frequency, mode, readability, strength, qslsent, band, radio, "
+    "antenna, name, location, country, time, date, note, contacttype, category";
 
 std::string upperAscii(std::string_view text) {
     std::string result(text);
@@ -166,17 +170,59 @@ struct AdifImportJob::Impl {
         const std::string folder = options.temporaryFolder;
         reportName = folder + std::string(kAdifImportReportName);
         skippedListWritten = skippedList.open(reportName);
-        insert =
-            db.query("INSERT INTO vardel (callsign, frequency, mode, readability, strength, qslsent, band, "
-                     "radio, antenna, name, location, country, time, date, note, contacttype, category) "
-                     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        transaction.emplace(db);
-        return insert.ok() && transaction->active();
+        // The records wait in a table of this connection's own until the file has been read, so no
+        // transaction on the log stays open while the window runs: every other write goes through
+        // at once, and a cancel drops the table without touching the log.
+        db.execute(std::string("DROP TABLE IF EXISTS temp.") + kStageTable);
+        if (!db.execute(std::string("CREATE TEMP TABLE ") + kStageTable + " (" + kStageColumns + ")")) {
+            return false;
+        }
+        stageCreated = true;
+        insert = db.query(std::string("INSERT INTO temp.") + kStageTable + " (" + kStageColumns +
+                          ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        return insert.ok();
+    }
+
+    void dropStage() {
+        insert = Statement();
+        if (stageCreated) {
+            db.execute(std::string("DROP TABLE IF EXISTS temp.") + kStageTable);
+            stageCreated = false;
+        }
+    }
+
+    // Moves the staged records into the log in one transaction; false when it was not committed.
+    bool publish() {
+        insert = Statement();
+        Transaction transaction(db);
+        return transaction.active() &&
+               db.execute(std::string("INSERT INTO vardel (") + kStageColumns + ") SELECT " + kStageColumns +
+                          " FROM temp." + kStageTable + " ORDER BY rowid") &&
+               transaction.commit();
+    }
+
+    // Every row is handed out only now: an imported one says so only when its commit is done.
+    void releaseRows(bool saved) {
+        if (!saved) {
+            for (ImportRow& row : heldRows) {
+                if (row.imported) {
+                    row.imported = false;
+                    row.notSaved = true;
+                }
+            }
+        }
+        if (rows.empty()) {
+            rows.swap(heldRows);
+        } else {
+            rows.insert(rows.end(), heldRows.begin(), heldRows.end());
+        }
+        heldRows.clear();
+        heldRows.shrink_to_fit();
     }
 
     void skip(const AdifRecord& record, std::string callsign, const std::string& why) {
         ++skipped;
-        rows.emplace_back(std::move(callsign), false, why, true);
+        heldRows.emplace_back(std::move(callsign), false, why, true);
         skippedText += "Record " + std::to_string(record.number) + " at byte " +
                        std::to_string(record.offset) + ": " + why + "\n";
         if (skippedText.size() >= kReadBytes) {
@@ -211,7 +257,7 @@ struct AdifImportJob::Impl {
             const std::string of = entry->second > 0
                                        ? "record " + std::to_string(entry->second) + " of the log"
                                        : "record " + std::to_string(-entry->second) + " of this file";
-            rows.emplace_back(text(ContactField::Callsign), false, "same as " + of, false);
+            heldRows.emplace_back(text(ContactField::Callsign), false, "same as " + of, false);
             return;
         }
         values.resize(kContactTextCount);
@@ -229,10 +275,25 @@ struct AdifImportJob::Impl {
             return;
         }
         ++imported;
-        rows.push_back({text(ContactField::Callsign), true, {}, false});
+        heldRows.push_back({text(ContactField::Callsign), true, {}, false});
     }
 
     void readMore(std::size_t limit) {
+        // Short transactions on the staging table only: the log's file is not locked by them.
+        Transaction staging(db);
+        if (!staging.active()) {
+            stopped = true;
+            failed = true;
+            return;
+        }
+        readSlice(limit);
+        if (!staging.commit()) {
+            stopped = true;
+            failed = true;
+        }
+    }
+
+    void readSlice(std::size_t limit) {
         char buffer[kReadBytes];
         std::size_t consumed = 0;
         while (!ended && consumed < limit && !stopped) {
@@ -259,14 +320,15 @@ struct AdifImportJob::Impl {
             return;
         }
         done = true;
-        if (failed || readError || !transaction->commit()) {
-            transaction.reset(); // rolls back
+        if (failed || readError || (imported > 0 && !publish())) {
             imported = 0;
             reporter.error(kRunImportJobModule, kNotSaved);
             failed = true;
         } else {
             committed = imported > 0;
         }
+        dropStage();
+        releaseRows(!failed);
         writeReport();
         reporter.info(kRunImportJobModule, summaryText());
     }
@@ -277,7 +339,8 @@ struct AdifImportJob::Impl {
         }
         done = true;
         wasCancelled = true;
-        transaction.reset(); // rolls back
+        dropStage();
+        releaseRows(false);
         writeReport();
         reporter.info(kRunImportJobModule, summaryText());
     }
@@ -355,10 +418,11 @@ struct AdifImportJob::Impl {
     ContactTexts texts;
     SqlValues values;
     Statement insert;
-    std::optional<Transaction> transaction;
+    bool stageCreated = false;
     std::unordered_map<std::size_t, long long> seen;
     std::string key;
-    std::vector<ImportRow> rows;
+    std::vector<ImportRow> heldRows; // read, waiting for the commit at the end
+    std::vector<ImportRow> rows;     // ready for the window
     ReportWriter skippedList;
     std::string skippedText;
     bool skippedListWritten = false;
