@@ -54,6 +54,11 @@ VardelApp::VardelApp(const std::string& startFolder, Prompts& prompts, const Clo
 }
 
 VardelApp::~VardelApp() {
+    // The operation objects are deleted with this QObject's children, after the Logbook and the
+    // reporter: a job still running must end while both are there.
+    if (m_interchange != nullptr) {
+        m_interchange->stopImport();
+    }
     if (m_aidsReader != nullptr) {
         m_aidsReader->wait();
     }
@@ -294,6 +299,8 @@ void VardelApp::requestQuit() {
 }
 
 void VardelApp::shutdown() {
+    // Jobs that write to the log end before it closes.
+    m_interchange->stopImport();
     m_radio->apply({});
     m_search->saveRememberedSearch();
     SaveColumnWidths(m_logbook.database(), m_contactList->columnWidths(), m_reporter);
