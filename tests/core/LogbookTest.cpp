@@ -117,10 +117,10 @@ struct FinishedImport {
 
 // An import run the way the import window runs it: start, steps with the rows taken after each,
 // `betweenSteps` called after each step but the last, and the end handed back to the Logbook.
-FinishedImport runImport(Logbook& logbook, const std::string& file, const std::string& folder,
+FinishedImport runImport(Logbook& logbook, const std::string& file, const ImportOptions& options,
                          const std::function<void(ImportRun&, int)>& betweenSteps = {}) {
     FinishedImport run;
-    ImportStart start = logbook.startImport(file, {false, folder});
+    ImportStart start = logbook.startImport(file, options);
     if (!start.run) {
         return run;
     }
@@ -231,11 +231,15 @@ TEST(Logbook, AnImportShowsWhatTheFileHoldsWhenAReaderHoldsTheFileAtItsEnd) {
         bool xml;
         Lock lock;
         bool saved;
+        std::size_t memoryStageBytes = ImportOptions{}.memoryStageBytes;
     };
+    // A memory stage of a few bytes puts all but the first contact in the temporary table.
     const Case cases[] = {
         {"ADI, no reader", false, Lock::None, true},
+        {"ADI staged in a table, no reader", false, Lock::None, true, 8},
         {"ADI, a reader briefly", false, Lock::Brief, true},
         {"ADI, a reader too long", false, Lock::Held, false},
+        {"ADI staged in a table, a reader too long", false, Lock::Held, false, 8},
         {"XML, a reader briefly", true, Lock::Brief, true},
         {"XML, a reader too long", true, Lock::Held, false},
     };
@@ -245,10 +249,11 @@ TEST(Logbook, AnImportShowsWhatTheFileHoldsWhenAReaderHoldsTheFileAtItsEnd) {
         LogbookFixture log;
         const std::string file = log.folder.file(test.xml ? "in.xml" : "in.adi");
         std::ofstream(file) << (test.xml ? importFile(kRecords) : adiFile(kRecords, "IMP"));
+        const ImportOptions options{false, log.folder.path().string() + "/", test.memoryStageBytes};
         FinishedImport run;
         if (test.lock == Lock::Held) {
             ReadLock lock(log.path);
-            run = runImport(log.logbook, file, log.folder.path().string() + "/");
+            run = runImport(log.logbook, file, options);
         } else if (test.lock == Lock::Brief) {
             std::promise<void> locked;
             std::thread reader([&] {
@@ -257,10 +262,10 @@ TEST(Logbook, AnImportShowsWhatTheFileHoldsWhenAReaderHoldsTheFileAtItsEnd) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(LogbookFixture::kTestBusyWaitMs / 4));
             });
             locked.get_future().wait();
-            run = runImport(log.logbook, file, log.folder.path().string() + "/");
+            run = runImport(log.logbook, file, options);
             reader.join();
         } else {
-            run = runImport(log.logbook, file, log.folder.path().string() + "/");
+            run = runImport(log.logbook, file, options);
         }
         ASSERT_EQ(run.rows.size(), static_cast<std::size_t>(kRecords));
         for (const ImportRow& row : run.rows) {
@@ -296,8 +301,9 @@ TEST(Logbook, WritesDuringAnImportAreKeptWhateverBecomesOfTheImport) {
 
         Database other = Database::open(log.path);
         int steps = 0;
-        const FinishedImport run =
-            runImport(log.logbook, file, log.folder.path().string() + "/", [&](ImportRun& import, int step) {
+        const FinishedImport run = runImport(
+            log.logbook, file, {false, log.folder.path().string() + "/", 1024},
+            [&](ImportRun& import, int step) {
                 ++steps;
                 if (step != 0) {
                     return;
@@ -336,15 +342,22 @@ TEST(Logbook, WritesDuringAnImportAreKeptWhateverBecomesOfTheImport) {
 }
 
 TEST(Logbook, ImportRowsEqualTheFileWhenTheDiskFills) {
-    for (const bool xml : {false, true}) {
-        SCOPED_TRACE(xml ? "XML" : "ADI");
+    struct Case {
+        const char* name;
+        bool xml;
+        std::size_t memoryStageBytes;
+    };
+    for (const Case& test : {Case{"ADI", false, ImportOptions{}.memoryStageBytes},
+                             Case{"ADI staged in a table", false, 1024}, Case{"XML", true, 0}}) {
+        SCOPED_TRACE(test.name);
+        const bool xml = test.xml;
         LogbookFixture log;
         const std::string file = log.folder.file(xml ? "in.xml" : "in.adi");
         std::ofstream(file) << (xml ? importFile(20'000) : adiFile(40'000, "FULL"));
         const auto size = std::filesystem::file_size(log.path);
         const std::string folder = log.folder.path().string() + "/";
         const int check = RunInChild(ChildConditions::fullDisk(size + 300'000), [&] {
-            const FinishedImport run = runImport(log.logbook, file, folder);
+            const FinishedImport run = runImport(log.logbook, file, {false, folder, test.memoryStageBytes});
             const long long shown = shownImported(run.rows);
             const bool failed = std::any_of(run.rows.begin(), run.rows.end(),
                                             [](const ImportRow& row) { return row.notSaved; });

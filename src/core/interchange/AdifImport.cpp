@@ -7,9 +7,12 @@
 #include "core/interchange/AdxReader.h"
 #include "core/store/ContactStore.h"
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -185,6 +188,8 @@ struct AdifImportJob::Impl {
 
     void dropStage() {
         insert = Statement();
+        memoryStage.clear();
+        memoryStage.shrink_to_fit();
         if (stageCreated) {
             db.execute(std::string("DROP TABLE IF EXISTS temp.") + kStageTable);
             stageCreated = false;
@@ -195,9 +200,10 @@ struct AdifImportJob::Impl {
     bool publish() {
         insert = Statement();
         Transaction transaction(db);
-        return transaction.active() &&
-               db.execute(std::string("INSERT INTO vardel (") + kStageColumns + ") SELECT " + kStageColumns +
-                          " FROM temp." + kStageTable + " ORDER BY rowid") &&
+        return transaction.active() && publishMemoryStage() &&
+               (!stagedInTable ||
+                db.execute(std::string("INSERT INTO vardel (") + kStageColumns + ") SELECT " + kStageColumns +
+                           " FROM temp." + kStageTable + " ORDER BY rowid")) &&
                transaction.commit();
     }
 
@@ -260,22 +266,65 @@ struct AdifImportJob::Impl {
             heldRows.emplace_back(text(ContactField::Callsign), false, "same as " + of, false);
             return;
         }
-        values.resize(kContactTextCount);
-        for (int i = 0; i < kContactTextCount; ++i) {
-            auto& value = values[static_cast<std::size_t>(i)];
-            if (auto* held = std::get_if<std::string>(&value)) {
-                held->assign(texts[static_cast<std::size_t>(i)]);
-            } else {
-                value = texts[static_cast<std::size_t>(i)];
-            }
-        }
-        if (!insert.execute(values)) {
+        if (!stage(texts)) {
             stopped = true;
             failed = true;
             return;
         }
         ++imported;
         heldRows.push_back({text(ContactField::Callsign), true, {}, false});
+    }
+
+    template <typename TextAt> void setValues(const TextAt& textAt) {
+        constexpr auto kCount = static_cast<std::size_t>(kContactTextCount);
+        values.resize(kCount);
+        for (std::size_t i = 0; i < kCount; ++i) {
+            auto& value = values[i];
+            if (auto* held = std::get_if<std::string>(&value)) {
+                held->assign(textAt(i));
+            } else {
+                value = std::string(textAt(i));
+            }
+        }
+    }
+
+    // The first records wait in memory, packed as length and bytes of each text, which costs far
+    // less than a table; past a bound the rest wait in the temporary table.
+    bool stage(const ContactTexts& contact) {
+        if (!stagedInTable && memoryStage.size() < options.memoryStageBytes) {
+            for (const std::string& text : contact) {
+                const auto length = static_cast<std::uint32_t>(text.size());
+                memoryStage.append(reinterpret_cast<const char*>(&length), sizeof length);
+                memoryStage.append(text);
+            }
+            return true;
+        }
+        stagedInTable = true;
+        setValues([&contact](std::size_t i) -> std::string_view { return contact[i]; });
+        return insert.execute(values);
+    }
+
+    bool publishMemoryStage() {
+        Statement into = db.query(std::string("INSERT INTO vardel (") + kStageColumns +
+                                  ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        if (!into.ok()) {
+            return false;
+        }
+        std::string_view rest = memoryStage;
+        std::array<std::string_view, kContactTextCount> contact;
+        while (!rest.empty()) {
+            for (std::string_view& text : contact) {
+                std::uint32_t length = 0;
+                std::memcpy(&length, rest.data(), sizeof length);
+                text = rest.substr(sizeof length, length);
+                rest.remove_prefix(sizeof length + length);
+            }
+            setValues([&contact](std::size_t i) { return contact[i]; });
+            if (!into.execute(values)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     void readMore(std::size_t limit) {
@@ -419,6 +468,8 @@ struct AdifImportJob::Impl {
     SqlValues values;
     Statement insert;
     bool stageCreated = false;
+    std::string memoryStage;
+    bool stagedInTable = false;
     std::unordered_map<std::size_t, long long> seen;
     std::string key;
     std::vector<ImportRow> heldRows; // read, waiting for the commit at the end
