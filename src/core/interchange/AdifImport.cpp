@@ -7,6 +7,7 @@
 #include "core/interchange/AdxReader.h"
 #include "core/store/ContactStore.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -164,6 +165,10 @@ struct AdifImportJob::Impl {
         if (::fstat(fd, &info) == 0) {
             size = static_cast<std::uint64_t>(info.st_size);
         }
+        // The packed texts are smaller than the file. Reserving spares the copies of a growing
+        // buffer; pages never written are never taken from the system.
+        memoryStage.reserve(
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, options.memoryStageBytes)));
         auto sink = [this](const AdifRecord& record) { take(record); };
         if (format == ImportFormat::Adx) {
             reader = std::make_unique<AdxReader>(sink);
