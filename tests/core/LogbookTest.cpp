@@ -2,6 +2,8 @@
 
 #include "core/base/TextHelpers.h"
 #include "core/interchange/AdifImport.h"
+#include "core/prefs/OperatorIdentity.h"
+#include "core/prefs/ProgramOptions.h"
 #include "core/search/SearchQuery.h"
 #include "support/ChildProcess.h"
 #include "support/RecordingReporter.h"
@@ -10,9 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <set>
+#include <thread>
 
 using namespace vardel;
 using namespace vardel::testing;
@@ -25,6 +31,9 @@ constexpr int kAllFields = 0;
 // A log opened through a Logbook, and a second connection to the same file standing for another
 // program.
 struct LogbookFixture {
+    // A short wait for another program's lock keeps the tests of refused commits quick.
+    static constexpr int kTestBusyWaitMs = 400;
+
     LogbookFixture() { EXPECT_FALSE(logbook.openDefault(path).has_value()); }
 
     long long storedCount() {
@@ -53,7 +62,7 @@ struct LogbookFixture {
     TempFolder folder;
     std::string path = folder.file("log.Zep");
     RecordingReporter reporter;
-    Logbook logbook{reporter};
+    Logbook logbook{reporter, kTestBusyWaitMs};
 };
 
 // Another connection reading: it holds a shared lock, so a commit cannot write the file.
@@ -91,24 +100,43 @@ std::string importFile(int contacts) {
     return xml + "</Vardel>\r\n";
 }
 
+std::string adiFile(int contacts, std::string_view prefix) {
+    std::string records;
+    for (int i = 0; i < contacts; ++i) {
+        const std::string call = std::string(prefix) + std::to_string(i);
+        records += "<CALL:" + std::to_string(call.size()) + ">" + call +
+                   "<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>40M<MODE:2>CW<EOR>\n";
+    }
+    return records;
+}
+
 struct FinishedImport {
     std::vector<ImportRow> rows;
-    long long imported = 0;
+    std::string summary;
 };
 
-FinishedImport runImport(Logbook& logbook, const std::string& file) {
+// An import run the way the import window runs it: start, steps with the rows taken after each,
+// `betweenSteps` called after each step but the last, and the end handed back to the Logbook.
+FinishedImport runImport(Logbook& logbook, const std::string& file, const ImportOptions& options,
+                         const std::function<void(ImportRun&, int)>& betweenSteps = {}) {
     FinishedImport run;
-    ImportJob::Start start = logbook.startImport(file);
-    if (!start.job) {
+    ImportStart start = logbook.startImport(file, options);
+    if (!start.run) {
         return run;
     }
-    for (bool more = true; more;) {
-        more = logbook.importStep(*start.job);
-        for (ImportRow& row : start.job->takeRows()) {
+    for (int step = 0; logbook.importStep(*start.run); ++step) {
+        for (ImportRow& row : start.run->takeRows()) {
             run.rows.push_back(std::move(row));
         }
+        if (betweenSteps) {
+            betweenSteps(*start.run, step);
+        }
     }
-    run.imported = start.job->importedCount();
+    for (ImportRow& row : start.run->takeRows()) {
+        run.rows.push_back(std::move(row));
+    }
+    run.summary = start.run->summary();
+    logbook.endImport(std::move(start.run));
     return run;
 }
 
@@ -193,74 +221,156 @@ TEST(Logbook, CountsEqualTheFileWhenTheDiskFillsDuringAddMany) {
     EXPECT_LT(log.storedCount(), 20'000);
 }
 
-TEST(Logbook, AFailedImportCommitShowsNothingImported) {
-    LogbookFixture log;
-    const std::string file = log.folder.file("in.xml");
-    std::ofstream(file) << importFile(3);
-    FinishedImport run;
-    {
-        ReadLock lock(log.path);
-        run = runImport(log.logbook, file);
+// The file, what the window was told and memory agree after an import, whatever happened at its
+// end: a reader holding the file briefly is waited for; one holding it longer makes the commit
+// fail, and then no row says "Imported okay".
+TEST(Logbook, AnImportShowsWhatTheFileHoldsWhenAReaderHoldsTheFileAtItsEnd) {
+    enum class Lock { None, Brief, Held };
+    struct Case {
+        const char* name;
+        bool xml;
+        Lock lock;
+        bool saved;
+        std::size_t memoryStageBytes = ImportOptions{}.memoryStageBytes;
+    };
+    // A memory stage of a few bytes puts all but the first contact in the temporary table.
+    const Case cases[] = {
+        {"ADI, no reader", false, Lock::None, true},
+        {"ADI staged in a table, no reader", false, Lock::None, true, 8},
+        {"ADI, a reader briefly", false, Lock::Brief, true},
+        {"ADI, a reader too long", false, Lock::Held, false},
+        {"ADI staged in a table, a reader too long", false, Lock::Held, false, 8},
+        {"XML, a reader briefly", true, Lock::Brief, true},
+        {"XML, a reader too long", true, Lock::Held, false},
+    };
+    constexpr int kRecords = 3;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        LogbookFixture log;
+        const std::string file = log.folder.file(test.xml ? "in.xml" : "in.adi");
+        std::ofstream(file) << (test.xml ? importFile(kRecords) : adiFile(kRecords, "IMP"));
+        const ImportOptions options{false, log.folder.path().string() + "/", test.memoryStageBytes};
+        FinishedImport run;
+        if (test.lock == Lock::Held) {
+            ReadLock lock(log.path);
+            run = runImport(log.logbook, file, options);
+        } else if (test.lock == Lock::Brief) {
+            std::promise<void> locked;
+            std::thread reader([&] {
+                ReadLock lock(log.path);
+                locked.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(LogbookFixture::kTestBusyWaitMs / 4));
+            });
+            locked.get_future().wait();
+            run = runImport(log.logbook, file, options);
+            reader.join();
+        } else {
+            run = runImport(log.logbook, file, options);
+        }
+        ASSERT_EQ(run.rows.size(), static_cast<std::size_t>(kRecords));
+        for (const ImportRow& row : run.rows) {
+            EXPECT_EQ(row.status(), test.saved ? kImportedOkay : kImportNotSaved) << row.callsign;
+        }
+        const long long shown = shownImported(run.rows);
+        EXPECT_EQ(shown, test.saved ? kRecords : 0);
+        EXPECT_EQ(log.storedCount(), shown);
+        EXPECT_EQ(static_cast<long long>(log.logbook.contacts().size()), shown);
+        EXPECT_EQ(static_cast<long long>(log.listedCallsigns().size()), shown);
+        if (!test.saved) {
+            EXPECT_NE(log.reporter.errors().back().message.find("could not be saved"), std::string::npos);
+        }
     }
-    ASSERT_EQ(run.rows.size(), 3u);
-    for (const ImportRow& row : run.rows) {
-        EXPECT_FALSE(row.imported);
-        EXPECT_EQ(row.status(), kImportNotSaved);
+}
+
+// A contact saved, another deleted, an option and the operator's callsign changed while an import
+// runs are committed at once, and neither the import's Cancel nor its end undoes them.
+TEST(Logbook, WritesDuringAnImportAreKeptWhateverBecomesOfTheImport) {
+    constexpr int kRecords = 20'000;
+    const OptionToggle& tooltips = *findOptionToggle(Slot::Tooltips);
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "run to its end");
+        LogbookFixture log;
+        Database::open(log.path).execute("INSERT INTO vardel(callsign) VALUES('XX0AA')");
+        ASSERT_EQ(log.listedCallsigns(), std::vector<std::string>{"XX0AA"});
+        const std::string existing = *log.storedRecords().begin();
+        const std::string file = log.folder.file("big.adi");
+        std::ofstream(file) << adiFile(kRecords, "IM");
+        ProgramOptions options;
+        ReadProgramOptions(log.logbook.database(), options, log.reporter);
+        const int tooltipsBefore = options.*tooltips.value;
+
+        Database other = Database::open(log.path);
+        int steps = 0;
+        const FinishedImport run = runImport(
+            log.logbook, file, {false, log.folder.path().string() + "/", 1024},
+            [&](ImportRun& import, int step) {
+                ++steps;
+                if (step != 0) {
+                    return;
+                }
+                EXPECT_EQ(
+                    log.logbook.add(log.logbook.logId(), FormMode::Add, typedContact("FORM1")).result.outcome,
+                    SaveResult::Outcome::Inserted);
+                EXPECT_TRUE(log.logbook.remove(existing));
+                ToggleOption(log.logbook.database(), options, tooltips, log.reporter);
+                EXPECT_TRUE(SaveOperatorCallsign(log.logbook.database(), "G4NEW", log.reporter));
+                // Another program sees each write the moment it is reported.
+                EXPECT_EQ(other.lastRowText("SELECT callsign FROM vardel"), "FORM1");
+                if (cancel) {
+                    import.cancel();
+                }
+            });
+        EXPECT_GT(steps, cancel ? 0 : 1);
+
+        const long long shown = shownImported(run.rows);
+        EXPECT_EQ(shown, cancel ? 0 : kRecords);
+        if (!cancel) {
+            EXPECT_EQ(run.rows.size(), static_cast<std::size_t>(kRecords));
+        }
+        EXPECT_EQ(log.storedCount(), shown + 1);
+        EXPECT_EQ(static_cast<long long>(log.logbook.contacts().size()), shown + 1);
+        EXPECT_EQ(static_cast<long long>(log.listedCallsigns().size()), shown + 1);
+        EXPECT_EQ(other.lastRowText("SELECT COUNT(*) FROM vardel WHERE callsign='FORM1'"), "1");
+        EXPECT_EQ(other.lastRowText("SELECT COUNT(*) FROM vardel WHERE record=?", {existing}), "0");
+        ProgramOptions stored;
+        ReadProgramOptions(other, stored, log.reporter);
+        EXPECT_NE(stored.*tooltips.value, tooltipsBefore);
+        const std::optional<OperatorIdentity> identity = FetchInfobar(other, log.reporter);
+        ASSERT_TRUE(identity.has_value());
+        EXPECT_EQ(identity->callsign, "G4NEW");
     }
-    EXPECT_EQ(run.imported, 0);
-    EXPECT_EQ(log.storedCount(), 0);
-    EXPECT_TRUE(log.listedCallsigns().empty());
 }
 
 TEST(Logbook, ImportRowsEqualTheFileWhenTheDiskFills) {
-    LogbookFixture log;
-    const std::string file = log.folder.file("in.xml");
-    std::ofstream(file) << importFile(20'000);
-    const auto size = std::filesystem::file_size(log.path);
-    const int check = RunInChild(ChildConditions::fullDisk(size + 1'000'000), [&] {
-        const FinishedImport run = runImport(log.logbook, file);
-        const long long shown = shownImported(run.rows);
-        if (shown == 20'000) {
-            return kNothingFailed;
-        }
-        if (shown != run.imported || shown != log.storedCount()) {
-            return kToldOtherThanTheFile;
-        }
-        return log.logbook.contacts().size() == static_cast<std::size_t>(shown) ? kMatches : kMemoryDiffers;
-    });
-    EXPECT_EQ(check, kMatches);
-    EXPECT_GT(log.storedCount(), 0);
-    EXPECT_LT(log.storedCount(), 20'000);
-}
-
-TEST(Logbook, ADeleteWhileAnImportIsOpenIsRefusedSoCancelCannotUndoIt) {
-    LogbookFixture log;
-    Database::open(log.path).execute("INSERT INTO vardel(callsign) VALUES('XX0AA')");
-    ASSERT_EQ(log.listedCallsigns(), std::vector<std::string>{"XX0AA"});
-    const std::string record = *log.storedRecords().begin();
-
-    std::string records;
-    for (int i = 0; i < 20'000; ++i) {
-        records += "<CALL:6>XX" + std::to_string(1000 + i % 9000) + "<QSO_DATE:8>20240101<EOR>\n";
+    struct Case {
+        const char* name;
+        bool xml;
+        std::size_t memoryStageBytes;
+    };
+    for (const Case& test : {Case{"ADI", false, ImportOptions{}.memoryStageBytes},
+                             Case{"ADI staged in a table", false, 1024}, Case{"XML", true, 0}}) {
+        SCOPED_TRACE(test.name);
+        const bool xml = test.xml;
+        LogbookFixture log;
+        const std::string file = log.folder.file(xml ? "in.xml" : "in.adi");
+        std::ofstream(file) << (xml ? importFile(20'000) : adiFile(40'000, "FULL"));
+        const auto size = std::filesystem::file_size(log.path);
+        const std::string folder = log.folder.path().string() + "/";
+        const int check = RunInChild(ChildConditions::fullDisk(size + 300'000), [&] {
+            const FinishedImport run = runImport(log.logbook, file, {false, folder, test.memoryStageBytes});
+            const long long shown = shownImported(run.rows);
+            const bool failed = std::any_of(run.rows.begin(), run.rows.end(),
+                                            [](const ImportRow& row) { return row.notSaved; });
+            if (!failed) {
+                return kNothingFailed;
+            }
+            if (shown != log.storedCount()) {
+                return kToldOtherThanTheFile;
+            }
+            return static_cast<long long>(log.logbook.contacts().size()) == shown ? kMatches : kMemoryDiffers;
+        });
+        EXPECT_EQ(check, kMatches);
     }
-    const std::string file = log.folder.file("big.adi");
-    std::ofstream(file) << records;
-    ImportStart start = log.logbook.startImport(file, {false, log.folder.path().string() + "/"});
-    ASSERT_TRUE(start.run);
-    auto& job = dynamic_cast<AdifImportJob&>(*start.run);
-    ASSERT_TRUE(job.step(64 * 1024));
-    ASSERT_TRUE(log.logbook.database().inTransaction());
-
-    EXPECT_FALSE(log.logbook.remove(record));
-    EXPECT_EQ(log.reporter.errors().back().message.rfind("An import is still running", 0), 0u);
-    job.cancel();
-    EXPECT_FALSE(job.step());
-    log.logbook.endImport(std::move(start.run));
-    EXPECT_EQ(log.storedRecords(), std::set<std::string>{record});
-
-    EXPECT_TRUE(log.logbook.remove(record));
-    EXPECT_EQ(log.storedCount(), 0);
-    EXPECT_TRUE(log.listedCallsigns().empty());
 }
 
 TEST(Logbook, AnEditKeepsTheStoredTextOfWhatTheUserLeftAlone) {

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <csignal>
+
 using namespace vardel;
 using namespace vardel::testing;
 
@@ -33,6 +35,8 @@ private slots:
     void closingTheWindowHalfWayKeepsAndListsWhatWentIn();
     void adifImportListsDuplicatesAndSkippedRecordsAndWritesTheReport();
     void cancellingAnAdifImportKeepsNothingOfIt();
+    void quittingInTheMiddleOfAnAdifImportEndsItFirst_data();
+    void quittingInTheMiddleOfAnAdifImportEndsItFirst();
 
 private:
     QString status() const { return m_fixture->app->mainWindow().statusLine()->message(); }
@@ -56,7 +60,9 @@ void InterchangeTest::init() {
 }
 
 void InterchangeTest::cleanup() {
-    QVERIFY(m_fixture->quit());
+    if (m_fixture->app) {
+        QVERIFY(m_fixture->quit());
+    }
     m_fixture.reset();
 }
 
@@ -198,16 +204,65 @@ void InterchangeTest::cancellingAnAdifImportKeepsNothingOfIt() {
     QTest::mouseClick(window->importButton(), Qt::LeftButton);
     QVERIFY(fixture.app->interchange().importRunning());
     QVERIFY(!window->importButton()->isEnabled());
-    QTRY_VERIFY(window->list()->topLevelItemCount() > 0);
+    QTRY_VERIFY(window->progress()->value() > 0);
     QVERIFY(window->progress()->value() < window->progress()->maximum());
+    // No row says a record went in before its commit.
+    for (int row = 0; row < window->list()->topLevelItemCount(); ++row) {
+        QVERIFY(window->list()->topLevelItem(row)->text(1) != QStringLiteral("Imported okay"));
+    }
     QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!fixture.app->interchange().importRunning());
     QCOMPARE(window->summary()->text(), QStringLiteral("Import cancelled: nothing of this file was kept."));
+    for (int row = 0; row < window->list()->topLevelItemCount(); ++row) {
+        QCOMPARE(window->list()->topLevelItem(row)->text(1), QStringLiteral("Not saved"));
+    }
     QVERIFY(window->importButton()->isEnabled());
     QCOMPARE(contactCount(), 2);
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(fixture.app->interchange().importWindow() == nullptr);
     QCOMPARE(fixture.app->contactList().rowCount(), 2);
+}
+
+void InterchangeTest::quittingInTheMiddleOfAnAdifImportEndsItFirst_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("exit command") << QStringLiteral("exit");
+    QTest::newRow("close box") << QStringLiteral("close");
+    QTest::newRow("SIGTERM") << QStringLiteral("signal");
+}
+
+// The import ends (as its Cancel) before the log closes, and the program ends without touching a
+// log or a reporter already gone.
+void InterchangeTest::quittingInTheMiddleOfAnAdifImportEndsItFirst() {
+    QFETCH(QString, how);
+    AppFixture& fixture = *m_fixture;
+    QFile file(fixture.path("big.adi"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray note(300, 'n');
+    for (int i = 0; i < 20000; ++i) {
+        file.write("<CALL:7>XX" + QByteArray::number(10000 + i) + "<NOTES:300>" + note + "<EOR>\n");
+    }
+    file.close();
+    const std::string logPath = fixture.app->logbook().defaultPath();
+    fixture.app->dispatcher().run(Slot::ImportEntries);
+    ImportWindow* window = fixture.app->interchange().importWindow();
+    fixture.prompts.fileAnswers = {file.fileName()};
+    QTest::mouseClick(window->importButton(), Qt::LeftButton);
+    QTRY_VERIFY(window->progress()->value() > 0);
+    QVERIFY(fixture.app->interchange().importRunning());
+
+    if (how == QStringLiteral("exit")) {
+        fixture.app->dispatcher().run(Slot::ExitVardel);
+    } else if (how == QStringLiteral("close")) {
+        fixture.app->mainWindow().close();
+    } else {
+        ::raise(SIGTERM);
+    }
+    QTRY_VERIFY(fixture.finished->count() > 0);
+    QVERIFY(!fixture.app->interchange().importRunning());
+    m_fixture->app.reset();
+
+    Database log = Database::open(logPath);
+    QCOMPARE(log.lastRowText("SELECT COUNT(*) FROM vardel"), std::optional<std::string>("2"));
 }
 
 QTEST_MAIN(InterchangeTest)

@@ -303,6 +303,12 @@ int Database::likePatternLimit() const {
     return m_db ? sqlite3_limit(m_db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1) : 0;
 }
 
+void Database::setBusyTimeout(int milliseconds) {
+    if (m_db != nullptr) {
+        sqlite3_busy_timeout(m_db, milliseconds);
+    }
+}
+
 Transaction::Transaction(Database& db) : m_db(db) {
     m_active = m_db.execute("BEGIN TRANSACTION");
 }

@@ -102,6 +102,9 @@ public:
     int changes() const;
     // True between BEGIN and COMMIT or ROLLBACK.
     bool inTransaction() const;
+    // How long a statement waits for another connection's lock (a reader at a commit) before it
+    // fails; 0 fails at once.
+    void setBusyTimeout(int milliseconds);
     // The longest LIKE pattern, in bytes, this connection accepts before failing the statement.
     int likePatternLimit() const;
     sqlite3* handle() const { return m_db; }

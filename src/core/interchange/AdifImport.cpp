@@ -7,9 +7,13 @@
 #include "core/interchange/AdxReader.h"
 #include "core/store/ContactStore.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -23,6 +27,10 @@ namespace {
 
 constexpr std::string_view kNotSaved = "The imported ADIF contacts could not be saved to the database.";
 constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
+constexpr const char* kStageTable = "vardel_import_stage";
+constexpr const char* kStageColumns =
+    "callsign, frequency, mode, readability, strength, qslsent, band, radio, "
+    "antenna, name, location, country, time, date, note, contacttype, category";
 
 std::string upperAscii(std::string_view text) {
     std::string result(text);
@@ -156,6 +164,10 @@ struct AdifImportJob::Impl {
             return false;
         }
         size = static_cast<std::uint64_t>(info.st_size);
+        // The packed texts are smaller than the file. Reserving spares the copies of a growing
+        // buffer; pages never written are never taken from the system.
+        memoryStage.reserve(
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, options.memoryStageBytes)));
         auto sink = [this](const AdifRecord& record) { take(record); };
         if (format == ImportFormat::Adx) {
             reader = std::make_unique<AdxReader>(sink);
@@ -165,17 +177,62 @@ struct AdifImportJob::Impl {
         const std::string folder = options.temporaryFolder;
         reportName = folder + std::string(kAdifImportReportName);
         skippedListWritten = skippedList.open(reportName);
-        insert =
-            db.query("INSERT INTO vardel (callsign, frequency, mode, readability, strength, qslsent, band, "
-                     "radio, antenna, name, location, country, time, date, note, contacttype, category) "
-                     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        transaction.emplace(db);
-        return insert.ok() && transaction->active();
+        // The records wait in a table of this connection's own until the file has been read, so no
+        // transaction on the log stays open while the window runs: every other write goes through
+        // at once, and a cancel drops the table without touching the log.
+        db.execute(std::string("DROP TABLE IF EXISTS temp.") + kStageTable);
+        if (!db.execute(std::string("CREATE TEMP TABLE ") + kStageTable + " (" + kStageColumns + ")")) {
+            return false;
+        }
+        stageCreated = true;
+        insert = db.query(std::string("INSERT INTO temp.") + kStageTable + " (" + kStageColumns +
+                          ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        return insert.ok();
+    }
+
+    void dropStage() {
+        insert = Statement();
+        memoryStage.clear();
+        memoryStage.shrink_to_fit();
+        if (stageCreated) {
+            db.execute(std::string("DROP TABLE IF EXISTS temp.") + kStageTable);
+            stageCreated = false;
+        }
+    }
+
+    // Moves the staged records into the log in one transaction; false when it was not committed.
+    bool publish() {
+        insert = Statement();
+        Transaction transaction(db);
+        return transaction.active() && publishMemoryStage() &&
+               (!stagedInTable ||
+                db.execute(std::string("INSERT INTO vardel (") + kStageColumns + ") SELECT " + kStageColumns +
+                           " FROM temp." + kStageTable + " ORDER BY rowid")) &&
+               transaction.commit();
+    }
+
+    // Every row is handed out only now: an imported one says so only when its commit is done.
+    void releaseRows(bool saved) {
+        if (!saved) {
+            for (ImportRow& row : heldRows) {
+                if (row.imported) {
+                    row.imported = false;
+                    row.notSaved = true;
+                }
+            }
+        }
+        if (rows.empty()) {
+            rows.swap(heldRows);
+        } else {
+            rows.insert(rows.end(), heldRows.begin(), heldRows.end());
+        }
+        heldRows.clear();
+        heldRows.shrink_to_fit();
     }
 
     void skip(const AdifRecord& record, std::string callsign, const std::string& why) {
         ++skipped;
-        rows.emplace_back(std::move(callsign), false, why, true);
+        heldRows.emplace_back(std::move(callsign), false, why, true);
         skippedText += "Record " + std::to_string(record.number) + " at byte " +
                        std::to_string(record.offset) + ": " + why + "\n";
         if (skippedText.size() >= kReadBytes) {
@@ -210,28 +267,86 @@ struct AdifImportJob::Impl {
             const std::string of = entry->second > 0
                                        ? "record " + std::to_string(entry->second) + " of the log"
                                        : "record " + std::to_string(-entry->second) + " of this file";
-            rows.emplace_back(text(ContactField::Callsign), false, "same as " + of, false);
+            heldRows.emplace_back(text(ContactField::Callsign), false, "same as " + of, false);
             return;
         }
-        values.resize(kContactTextCount);
-        for (int i = 0; i < kContactTextCount; ++i) {
-            auto& value = values[static_cast<std::size_t>(i)];
-            if (auto* held = std::get_if<std::string>(&value)) {
-                held->assign(texts[static_cast<std::size_t>(i)]);
-            } else {
-                value = texts[static_cast<std::size_t>(i)];
-            }
-        }
-        if (!insert.execute(values)) {
+        if (!stage(texts)) {
             stopped = true;
             failed = true;
             return;
         }
         ++imported;
-        rows.push_back({text(ContactField::Callsign), true, {}, false});
+        heldRows.push_back({text(ContactField::Callsign), true, {}, false});
+    }
+
+    template <typename TextAt> void setValues(const TextAt& textAt) {
+        constexpr auto kCount = static_cast<std::size_t>(kContactTextCount);
+        values.resize(kCount);
+        for (std::size_t i = 0; i < kCount; ++i) {
+            auto& value = values[i];
+            if (auto* held = std::get_if<std::string>(&value)) {
+                held->assign(textAt(i));
+            } else {
+                value = std::string(textAt(i));
+            }
+        }
+    }
+
+    // The first records wait in memory, packed as length and bytes of each text, which costs far
+    // less than a table; past a bound the rest wait in the temporary table.
+    bool stage(const ContactTexts& contact) {
+        if (!stagedInTable && memoryStage.size() < options.memoryStageBytes) {
+            for (const std::string& text : contact) {
+                const auto length = static_cast<std::uint32_t>(text.size());
+                memoryStage.append(reinterpret_cast<const char*>(&length), sizeof length);
+                memoryStage.append(text);
+            }
+            return true;
+        }
+        stagedInTable = true;
+        setValues([&contact](std::size_t i) -> std::string_view { return contact[i]; });
+        return insert.execute(values);
+    }
+
+    bool publishMemoryStage() {
+        Statement into = db.query(std::string("INSERT INTO vardel (") + kStageColumns +
+                                  ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        if (!into.ok()) {
+            return false;
+        }
+        std::string_view rest = memoryStage;
+        std::array<std::string_view, kContactTextCount> contact;
+        while (!rest.empty()) {
+            for (std::string_view& text : contact) {
+                std::uint32_t length = 0;
+                std::memcpy(&length, rest.data(), sizeof length);
+                text = rest.substr(sizeof length, length);
+                rest.remove_prefix(sizeof length + length);
+            }
+            setValues([&contact](std::size_t i) { return contact[i]; });
+            if (!into.execute(values)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     void readMore(std::size_t limit) {
+        // Short transactions on the staging table only: the log's file is not locked by them.
+        Transaction staging(db);
+        if (!staging.active()) {
+            stopped = true;
+            failed = true;
+            return;
+        }
+        readSlice(limit);
+        if (!staging.commit()) {
+            stopped = true;
+            failed = true;
+        }
+    }
+
+    void readSlice(std::size_t limit) {
         char buffer[kReadBytes];
         std::size_t consumed = 0;
         while (!ended && consumed < limit && !stopped) {
@@ -258,14 +373,15 @@ struct AdifImportJob::Impl {
             return;
         }
         done = true;
-        if (failed || readError || !transaction->commit()) {
-            transaction.reset(); // rolls back
+        if (failed || readError || (imported > 0 && !publish())) {
             imported = 0;
             reporter.error(kRunImportJobModule, kNotSaved);
             failed = true;
         } else {
             committed = imported > 0;
         }
+        dropStage();
+        releaseRows(!failed);
         writeReport();
         reporter.info(kRunImportJobModule, summaryText());
     }
@@ -276,7 +392,8 @@ struct AdifImportJob::Impl {
         }
         done = true;
         wasCancelled = true;
-        transaction.reset(); // rolls back
+        dropStage();
+        releaseRows(false);
         writeReport();
         reporter.info(kRunImportJobModule, summaryText());
     }
@@ -354,10 +471,13 @@ struct AdifImportJob::Impl {
     ContactTexts texts;
     SqlValues values;
     Statement insert;
-    std::optional<Transaction> transaction;
+    bool stageCreated = false;
+    std::string memoryStage;
+    bool stagedInTable = false;
     std::unordered_map<std::size_t, long long> seen;
     std::string key;
-    std::vector<ImportRow> rows;
+    std::vector<ImportRow> heldRows; // read, waiting for the commit at the end
+    std::vector<ImportRow> rows;     // ready for the window
     ReportWriter skippedList;
     std::string skippedText;
     bool skippedListWritten = false;

@@ -11,9 +11,11 @@ inline constexpr std::string_view kAdifImportReportName = "adif-import-report.tx
 
 // The import of an ADI or ADX file. Every record read gives a row: imported, a duplicate (of a
 // contact in the log or of an earlier record of the file, by callsign ignoring case, date, time to
-// the minute, band and mode) or skipped with its reason. All contacts go in through one prepared
-// statement in one transaction, committed when the file has been read; a cancel, or the job's end
-// before that, rolls it back. The end writes a plain-text report of the counts, the skipped records
+// the minute, band and mode) or skipped with its reason. The contacts wait in a temporary table of
+// the connection, filled in one short transaction per step, and go into the log in one transaction
+// once the file has been read; a cancel, or the job's end before that, drops the table and leaves
+// the log as it was. Rows are handed out only then, an imported one as "Not saved" when that
+// commit failed. The end writes a plain-text report of the counts, the skipped records
 // and the fields not imported into the temporary folder.
 class AdifImportJob final : public ImportRun {
 public:

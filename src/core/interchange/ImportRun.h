@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,6 +43,9 @@ ImportFormat DetectImportFormat(std::string_view firstBytes);
 struct ImportOptions {
     bool importDuplicates = false;
     std::string temporaryFolder; // where the ADIF import report goes; ends with a separator
+    // How much of an ADIF file's contacts wait in memory for the commit at the end (a 1M-contact
+    // file needs about 200 MB); the rest wait in a temporary table, which costs more time.
+    std::size_t memoryStageBytes = std::size_t{256} * 1024 * 1024;
 };
 
 struct ImportStart {

@@ -323,9 +323,7 @@ struct ImportJob::Impl {
             return;
         }
         if (self->walk.depth() == 0) {
-            // The transaction covers every insert, and inserts happen only inside the root.
             self->sawRoot = true;
-            self->transaction.emplace(self->db);
         }
         if (!self->walk.open(name)) {
             self->stop("elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
@@ -532,7 +530,12 @@ ImportJob::Start ImportJob::start(Database& db, const std::string& fileName, Rep
     }
     auto impl = std::make_unique<Impl>(db, reporter);
     if (impl->openFile(fileName)) {
+        // The first block read may hold contacts after the root: they go in, committed, before
+        // the window's first turn, as those of every step do.
+        impl->transaction.emplace(impl->db);
         impl->parse(SIZE_MAX, true);
+        impl->commitPending();
+        impl->transaction.reset();
     }
     if (!impl->sawRoot) {
         reporter.error(kRunImportJobModule, kCouldNotLoad);
@@ -549,16 +552,20 @@ bool ImportJob::step(std::size_t bytes) {
     if (impl.finished) {
         return false;
     }
+    // Each step is one transaction committed before the step returns, so what the window shows is
+    // in the file and no transaction stays open while the window runs: another write made between
+    // steps is committed on its own.
+    impl.transaction.emplace(impl.db);
     if (!impl.parseEnded) {
         impl.parse(bytes == 0 ? 1 : bytes, false);
     }
-    // Each step is committed, so what the window shows is in the file.
-    if (!impl.parseEnded && impl.commitPending()) {
-        impl.transaction.emplace(impl.db);
+    if (!impl.parseEnded) {
+        impl.commitPending();
     }
     if (impl.parseEnded) {
         impl.finish(true);
     }
+    impl.transaction.reset();
     return !impl.finished;
 }
 

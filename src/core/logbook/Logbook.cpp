@@ -21,7 +21,12 @@ std::optional<std::int64_t> readDataVersion(Database& db) {
 
 } // namespace
 
-Logbook::Logbook(Reporter& reporter) : m_reporter(reporter) {
+Logbook::Logbook(Reporter& reporter, int busyWaitMs) : m_reporter(reporter), m_busyWaitMs(busyWaitMs) {
+}
+
+void Logbook::applyBusyWait() {
+    // Another program merely reading the log at the moment of a commit is waited for a little.
+    m_db.setBusyTimeout(m_busyWaitMs);
 }
 
 std::optional<Requester> Logbook::openDefault(const std::string& path) {
@@ -33,6 +38,7 @@ std::optional<Requester> Logbook::openDefault(const std::string& path) {
         ++m_logId;
     }
     m_defaultOpened = m_defaultOpened || m_db.isOpen();
+    applyBusyWait();
     loadContacts();
     return opened.failure;
 }
@@ -42,6 +48,7 @@ Logbook::OpenOther Logbook::openOther(const std::string& file,
     OpenOther result;
     ++m_logId;
     result.opened = OpenOtherDatabase(m_db, file, m_reporter, warn);
+    applyBusyWait();
     if (!result.opened) {
         // Never left without a log: the default one takes over again.
         result.defaultFailure = reopenDefault();
@@ -150,20 +157,7 @@ Logbook::Saved Logbook::edit(LogId openedOn, std::string_view record, const Form
     return saved;
 }
 
-bool Logbook::refusedDuringImport(std::string_view module) {
-    if (!m_db.inTransaction()) {
-        return false;
-    }
-    // An import that commits only at its end keeps its transaction open between steps; a write
-    // made meanwhile would join it and be undone by the import's Cancel after being reported done.
-    m_reporter.error(module, "An import is still running; wait for it to end or cancel it, then try again.");
-    return true;
-}
-
 bool Logbook::remove(std::string_view record) {
-    if (refusedDuringImport("DeleteLogEntry")) {
-        return false;
-    }
     const bool deleted = DeleteContact(m_db, std::string(record), m_reporter);
     takeInOwnWrites();
     m_store.refresh(m_db, record);
@@ -189,17 +183,6 @@ MultiAddOutcome Logbook::addMany(const std::vector<std::string>& lines, bool com
     return outcome;
 }
 
-ImportJob::Start Logbook::startImport(const std::string& fileName) {
-    takeInOtherWrites();
-    return ImportJob::start(m_db, fileName, m_reporter);
-}
-
-bool Logbook::importStep(ImportJob& job) {
-    const bool more = job.step();
-    takeInOwnWrites();
-    return more;
-}
-
 ImportStart Logbook::startImport(const std::string& fileName, const ImportOptions& options) {
     takeInOtherWrites();
     return StartImport(m_db, &m_store, fileName, options, m_reporter);
@@ -207,7 +190,7 @@ ImportStart Logbook::startImport(const std::string& fileName, const ImportOption
 
 bool Logbook::importStep(ImportRun& run) {
     const bool more = run.step();
-    // Looking for writes still inside the run's transaction costs a pass each step and finds none.
+    // A run that commits only at its end has nothing new in the file before then.
     if (!more || !run.commitsOnlyAtTheEnd()) {
         takeInOwnWrites();
     }

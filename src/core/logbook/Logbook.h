@@ -34,7 +34,10 @@ public:
     // on, and its write is refused once another one has been opened.
     using LogId = std::uint64_t;
 
-    explicit Logbook(Reporter& reporter);
+    // How long a write waits for another program reading the file before it is refused.
+    static constexpr int kDefaultBusyWaitMs = 3000;
+
+    explicit Logbook(Reporter& reporter, int busyWaitMs = kDefaultBusyWaitMs);
     Logbook(const Logbook&) = delete;
     Logbook& operator=(const Logbook&) = delete;
 
@@ -83,7 +86,6 @@ public:
     // the date in its shown form.
     Saved edit(LogId openedOn, std::string_view record, const FormValues& shown, const FormValues& typed);
     // Deletes the contact; reported under "DeleteLogEntry". True when the file no longer has it.
-    // Refused while an import holds its transaction open.
     bool remove(std::string_view record);
 
     // Adds one contact per typed line (see RunMultiAddJob). With commitEachLine every line is
@@ -95,13 +97,10 @@ public:
                             const std::function<bool()>& keepGoing = {});
     static constexpr std::size_t kAddManyBatch = 2000;
 
-    // The import of one file; see ImportJob. Run it with importStep().
-    ImportJob::Start startImport(const std::string& fileName);
-    // One step of the import; memory takes in what the step committed. False once it ended.
-    bool importStep(ImportJob& job);
     // The import of a file of any format (see StartImport), with the contacts in memory for the
     // duplicate check; run it with importStep() and hand it to endImport() when it has ended or
-    // was cancelled.
+    // was cancelled. No transaction on the log stays open between steps, so every other write
+    // made meanwhile is committed at once and kept whatever becomes of the import.
     ImportStart startImport(const std::string& fileName, const ImportOptions& options);
     bool importStep(ImportRun& run);
     // Ends the run (the XML import commits what went in as it ends); memory takes in what it left.
@@ -116,9 +115,10 @@ private:
     // Takes in this connection's committed writes.
     void takeInOwnWrites();
     bool refusedAsOtherLog(LogId openedOn, std::string_view module);
-    bool refusedDuringImport(std::string_view module);
+    void applyBusyWait();
 
     Reporter& m_reporter;
+    int m_busyWaitMs;
     Database m_db;
     bool m_defaultOpened = false;
     ContactStore m_store;

@@ -121,6 +121,16 @@ void InterchangeOperations::cancelImport() {
     }
 }
 
+void InterchangeOperations::stopImport() {
+    if (!m_importRun) {
+        return;
+    }
+    m_importRun->cancel();
+    qDeleteAll(m_pendingRows);
+    m_pendingRows.clear();
+    m_context.logbook.endImport(std::move(m_importRun));
+}
+
 // The file is read a slice at a time between turns of the event loop, so the window repaints,
 // shows its progress and takes the Cancel while a large file goes in.
 void InterchangeOperations::importSlice() {

@@ -49,6 +49,9 @@ public:
     void importLogEntries();
     void runImportJob();
     void cancelImport();
+    // Ends an import under way as its Cancel does and hands it back to the Logbook; the program
+    // calls it before the log closes, so the job never outlives the log it writes to.
+    void stopImport();
     ImportWindow* importWindow() const { return m_importWindow; }
     bool importRunning() const { return m_importRun != nullptr; }
 

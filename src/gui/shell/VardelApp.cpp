@@ -54,6 +54,11 @@ VardelApp::VardelApp(const std::string& startFolder, Prompts& prompts, const Clo
 }
 
 VardelApp::~VardelApp() {
+    // The operation objects are deleted with this QObject's children, after the Logbook and the
+    // reporter: a job still running must end while both are there.
+    if (m_interchange != nullptr) {
+        m_interchange->stopImport();
+    }
     if (m_aidsReader != nullptr) {
         m_aidsReader->wait();
     }
@@ -294,6 +299,8 @@ void VardelApp::requestQuit() {
 }
 
 void VardelApp::shutdown() {
+    // Jobs that write to the log end before it closes.
+    m_interchange->stopImport();
     // An add-many job waiting in its "New record" message would write its next line after the log
     // closed: it stops first, and the end follows once it has.
     if (m_multiAdd->jobRunning()) {
