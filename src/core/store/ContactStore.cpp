@@ -4,6 +4,7 @@
 #include "core/store/Schema.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,12 @@ namespace {
 constexpr std::uint32_t kNoRank = UINT32_MAX;
 constexpr int kRecordColumn = kContactTextCount;
 constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
+
+// Generations are numbered across all stores of the run.
+std::uint64_t nextGeneration() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 // Writes through this connection are noted here by temporary triggers, which live with the
 // connection and leave the file untouched; a rolled-back write takes its notes with it.
@@ -216,8 +223,32 @@ void ContactStore::IdColumn::append(ValueId id) {
     }
 }
 
-ContactStore::ContactStore() = default;
+ContactStore::ContactStore() : m_generation(nextGeneration()), m_changesFrom(m_generation) {
+}
 ContactStore::~ContactStore() = default;
+
+void ContactStore::startOver() {
+    m_generation = nextGeneration();
+    m_changes.clear();
+    m_changes.shrink_to_fit();
+    m_changesFrom = m_generation;
+}
+
+bool ContactStore::changedSince(std::uint64_t since, std::vector<Slot>& slots) const {
+    const auto first =
+        std::upper_bound(m_changes.begin(), m_changes.end(), since,
+                         [](std::uint64_t g, const Change& change) { return g < change.generation; });
+    // Only a generation this store went through since it last started over counts.
+    const bool known =
+        since == m_changesFrom || (first != m_changes.begin() && (first - 1)->generation == since);
+    if (!known) {
+        return false;
+    }
+    for (auto at = first; at != m_changes.end(); ++at) {
+        slots.push_back(at->slot);
+    }
+    return true;
+}
 
 void ContactStore::clear() {
     for (Dictionary& dictionary : m_dictionaries) {
@@ -257,7 +288,7 @@ bool ContactStore::watchWrites(Database& db) {
 
 void ContactStore::load(Database& db) {
     clear();
-    ++m_generation;
+    startOver();
     m_inMemory = false;
     m_watching = false;
     m_stale = false;
@@ -292,7 +323,7 @@ void ContactStore::load(Database& db) {
 
 bool ContactStore::fill(Database& db, std::string_view sql, const SqlValues& values) {
     clear();
-    ++m_generation;
+    startOver();
     m_stale = false;
     Statement rows = db.query(sql, values);
     if (!rows.ok()) {
@@ -588,8 +619,17 @@ bool ContactStore::applyRecords(Database& db, const std::vector<std::int64_t>& r
     if (changed.empty()) {
         return false;
     }
+    m_generation = nextGeneration();
+    if (m_changes.size() + changed.size() > std::size_t{slotCount()} + 4096) {
+        // A journal longer than the log saves nothing over building an index again.
+        m_changes.clear();
+        m_changesFrom = m_generation;
+    } else {
+        for (const Slot slot : changed) {
+            m_changes.push_back({m_generation, slot});
+        }
+    }
     placeChanged(std::move(changed));
-    ++m_generation;
     return true;
 }
 
