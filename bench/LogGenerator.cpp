@@ -129,8 +129,9 @@ bool generateLog(const std::string& path, int contacts, std::uint32_t seed, std:
             if (random() % 2 == 0) {
                 callsign += letter();
             }
-            stations.push_back({std::move(callsign), syllables(random, 2, true),
+            stations.push_back({std::move(callsign),
                                 syllables(random, 2 + static_cast<int>(random() % 2), true),
+                                syllables(random, 2 + static_cast<int>(random() % 3), true),
                                 std::string(CountryList[random() % CountryList.size()])});
         } else {
             stations.push_back({std::move(callsign), pick(kNames), pick(kTowns),

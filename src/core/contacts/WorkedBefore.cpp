@@ -48,6 +48,11 @@ void WorkedBeforeIndex::rebuild(const ContactStore& store) {
     m_counts.clear();
     m_liveGroups = 0;
     const ContactStore::Slot slots = store.slotCount();
+    // Room for the contacts of the next saves, so the first of them moves no memory.
+    const std::size_t room = std::size_t{slots} + slots / 16 + 1024;
+    m_slotGroups.reserve(room);
+    m_next.reserve(room);
+    m_previous.reserve(room);
     m_slotGroups.assign(slots, kNoGroup);
     m_next.assign(slots, ContactStore::kNoSlot);
     m_previous.assign(slots, ContactStore::kNoSlot);
