@@ -138,7 +138,7 @@ ContactStore::ValueId ContactStore::Dictionary::find(std::string_view text, std:
             return kNullId;
         }
         if (held.head == head && held.length == text.size() &&
-            (text.size() <= 8 || m_entries[held.id - 1].text == text)) {
+            (text.size() <= 8 || m_texts[held.id - 1] == text)) {
             return held.id;
         }
     }
@@ -176,8 +176,11 @@ ContactStore::ValueId ContactStore::Dictionary::intern(std::string_view text) {
         std::memcpy(at, text.data(), text.size());
     }
     m_pieceUsed += text.size();
-    m_entries.push_back({std::string_view(at, text.size()), IsPlainText(text)});
-    if (m_entries.size() * 2 > m_buckets.size()) {
+    m_texts.emplace_back(at, text.size());
+    m_plain.push_back(IsPlainText(text));
+    // Filled to at most 70%: short probes still, in half the memory a table kept half empty takes
+    // for a column of many distinct texts.
+    if (m_texts.size() * 10 > m_buckets.size() * 7) {
         grow();
     } else {
         place(count(), text, hash);
@@ -186,7 +189,8 @@ ContactStore::ValueId ContactStore::Dictionary::intern(std::string_view text) {
 }
 
 std::size_t ContactStore::Dictionary::memoryBytes() const {
-    return m_entries.capacity() * sizeof(Entry) + m_buckets.capacity() * sizeof(Bucket) + m_pieceBytes;
+    return m_texts.capacity() * sizeof(std::string_view) + m_plain.capacity() / 8 +
+           m_buckets.capacity() * sizeof(Bucket) + m_pieceBytes;
 }
 
 void ContactStore::IdColumn::widen(int width) {

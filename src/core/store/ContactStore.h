@@ -108,16 +108,12 @@ private:
     public:
         ValueId intern(std::string_view text);
         ValueId find(std::string_view text) const { return find(text, hash(text)); }
-        ValueId count() const { return static_cast<ValueId>(m_entries.size()); }
-        std::string_view text(ValueId id) const { return m_entries[id - 1].text; }
-        bool isPlain(ValueId id) const { return m_entries[id - 1].plain; }
+        ValueId count() const { return static_cast<ValueId>(m_texts.size()); }
+        std::string_view text(ValueId id) const { return m_texts[id - 1]; }
+        bool isPlain(ValueId id) const { return m_plain[id - 1]; }
         std::size_t memoryBytes() const;
 
     private:
-        struct Entry {
-            std::string_view text;
-            bool plain;
-        };
         // Open addressing. A bucket holds the first eight bytes and the length of its text, which
         // settle most lookups without reading the text itself from elsewhere in memory.
         struct Bucket {
@@ -130,7 +126,9 @@ private:
         void grow();
         void place(ValueId id, std::string_view text, std::uint64_t hash);
 
-        std::vector<Entry> m_entries;
+        // Apart, as a flag beside each text would cost as much as the text's place.
+        std::vector<std::string_view> m_texts;
+        std::vector<bool> m_plain;
         std::vector<Bucket> m_buckets;
         std::vector<std::unique_ptr<char[]>> m_pieces;
         std::size_t m_pieceUsed = 0;
