@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "LogGenerator.h"
 #include "core/search/SearchQuery.h"
 
 namespace vardel::bench {
@@ -29,6 +30,6 @@ inline constexpr std::array<Search, 6> kSearches = {{
 
 // The path of a synthetic log with this many contacts, generated once into the bench data
 // folder (VARDEL_BENCH_DATA, or ./bench-data) and reused by later runs.
-std::string benchLog(int contacts);
+std::string benchLog(int contacts, LogVariety variety = LogVariety::Plain);
 
 } // namespace vardel::bench

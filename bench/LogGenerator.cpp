@@ -53,6 +53,37 @@ std::string insertStatement() {
     return "INSERT INTO vardel(" + columns + ") VALUES(" + marks + ")";
 }
 
+// Pieces the varied log builds its names, towns and notes from, so most of them are distinct as in
+// a log of many years with stations from everywhere.
+constexpr std::array<const char*, 16> kSyllables = {"an", "bel", "cor", "dan", "el",  "fra", "gil", "har",
+                                                    "ir", "jo",  "ka",  "lin", "mar", "nor", "os",  "ru"};
+constexpr std::array<const char*, 12> kRemarks = {"rig", "antenna", "wx",  "QSB",  "QRM", "ant",
+                                                  "pwr", "op",      "via", "sked", "tnx", "cu agn"};
+
+std::string syllables(std::mt19937& random, int count, bool capital) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += kSyllables[random() % kSyllables.size()];
+    }
+    if (capital && !text.empty()) {
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    }
+    return text;
+}
+
+std::string variedNote(std::mt19937& random) {
+    switch (random() % 4) {
+    case 0:
+        return {};
+    case 1:
+        return std::string(kNotes[random() % kNotes.size()]);
+    default:
+        return std::string(kRemarks[random() % kRemarks.size()]) + " " + std::to_string(random() % 1000) +
+               "w, " + kRemarks[random() % kRemarks.size()] + " " + syllables(random, 2, false) + ", " +
+               std::to_string(random() % 100) + " el";
+    }
+}
+
 struct Station {
     std::string callsign;
     std::string name;
@@ -62,7 +93,9 @@ struct Station {
 
 } // namespace
 
-bool generateLog(const std::string& path, int contacts, std::uint32_t seed, std::string& error) {
+bool generateLog(const std::string& path, int contacts, std::uint32_t seed, std::string& error,
+                 LogVariety variety) {
+    const bool varied = variety == LogVariety::Varied;
     std::remove(path.c_str());
     SilentReporter reporter;
     OpenDatabaseResult opened = OpenDatabase(path, reporter);
@@ -77,15 +110,33 @@ bool generateLog(const std::string& path, int contacts, std::uint32_t seed, std:
 
     // Returning stations: most contacts are with a station worked before.
     std::vector<Station> stations;
-    const std::size_t stationCount = static_cast<std::size_t>(contacts) / 4 + 10;
+    // Drawn at random from 0.85 stations a contact, about 58% of the contacts are with distinct
+    // stations in the varied log.
+    const std::size_t stationCount =
+        (varied ? static_cast<std::size_t>(contacts) * 85 / 100 : static_cast<std::size_t>(contacts) / 4) +
+        10;
     stations.reserve(stationCount);
     for (std::size_t i = 0; i < stationCount; ++i) {
         char suffix[8];
         const auto letter = [&] { return static_cast<char>('A' + random() % 26); };
         std::snprintf(suffix, sizeof suffix, "%d%c%c%c", static_cast<int>(random() % 10), letter(), letter(),
                       letter());
-        stations.push_back({std::string(pick(kPrefixes)) + suffix, pick(kNames), pick(kTowns),
-                            std::string(CountryList[random() % CountryList.size()])});
+        std::string callsign = std::string(pick(kPrefixes)) + suffix;
+        if (varied) {
+            // More letters and prefixes from all over the world, so the stations rarely share a call.
+            callsign =
+                std::string(1, letter()) + std::string(1, letter()) + callsign.substr(callsign.size() - 4);
+            if (random() % 2 == 0) {
+                callsign += letter();
+            }
+            stations.push_back({std::move(callsign),
+                                syllables(random, 2 + static_cast<int>(random() % 2), true),
+                                syllables(random, 2 + static_cast<int>(random() % 3), true),
+                                std::string(CountryList[random() % CountryList.size()])});
+        } else {
+            stations.push_back({std::move(callsign), pick(kNames), pick(kTowns),
+                                std::string(CountryList[random() % CountryList.size()])});
+        }
     }
 
     Transaction transaction(db);
@@ -114,7 +165,9 @@ bool generateLog(const std::string& path, int contacts, std::uint32_t seed, std:
             station.country,
             std::string(time),
             std::string(date),
-            random() % 3 == 0 ? std::string(pick(kNotes)) : std::string(),
+            varied              ? variedNote(random)
+            : random() % 3 == 0 ? std::string(pick(kNotes))
+                                : std::string(),
             std::string(ContactTypeList[random() % ContactTypeList.size()]),
             std::string(CategoryList[random() % 10 < 8 ? 0 : random() % CategoryList.size()]),
         };

@@ -1,7 +1,8 @@
 // The form's aids at the sizes they meet: reading the country file and MASTER.SCP as start-up does,
 // resolving a callsign (per call, over 1M random callsigns), and what one keystroke in the callsign
 // field costs on logs of 10k and 1M contacts (worked-before and check-partial), plus rebuilding
-// the worked-before index after a write.
+// the worked-before index, and bringing it up to date after a save and after an import. The second
+// argument picks the generator's plain log (0) or its varied one (1).
 #include "BenchLogs.h"
 
 #include "core/base/Database.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -105,12 +107,17 @@ struct LoadedLog {
     WorkedBeforeIndex worked;
 };
 
-LoadedLog& loadedLog(int contacts) {
-    static std::map<int, std::unique_ptr<LoadedLog>> logs;
-    std::unique_ptr<LoadedLog>& log = logs[contacts];
+// The second argument of each benchmark: 0 the generator's plain log, 1 its varied one.
+bench::LogVariety varietyOf(std::int64_t arg) {
+    return arg == 1 ? bench::LogVariety::Varied : bench::LogVariety::Plain;
+}
+
+LoadedLog& loadedLog(int contacts, bench::LogVariety variety = bench::LogVariety::Plain) {
+    static std::map<std::pair<int, bench::LogVariety>, std::unique_ptr<LoadedLog>> logs;
+    std::unique_ptr<LoadedLog>& log = logs[{contacts, variety}];
     if (!log) {
         log = std::make_unique<LoadedLog>();
-        log->db = Database::open(bench::benchLog(contacts));
+        log->db = Database::open(bench::benchLog(contacts, variety));
         log->store.load(log->db);
         log->worked.update(log->store);
     }
@@ -120,29 +127,100 @@ LoadedLog& loadedLog(int contacts) {
 // Typing a callsign the log holds, one character per keystroke: each keystroke asks worked-before
 // and check-partial, as the form does.
 void BM_Keystroke(benchmark::State& state) {
-    LoadedLog& log = loadedLog(static_cast<int>(state.range(0)));
-    const std::string call = log.worked.callsigns().at(log.worked.callsigns().size() / 2);
+    LoadedLog& log = loadedLog(static_cast<int>(state.range(0)), varietyOf(state.range(1)));
+    const std::vector<std::string> calls = log.worked.callsigns();
+    const std::string call = calls.at(calls.size() / 2);
     const std::vector<std::string>& known = aidsData().knownCalls;
     std::size_t typed = 1;
     for (auto _ : state) {
         const std::string_view prefix = std::string_view(call).substr(0, typed);
         log.worked.update(log.store);
         const WorkedSummary summary = log.worked.lookup(log.store, prefix, "20 Metres", "SSB", "2026-12-15");
-        const std::vector<std::string> partial = PartialMatches(prefix, log.worked.callsigns(), known);
+        const std::vector<std::string> partial = log.worked.partialMatches(prefix, known);
         benchmark::DoNotOptimize(summary.count);
         benchmark::DoNotOptimize(partial.size());
         typed = typed == call.size() ? 1 : typed + 1;
     }
-    state.counters["log calls"] = static_cast<double>(log.worked.callsigns().size());
+    state.counters["log calls"] = static_cast<double>(calls.size());
 }
 
-// After a write the index is built again once, at the next keystroke.
+// Building the index from scratch, as the first keystroke after opening a log does.
 void BM_RebuildWorkedBefore(benchmark::State& state) {
-    LoadedLog& log = loadedLog(static_cast<int>(state.range(0)));
+    LoadedLog& log = loadedLog(static_cast<int>(state.range(0)), varietyOf(state.range(1)));
     for (auto _ : state) {
         WorkedBeforeIndex fresh;
         fresh.update(log.store);
-        benchmark::DoNotOptimize(fresh.callsigns().size());
+        benchmark::DoNotOptimize(fresh.lookup(log.store, "G4ABC", "", "", "").count);
+    }
+}
+
+// A copy of a bench log in the temporary folder, read into memory with its index built, for the
+// benchmarks that write.
+struct WritableLog {
+    explicit WritableLog(int contacts, bench::LogVariety variety)
+        : path((std::filesystem::temp_directory_path() / "vardel-aids-bench.Zep").string()) {
+        std::filesystem::copy_file(bench::benchLog(contacts, variety), path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        db = Database::open(path);
+        store.load(db);
+        worked.update(store);
+    }
+    ~WritableLog() { std::filesystem::remove(path); }
+    WritableLog(const WritableLog&) = delete;
+    WritableLog& operator=(const WritableLog&) = delete;
+
+    bool add(Statement& insert, int n) {
+        const std::string call = "ZZ" + std::to_string(n % 10) + "B" + std::to_string(n);
+        return insert.execute({SqlValue(call), SqlValue(std::string("2026-12-15")),
+                               SqlValue(std::string("20 Metres")), SqlValue(std::string("SSB"))});
+    }
+
+    std::string path;
+    Database db;
+    ContactStore store;
+    WorkedBeforeIndex worked;
+};
+
+constexpr const char* kInsertContact = "INSERT INTO vardel(callsign, date, band, mode) VALUES(?, ?, ?, ?)";
+
+// A contact saved from the form, then the first key typed in the next form: what that key costs
+// in worked-before and check-partial, the store having taken in the save as the save does.
+void BM_FirstKeystrokeAfterSave(benchmark::State& state) {
+    WritableLog log(static_cast<int>(state.range(0)), varietyOf(state.range(1)));
+    Statement insert = log.db.query(kInsertContact);
+    const std::vector<std::string>& known = aidsData().knownCalls;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!log.add(insert, n++) || !log.store.sync(log.db)) {
+            state.SkipWithError("the save did not reach memory");
+            break;
+        }
+        state.ResumeTiming();
+        log.worked.update(log.store);
+        const WorkedSummary summary = log.worked.lookup(log.store, "G", "20 Metres", "SSB", "2026-12-15");
+        const std::vector<std::string> partial = log.worked.partialMatches("G", known);
+        benchmark::DoNotOptimize(summary.count);
+        benchmark::DoNotOptimize(partial.size());
+    }
+}
+
+// 100k contacts imported into the log in one transaction: the index ready for the next keystroke
+// once the store has taken them in.
+void BM_IndexAfterImport(benchmark::State& state) {
+    WritableLog log(static_cast<int>(state.range(0)), varietyOf(state.range(1)));
+    Statement insert = log.db.query(kInsertContact);
+    bool added = log.db.execute("BEGIN");
+    for (int n = 0; n < 100'000 && added; ++n) {
+        added = log.add(insert, n);
+    }
+    if (!added || !log.db.execute("COMMIT") || !log.store.sync(log.db)) {
+        state.SkipWithError("the import did not reach memory");
+        return;
+    }
+    for (auto _ : state) {
+        log.worked.update(log.store);
+        benchmark::DoNotOptimize(log.worked.lookup(log.store, "ZZ1B1", "", "", "").count);
     }
 }
 
@@ -151,11 +229,26 @@ void BM_RebuildWorkedBefore(benchmark::State& state) {
 BENCHMARK(BM_LoadCountryFileAndCallsigns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolveCallsign)->Iterations(1'000'000)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Keystroke)
-    ->Arg(10'000)
-    ->Arg(1'000'000)
+    ->Args({10'000, 0})
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 1})
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RebuildWorkedBefore)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildWorkedBefore)
+    ->Args({10'000, 0})
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstKeystrokeAfterSave)
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(BM_IndexAfterImport)
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

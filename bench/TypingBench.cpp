@@ -4,7 +4,9 @@
 // summarised, all before the key press returns) and on to the repainted window; resident memory
 // at the end.
 //
-//   vardel_typing_bench CONTACTS [ROUNDS]
+//   vardel_typing_bench [--varied] CONTACTS [ROUNDS]
+//
+// --varied takes the generator's varied log (about 58% distinct callsigns) instead of its plain one.
 //
 // The log comes from the bench data folder (VARDEL_BENCH_DATA, or ./bench-data) and is copied
 // into a fresh program folder, so the run never changes it.
@@ -90,17 +92,24 @@ template <typename Key> KeyTimes timedKey(QLineEdit* box, Key key) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    auto variety = vardel::bench::LogVariety::Plain;
+    char** arguments = argv;
+    if (argc > 1 && std::string_view(argv[1]) == "--varied") {
+        variety = vardel::bench::LogVariety::Varied;
+        --argc;
+        ++arguments;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s CONTACTS [ROUNDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--varied] CONTACTS [ROUNDS]\n", argv[0]);
         return 2;
     }
     const Clock::time_point processStart = Clock::now();
-    const int contacts = std::atoi(argv[1]);
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    const int contacts = std::atoi(arguments[1]);
+    const int rounds = argc > 2 ? std::max(1, std::atoi(arguments[2])) : 7;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    const std::string log = vardel::bench::benchLog(contacts);
+    const std::string log = vardel::bench::benchLog(contacts, variety);
 
     int qtArgc = 1;
     QApplication application(qtArgc, argv);

@@ -1,12 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Vardel and runs every test: the core tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the whole suite (core and GUI,
-# the GUI on the offscreen platform) through ctest, whose summary ends the output.
-# Both builds treat warnings as errors; every tracked source must be as clang-format writes it,
-# and the core must pass the checks in .clang-tidy.
+# Installs what is missing, builds Vardel and runs every test once: the whole suite (core and GUI,
+# the GUI on the offscreen platform) under AddressSanitizer and UndefinedBehaviorSanitizer, then the
+# optimised build with the benchmarks, whose core tests run again at full speed. Both builds treat
+# warnings as errors; every tracked source must be as clang-format writes it, the folders must
+# include each other in the order the architecture gives, and the core must pass the checks in
+# .clang-tidy. Each step prints how long it took, so the slow ones are plain to see.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+started=$SECONDS
+step_name=""
+step_started=$SECONDS
+times=""
+# Starts a step and notes how long the one before took.
+step() {
+    if [ -n "$step_name" ]; then
+        times+="$(printf '%6d s  %s' $((SECONDS - step_started)) "$step_name")"$'\n'
+    fi
+    step_name=$1
+    step_started=$SECONDS
+    [ -n "$1" ] && echo "== $1"
+    return 0
+}
+
+step "installing what is missing"
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
@@ -25,22 +42,41 @@ if command -v npm >/dev/null 2>&1 && ! adif_parser_matches_lock; then
         echo "(adif-parser-ts could not be installed; the ADIF read-back test will be skipped)"
 fi
 
-echo "== formatting"
+step "formatting"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
-echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-sanitize -G Ninja -DVARDEL_CORE_ONLY=ON -DVARDEL_SANITIZE=ON -DVARDEL_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
-    ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+step "include order"
+python3 scripts/check-include-order.py
 
-echo "== clang-tidy over the core"
-# The sanitizer build builds the core alone, so its compile commands are the core's.
+# One sanitizer build serves every test: the GUI's programs are built and run under
+# AddressSanitizer too (windows closing while a job runs are where memory faults hide), and the
+# compile commands it writes are the ones clang-tidy reads.
+step "building under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-sanitize -G Ninja -DVARDEL_SANITIZE=ON -DVARDEL_WERROR=ON -DVARDEL_BENCHMARKS=OFF \
+    -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build-sanitize -j "$jobs"
+
+step "every test under the sanitizers"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks are looked for in the core, whose every allocation is ours; Qt and the font libraries keep
+# caches for the life of a process that the leak checker would report from every window test.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
+    ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L core
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 QT_QPA_PLATFORM=offscreen \
+    ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L gui
+
+step "clang-tidy over the core"
 run-clang-tidy -quiet -p build-sanitize -j "$jobs" '/src/core/' >build-sanitize/clang-tidy.log 2>&1 ||
     { grep -E 'warning:|error:' build-sanitize/clang-tidy.log; echo "clang-tidy found problems"; exit 1; }
 
-echo "== every test"
+step "the optimised build and the benchmarks"
 cmake -S . -B build -G Ninja -DVARDEL_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+
+step "the core tests at full speed"
+ctest --test-dir build --output-on-failure -j "$jobs" -L core
+
+step ""
+echo "== where the time went"
+printf '%s' "$times"
+printf '%6d s  %s\n' $((SECONDS - started)) "the whole test command"

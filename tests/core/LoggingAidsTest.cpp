@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 using namespace vardel;
 using namespace vardel::testing;
@@ -356,17 +357,161 @@ TEST(WorkedBefore, PartialMatchesTakeTheLogFirstAndStopAtTen) {
     const std::vector<std::string> known =
         ParseCallsignList("# comment\r\nG4ABC\r\n  w1aw \n\nG4ABD\nDL4ABX\nK4AB\n#G4ABZ\n");
     EXPECT_EQ(known, (std::vector<std::string>{"G4ABC", "W1AW", "G4ABD", "DL4ABX", "K4AB"}));
-    const std::vector<std::string> log = {"M0XYZ", "G4ABC", "VK4ABQ"};
-    EXPECT_EQ(PartialMatches("4ab", log, known),
+    LogFixture log;
+    for (const char* call : {"M0XYZ", "G4ABC", "vk4abq", "G4ABC"}) {
+        log.add({{ContactField::Callsign, call}});
+    }
+    ContactStore store;
+    store.load(log.db);
+    WorkedBeforeIndex index;
+    index.update(store);
+    EXPECT_EQ(index.partialMatches("4ab", known),
               (std::vector<std::string>{"G4ABC", "VK4ABQ", "G4ABD", "DL4ABX", "K4AB"}));
-    EXPECT_TRUE(PartialMatches("4", log, known).empty());
-    EXPECT_TRUE(PartialMatches("QQ", log, known).empty());
+    EXPECT_TRUE(index.partialMatches("4", known).empty());
+    EXPECT_TRUE(index.partialMatches("QQ", known).empty());
+    // A match may not run from one callsign into the next.
+    EXPECT_TRUE(index.partialMatches("ZG4", known).empty());
     std::vector<std::string> many;
     for (int i = 0; i < 30; ++i) {
         many.push_back("K" + std::to_string(i) + "AA");
     }
-    EXPECT_EQ(PartialMatches("AA", {}, many).size(), 10u);
-    EXPECT_EQ(PartialMatches("AA", {}, many, 3).front(), "K0AA");
+    const WorkedBeforeIndex empty;
+    EXPECT_EQ(empty.partialMatches("AA", many).size(), 10u);
+    EXPECT_EQ(empty.partialMatches("AA", many, 3).front(), "K0AA");
+}
+
+namespace {
+
+// What a fresh index built from the store answers, compared with an index kept up to date.
+void ExpectSameAsBuiltAfresh(const WorkedBeforeIndex& kept, const ContactStore& store,
+                             const std::vector<std::string>& alsoAsk) {
+    WorkedBeforeIndex fresh;
+    fresh.update(store);
+    std::vector<std::string> keptCalls = kept.callsigns();
+    std::vector<std::string> freshCalls = fresh.callsigns();
+    std::sort(keptCalls.begin(), keptCalls.end());
+    std::sort(freshCalls.begin(), freshCalls.end());
+    ASSERT_EQ(keptCalls, freshCalls);
+    std::vector<std::string> asked = freshCalls;
+    asked.insert(asked.end(), alsoAsk.begin(), alsoAsk.end());
+    for (const std::string& call : asked) {
+        const WorkedSummary a = kept.lookup(store, call, "20 Metres", "SSB", "2026-12-15");
+        const WorkedSummary b = fresh.lookup(store, call, "20 Metres", "SSB", "2026-12-15");
+        EXPECT_EQ(std::tie(a.count, a.lastDate, a.lastBand, a.lastMode, a.duplicate),
+                  std::tie(b.count, b.lastDate, b.lastBand, b.lastMode, b.duplicate))
+            << call;
+    }
+    for (const char* typed : {"G4", "1A", "DL", "ABC"}) {
+        std::vector<std::string> a = kept.partialMatches(typed, {}, 1000);
+        std::vector<std::string> b = fresh.partialMatches(typed, {}, 1000);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        EXPECT_EQ(a, b) << typed;
+    }
+}
+
+} // namespace
+
+// After each write the index takes in only what the write changed; it must answer exactly as one
+// built afresh from the same contacts.
+TEST(WorkedBefore, KeptUpToDateAfterEachWriteAnswersAsOneBuiltAfresh) {
+    LogFixture log;
+    using F = ContactField;
+    log.add({{F::Callsign, "G4ABC"}, {F::Date, "2026-12-01"}, {F::Band, "20 Metres"}, {F::Mode, "SSB"}});
+    const std::string second =
+        log.add({{F::Callsign, "G4ABC"}, {F::Date, "2026-11-01"}, {F::Band, "40 Metres"}, {F::Mode, "CW"}});
+    const std::string third = log.add({{F::Callsign, "DL1XYZ"}, {F::Date, "2026-10-01"}});
+    log.add({{F::Date, "2026-12-15"}}); // no callsign
+    ContactStore store;
+    store.load(log.db);
+    ASSERT_TRUE(store.answersFromMemory());
+    WorkedBeforeIndex index;
+    index.update(store);
+    const std::vector<std::string> absent = {"OH2AB", "g4abc", ""};
+
+    // A save: today's contact makes the next one a duplicate and becomes the last.
+    log.add({{F::Callsign, "g4abc"}, {F::Date, "2026-12-15"}, {F::Band, "20 Metres"}, {F::Mode, "SSB"}});
+    ASSERT_TRUE(store.sync(log.db));
+    index.update(store);
+    EXPECT_EQ(index.lookup(store, "G4ABC", "20 Metres", "SSB", "2026-12-15").count, 3);
+    EXPECT_TRUE(index.lookup(store, "G4ABC", "20 Metres", "SSB", "2026-12-15").duplicate);
+    ExpectSameAsBuiltAfresh(index, store, absent);
+
+    // An edit moves a contact to another station and another date.
+    ASSERT_TRUE(log.db.execute("UPDATE vardel SET callsign='OH2AB', date='2027-01-01' WHERE record=?",
+                               {SqlValue(std::stoll(second))}));
+    ASSERT_TRUE(store.sync(log.db));
+    index.update(store);
+    EXPECT_EQ(index.lookup(store, "OH2AB", "", "", "").lastDate, "2027-01-01");
+    ExpectSameAsBuiltAfresh(index, store, absent);
+
+    // A delete of a station's only contact takes it out of the check-partial list too.
+    ASSERT_TRUE(log.db.execute("DELETE FROM vardel WHERE record=?", {SqlValue(std::stoll(third))}));
+    ASSERT_TRUE(store.sync(log.db));
+    index.update(store);
+    EXPECT_EQ(index.lookup(store, "DL1XYZ", "", "", "").count, 0);
+    EXPECT_TRUE(index.partialMatches("DL1", {}).empty());
+    ExpectSameAsBuiltAfresh(index, store, {"DL1XYZ"});
+
+    // An import: a batch of new stations and returning ones in one transaction.
+    ASSERT_TRUE(log.db.execute("BEGIN"));
+    for (int i = 0; i < 300; ++i) {
+        const std::string call = i % 3 == 0 ? "G4ABC" : "DL" + std::to_string(i % 50) + "AA";
+        log.add({{F::Callsign, call},
+                 {F::Date, "2025-01-" + std::to_string(10 + i % 20)},
+                 {F::Band, i % 2 ? "20 Metres" : "40 Metres"},
+                 {F::Mode, "SSB"}});
+    }
+    ASSERT_TRUE(log.db.execute("COMMIT"));
+    ASSERT_TRUE(store.sync(log.db));
+    index.update(store);
+    EXPECT_EQ(index.lookup(store, "G4ABC", "", "", "").count, 102);
+    ExpectSameAsBuiltAfresh(index, store, absent);
+
+    // Reading the log afresh, or another store, gives the index nothing to follow: it builds again.
+    log.add({{F::Callsign, "K1ZZ"}});
+    store.load(log.db);
+    index.update(store);
+    EXPECT_EQ(index.lookup(store, "K1ZZ", "", "", "").count, 1);
+    ExpectSameAsBuiltAfresh(index, store, absent);
+    ContactStore other;
+    other.load(log.db);
+    index.update(other);
+    ExpectSameAsBuiltAfresh(index, other, absent);
+}
+
+TEST(ContactStore, TellsWhichSlotsEachWriteChangedSinceAGeneration) {
+    LogFixture log;
+    const std::string first = log.add({{ContactField::Callsign, "G4ABC"}});
+    ContactStore store;
+    store.load(log.db);
+    const std::uint64_t loaded = store.generation();
+    std::vector<ContactStore::Slot> slots;
+    ASSERT_TRUE(store.changedSince(loaded, slots));
+    EXPECT_TRUE(slots.empty());
+
+    const std::string added = log.add({{ContactField::Callsign, "DL1XYZ"}});
+    ASSERT_TRUE(store.sync(log.db));
+    const std::uint64_t afterAdd = store.generation();
+    ASSERT_TRUE(log.db.execute("DELETE FROM vardel WHERE record=?", {SqlValue(std::stoll(first))}));
+    ASSERT_TRUE(store.sync(log.db));
+
+    ASSERT_TRUE(store.changedSince(loaded, slots));
+    std::sort(slots.begin(), slots.end());
+    EXPECT_EQ(slots, (std::vector<ContactStore::Slot>{0, 1}));
+    slots.clear();
+    ASSERT_TRUE(store.changedSince(afterAdd, slots));
+    EXPECT_EQ(slots, (std::vector<ContactStore::Slot>{0}));
+
+    // A generation of another store, or one from before the log was read again, says nothing.
+    ContactStore other;
+    other.load(log.db);
+    slots.clear();
+    EXPECT_FALSE(store.changedSince(other.generation(), slots));
+    store.load(log.db);
+    EXPECT_FALSE(store.changedSince(afterAdd, slots));
+    EXPECT_TRUE(slots.empty());
+    EXPECT_EQ(store.slotOfRecord(added), 0u);
 }
 
 TEST(LoggingAids, DataFromMissingOrBrokenFilesSaysWhyCountryLookupIsOff) {

@@ -4,6 +4,7 @@
 #include "core/store/Schema.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,12 @@ namespace {
 constexpr std::uint32_t kNoRank = UINT32_MAX;
 constexpr int kRecordColumn = kContactTextCount;
 constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
+
+// Generations are numbered across all stores of the run.
+std::uint64_t nextGeneration() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 // Writes through this connection are noted here by temporary triggers, which live with the
 // connection and leave the file untouched; a rolled-back write takes its notes with it.
@@ -131,7 +138,7 @@ ContactStore::ValueId ContactStore::Dictionary::find(std::string_view text, std:
             return kNullId;
         }
         if (held.head == head && held.length == text.size() &&
-            (text.size() <= 8 || m_entries[held.id - 1].text == text)) {
+            (text.size() <= 8 || m_texts[held.id - 1] == text)) {
             return held.id;
         }
     }
@@ -169,8 +176,11 @@ ContactStore::ValueId ContactStore::Dictionary::intern(std::string_view text) {
         std::memcpy(at, text.data(), text.size());
     }
     m_pieceUsed += text.size();
-    m_entries.push_back({std::string_view(at, text.size()), IsPlainText(text)});
-    if (m_entries.size() * 2 > m_buckets.size()) {
+    m_texts.emplace_back(at, text.size());
+    m_plain.push_back(IsPlainText(text));
+    // Filled to at most 70%: short probes still, in half the memory a table kept half empty takes
+    // for a column of many distinct texts.
+    if (m_texts.size() * 10 > m_buckets.size() * 7) {
         grow();
     } else {
         place(count(), text, hash);
@@ -179,7 +189,8 @@ ContactStore::ValueId ContactStore::Dictionary::intern(std::string_view text) {
 }
 
 std::size_t ContactStore::Dictionary::memoryBytes() const {
-    return m_entries.capacity() * sizeof(Entry) + m_buckets.capacity() * sizeof(Bucket) + m_pieceBytes;
+    return m_texts.capacity() * sizeof(std::string_view) + m_plain.capacity() / 8 +
+           m_buckets.capacity() * sizeof(Bucket) + m_pieceBytes;
 }
 
 void ContactStore::IdColumn::widen(int width) {
@@ -216,8 +227,32 @@ void ContactStore::IdColumn::append(ValueId id) {
     }
 }
 
-ContactStore::ContactStore() = default;
+ContactStore::ContactStore() : m_generation(nextGeneration()), m_changesFrom(m_generation) {
+}
 ContactStore::~ContactStore() = default;
+
+void ContactStore::startOver() {
+    m_generation = nextGeneration();
+    m_changes.clear();
+    m_changes.shrink_to_fit();
+    m_changesFrom = m_generation;
+}
+
+bool ContactStore::changedSince(std::uint64_t since, std::vector<Slot>& slots) const {
+    const auto first =
+        std::upper_bound(m_changes.begin(), m_changes.end(), since,
+                         [](std::uint64_t g, const Change& change) { return g < change.generation; });
+    // Only a generation this store went through since it last started over counts.
+    const bool known =
+        since == m_changesFrom || (first != m_changes.begin() && (first - 1)->generation == since);
+    if (!known) {
+        return false;
+    }
+    for (auto at = first; at != m_changes.end(); ++at) {
+        slots.push_back(at->slot);
+    }
+    return true;
+}
 
 void ContactStore::clear() {
     for (Dictionary& dictionary : m_dictionaries) {
@@ -257,7 +292,7 @@ bool ContactStore::watchWrites(Database& db) {
 
 void ContactStore::load(Database& db) {
     clear();
-    ++m_generation;
+    startOver();
     m_inMemory = false;
     m_watching = false;
     m_stale = false;
@@ -292,7 +327,7 @@ void ContactStore::load(Database& db) {
 
 bool ContactStore::fill(Database& db, std::string_view sql, const SqlValues& values) {
     clear();
-    ++m_generation;
+    startOver();
     m_stale = false;
     Statement rows = db.query(sql, values);
     if (!rows.ok()) {
@@ -588,8 +623,17 @@ bool ContactStore::applyRecords(Database& db, const std::vector<std::int64_t>& r
     if (changed.empty()) {
         return false;
     }
+    m_generation = nextGeneration();
+    if (m_changes.size() + changed.size() > std::size_t{slotCount()} + 4096) {
+        // A journal longer than the log saves nothing over building an index again.
+        m_changes.clear();
+        m_changesFrom = m_generation;
+    } else {
+        for (const Slot slot : changed) {
+            m_changes.push_back({m_generation, slot});
+        }
+    }
     placeChanged(std::move(changed));
-    ++m_generation;
     return true;
 }
 

@@ -55,8 +55,14 @@ public:
     // True when memory may have missed a write (a read-back failed); a search then loads again.
     bool stale() const { return m_stale; }
 
-    // Changes whenever what is held changes.
+    // Changes whenever what is held changes; no two stores ever share a generation, so an index
+    // that remembers one cannot mistake another store's contents for the ones it was built from.
     std::uint64_t generation() const { return m_generation; }
+    // Adds to `slots` every slot written, added or removed after generation `since` (in no set
+    // order, a slot possibly twice), so an index over memory can follow the writes instead of
+    // being built again. False, adding nothing, when memory cannot say because everything was read
+    // afresh since then (or `since` is not one of this store's generations): build it again.
+    bool changedSince(std::uint64_t since, std::vector<Slot>& slots) const;
     // Live contacts in search order.
     const std::vector<Slot>& order() const { return m_order; }
     std::size_t size() const { return m_order.size(); }
@@ -102,16 +108,12 @@ private:
     public:
         ValueId intern(std::string_view text);
         ValueId find(std::string_view text) const { return find(text, hash(text)); }
-        ValueId count() const { return static_cast<ValueId>(m_entries.size()); }
-        std::string_view text(ValueId id) const { return m_entries[id - 1].text; }
-        bool isPlain(ValueId id) const { return m_entries[id - 1].plain; }
+        ValueId count() const { return static_cast<ValueId>(m_texts.size()); }
+        std::string_view text(ValueId id) const { return m_texts[id - 1]; }
+        bool isPlain(ValueId id) const { return m_plain[id - 1]; }
         std::size_t memoryBytes() const;
 
     private:
-        struct Entry {
-            std::string_view text;
-            bool plain;
-        };
         // Open addressing. A bucket holds the first eight bytes and the length of its text, which
         // settle most lookups without reading the text itself from elsewhere in memory.
         struct Bucket {
@@ -124,7 +126,9 @@ private:
         void grow();
         void place(ValueId id, std::string_view text, std::uint64_t hash);
 
-        std::vector<Entry> m_entries;
+        // Apart, as a flag beside each text would cost as much as the text's place.
+        std::vector<std::string_view> m_texts;
+        std::vector<bool> m_plain;
         std::vector<Bucket> m_buckets;
         std::vector<std::unique_ptr<char[]>> m_pieces;
         std::size_t m_pieceUsed = 0;
@@ -155,6 +159,8 @@ private:
     };
 
     void clear();
+    // Everything held was read afresh: what changed before cannot be told apart any more.
+    void startOver();
     bool fileIsExact(Database& db) const;
     bool watchWrites(Database& db);
     // Both write a row of "SELECT * FROM vardel" into the slot; textOnly tells whether every
@@ -184,7 +190,15 @@ private:
     // a binary search over m_records finds them; otherwise this index does.
     bool m_recordsRise = true;
     std::vector<std::pair<std::int64_t, Slot>> m_byRecord;
-    std::uint64_t m_generation = 0;
+    std::uint64_t m_generation;
+    // The slots each write changed since everything was last read afresh at m_changesFrom, in
+    // the order of their generations.
+    struct Change {
+        std::uint64_t generation;
+        Slot slot;
+    };
+    std::vector<Change> m_changes;
+    std::uint64_t m_changesFrom;
     bool m_inMemory = false;
     bool m_watching = false;
     bool m_stale = false;

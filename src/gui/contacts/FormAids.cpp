@@ -117,7 +117,7 @@ void FormAids::showPartialMatches(const QString& callsign) {
     const std::vector<std::string>& known =
         m_needs.shared.data != nullptr ? m_needs.shared.data->knownCalls : kNoCalls;
     for (const std::string& match :
-         PartialMatches(callsign.trimmed().toStdString(), m_needs.shared.worked.callsigns(), known)) {
+         m_needs.shared.worked.partialMatches(callsign.trimmed().toStdString(), known)) {
         if (toQString(match) != callsign.trimmed().toUpper()) {
             m_partial->addItem(toQString(match));
         }
