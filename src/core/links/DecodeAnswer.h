@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/contacts/CountryFile.h"
+#include "core/store/ContactStore.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vardel {
+
+// What a station calling CQ would be to this log, most wanted first.
+enum class DecodeClass {
+    NewEntity,    // no contact with its DXCC entity yet
+    NewOnBand,    // its entity worked, never on this band
+    WorkedBefore, // this station worked before on this band and mode
+    Duplicate,    // this station worked today on this band and mode
+    Nothing,      // none of these: no highlight
+};
+
+// The calling station of a decoded CQ message ("CQ K1ABC FN42", "CQ DX K1ABC FN42", "CQ POTA
+// <K1ABC/P>"); empty for any other message.
+std::string CallingStation(std::string_view message);
+
+// Answers, for each decoded CQ, what the station would be to the log: every answer a few hash
+// probes, from an index of the log built when the log changed.
+class DecodeClassifier final {
+public:
+    explicit DecodeClassifier(const CountryIndex* countries) : m_countries(countries) {}
+
+    // Brings the index up to the store's contents; cheap when nothing changed.
+    void update(const ContactStore& store);
+    // band and mode as the pick lists write them ("20 Metres", "FT8"); today as stored (yyyy-mm-dd).
+    DecodeClass classify(std::string_view callsign, std::string_view band, std::string_view mode,
+                         std::string_view today) const;
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
+    int entityOf(std::string_view callsign) const;
+
+    const CountryIndex* m_countries;
+    std::uint64_t m_generation = UINT64_MAX;
+    std::unordered_set<int> m_entities;
+    TextSet m_entityBands;                                                              // entity number, band
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> m_lastDate; // call, band, mode
+};
+
+} // namespace vardel
