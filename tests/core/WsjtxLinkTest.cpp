@@ -392,3 +392,20 @@ TEST(ProgramLogger, WaitsForAnImportToEnd) {
               std::vector<Kind>{Kind::Logged});
     EXPECT_EQ(f.stored(), 1);
 }
+
+TEST(ProgramLogger, WhatStillWaitsWhenTheProgramEndsIsWrittenOrKept) {
+    LoggerFixture f;
+    // A contact held for its pair is written at once.
+    EXPECT_TRUE(f.logger.qsoLogged("WSJT-X", f.qso("W1AW"), 0).empty());
+    EXPECT_EQ(LoggerFixture::kinds(f.logger.finish()), std::vector<Kind>{Kind::Logged});
+    EXPECT_EQ(f.stored(), 1);
+    // One waiting behind an import that does not end is kept in the file.
+    ASSERT_TRUE(f.logbook.database().execute("BEGIN"));
+    f.logger.loggedAdif("WSJT-X", loggedAdifText(), 0);
+    EXPECT_EQ(LoggerFixture::kinds(f.logger.finish()), std::vector<Kind>{Kind::NotLogged});
+    EXPECT_EQ(f.logger.pending(), 0u);
+    std::ifstream kept(f.logger.failedFile());
+    std::stringstream text;
+    text << kept.rdbuf();
+    EXPECT_NE(text.str().find("<call:5>K1ABC"), std::string::npos);
+}

@@ -101,7 +101,7 @@ ListenerSettings ReadListenerSettings(const Preferences& preferences) {
 
 PreferenceError StoreListenerSettings(Database& db, Preferences& preferences,
                                       const ListenerSettings& settings) {
-    if (const std::optional<std::string> problem = CheckListenerSettings(settings)) {
+    if (std::optional<std::string> problem = CheckListenerSettings(settings)) {
         return problem;
     }
     PreferenceError failed = preferences.setFlag(db, Preference::ListenerEnabled, settings.enabled);

@@ -104,6 +104,21 @@ std::vector<ProgramLogger::Event> ProgramLogger::tick(std::int64_t nowMs) {
     return events;
 }
 
+std::vector<ProgramLogger::Event> ProgramLogger::finish() {
+    std::vector<Event> events;
+    m_lastTry = true;
+    for (Pending& entry : m_pending) {
+        if (LogHoldsContact(m_logbook.contacts(), entry.contact)) {
+            continue;
+        }
+        entry.failures = kAttempts - 1; // one last try
+        write(entry, 0, events);
+    }
+    m_pending.clear();
+    m_lastTry = false;
+    return events;
+}
+
 bool ProgramLogger::write(Pending& entry, std::int64_t nowMs, std::vector<Event>& events) {
     entry.tried = true;
     const Logbook::FromProgram added = m_logbook.addFromProgram(entry.contact);
@@ -112,7 +127,7 @@ bool ProgramLogger::write(Pending& entry, std::int64_t nowMs, std::vector<Event>
         return true;
     }
     const bool busy = added.outcome == Logbook::FromProgram::Outcome::Busy;
-    if (!busy) {
+    if (!busy || m_lastTry) {
         ++entry.failures;
     }
     if (entry.failures < kAttempts) {

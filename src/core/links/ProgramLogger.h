@@ -41,6 +41,9 @@ public:
     std::vector<Event> loggedAdif(const std::string& program, std::string_view adif, std::int64_t nowMs);
     // Writes what is due: held QSO Logged contacts whose pair did not come, and retries.
     std::vector<Event> tick(std::int64_t nowMs);
+    // The program ends: each contact not yet written is tried once more, and kept in the file when
+    // the log still cannot take it.
+    std::vector<Event> finish();
     // Contacts not yet written (held or waiting).
     std::size_t pending() const { return m_pending.size(); }
     const std::string& failedFile() const { return m_failedFile; }
@@ -72,6 +75,7 @@ private:
     Logbook& m_logbook;
     std::string m_failedFile;
     std::deque<Pending> m_pending;
+    bool m_lastTry = false; // the program ends: a busy log counts as a refusal
 };
 
 } // namespace vardel

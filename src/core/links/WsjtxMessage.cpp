@@ -246,13 +246,13 @@ public:
         if (!colour) {
             unsignedOf(0, 1);
             unsignedOf(0xffff, 2);
-            unsignedOf(0, 2 * 4);
+            unsignedOf(0, 8); // red, green, blue, padding
             return;
         }
         unsignedOf(1, 1);
         unsignedOf(0xffff, 2);
         for (const std::uint8_t part : {colour->red, colour->green, colour->blue}) {
-            unsignedOf(part * 0x101U, 2);
+            unsignedOf(std::uint64_t{part} * 0x101U, 2);
         }
         unsignedOf(0, 2);
     }
