@@ -4,6 +4,8 @@
 #include "core/links/WsjtxMessage.h"
 
 #include "core/interchange/AdiReader.h"
+#include "core/links/DecodeAnswer.h"
+#include "support/LogFixture.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -408,4 +410,58 @@ TEST(ProgramLogger, WhatStillWaitsWhenTheProgramEndsIsWrittenOrKept) {
     std::stringstream text;
     text << kept.rdbuf();
     EXPECT_NE(text.str().find("<call:5>K1ABC"), std::string::npos);
+}
+
+TEST(DecodeAnswer, FindsTheCallerOfACq) {
+    const struct {
+        const char* message;
+        const char* caller;
+    } cases[] = {
+        {"CQ K1ABC FN42", "K1ABC"},
+        {"CQ DX K1ABC FN42", "K1ABC"},
+        {"CQ POTA <K1ABC/P>", "K1ABC/P"},
+        {"cq 290 w1aw", "W1AW"},
+        {"CQ K1ABC", "K1ABC"},
+        {"G4XYZ K1ABC -05", ""},
+        {"CQ <...> FN42", ""},
+        {"CQ", ""},
+        {"CQ DX", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CallingStation(c.message), c.caller) << c.message;
+    }
+}
+
+TEST(DecodeAnswer, ClassifiesEachCallerFromTheLog) {
+    CountryFileRead read =
+        ParseCountryFile("Fed. Rep. of Germany: 14: 28: EU: 51.00: -10.00: -1.0: DL:\n    DL;\n"
+                         "Spain: 14: 37: EU: 40.37: 4.88: -1.0: EA:\n    EA;\n"
+                         "United States: 05: 08: NA: 37.60: 91.87: 5.0: K:\n    K,W;\n");
+    ASSERT_TRUE(read.data) << read.error;
+    const CountryIndex countries(std::move(*read.data));
+    LogFixture log;
+    log.add({{F::Callsign, "dl1abc"}, {F::Date, "2026-12-17"}, {F::Band, "20 Metres"}, {F::Mode, "FT8"}});
+    log.add({{F::Callsign, "DL1ABE"}, {F::Date, "2026-01-01"}, {F::Band, "20 Metres"}, {F::Mode, "FT8"}});
+    log.add({{F::Callsign, "EA1AA"}, {F::Date, "2025-01-01"}, {F::Band, "40 Metres"}, {F::Mode, "FT8"}});
+    ContactStore store;
+    store.load(log.db);
+    DecodeClassifier classifier(&countries);
+    classifier.update(store);
+    const auto on20 = [&](const char* call) {
+        return classifier.classify(call, "20 Metres", "FT8", "2026-12-17");
+    };
+    EXPECT_EQ(on20("W1AW"), DecodeClass::NewEntity);
+    EXPECT_EQ(on20("EA3BB"), DecodeClass::NewOnBand);
+    EXPECT_EQ(on20("DL1ABE"), DecodeClass::WorkedBefore);
+    EXPECT_EQ(on20("DL1ABC"), DecodeClass::Duplicate);
+    EXPECT_EQ(on20("DL7XX"), DecodeClass::Nothing);
+    EXPECT_EQ(classifier.classify("DL1ABE", "20 Metres", "FT4", "2026-12-17"), DecodeClass::Nothing);
+    EXPECT_EQ(classifier.classify("EA1AA", "40 Metres", "FT8", "2026-12-17"), DecodeClass::WorkedBefore);
+    EXPECT_EQ(classifier.classify("XZ1ZZ", "20 Metres", "FT8", "2026-12-17"), DecodeClass::Nothing);
+    // A contact written later is taken in at the next update.
+    log.add({{F::Callsign, "W1AW"}, {F::Date, "2026-12-17"}, {F::Band, "20 Metres"}, {F::Mode, "FT8"}});
+    store.load(log.db);
+    classifier.update(store);
+    EXPECT_EQ(on20("W1AW"), DecodeClass::Duplicate);
+    EXPECT_EQ(on20("K2XX"), DecodeClass::Nothing);
 }

@@ -53,17 +53,6 @@ std::string upper(std::string_view text) {
     return out;
 }
 
-std::string joined(std::string_view a, std::string_view b, std::string_view c = {}) {
-    std::string key;
-    key.reserve(a.size() + b.size() + c.size() + 2);
-    key += a;
-    key += '\x1F';
-    key += b;
-    key += '\x1F';
-    key += c;
-    return key;
-}
-
 } // namespace
 
 std::string CallingStation(std::string_view message) {
@@ -73,7 +62,7 @@ std::string CallingStation(std::string_view message) {
     }
     std::size_t at = 1;
     // A directed CQ names a target first: letters only ("DX", "POTA", "NA") or a number ("290").
-    if (w.size() >= 3 && (!hasDigit(w[1]) || !hasLetter(w[1]))) {
+    if (w.size() >= 3 && w[1].front() != '<' && (!hasDigit(w[1]) || !hasLetter(w[1]))) {
         at = 2;
     }
     std::string_view call = w[at];
@@ -98,36 +87,49 @@ int DecodeClassifier::entityOf(std::string_view callsign) const {
     return static_cast<int>(country->entity - m_countries->entities().data());
 }
 
+namespace {
+
+std::uint64_t entityKey(int entity, ContactStore::ValueId band) {
+    return (static_cast<std::uint64_t>(entity) << 32U) | band;
+}
+
+} // namespace
+
 void DecodeClassifier::update(const ContactStore& store) {
-    if (store.generation() == m_generation) {
+    if (&store == m_store && store.generation() == m_generation) {
         return;
     }
+    m_store = &store;
     m_generation = store.generation();
+    m_callIds.clear();
     m_entities.clear();
     m_entityBands.clear();
     m_lastDate.clear();
-    // Each distinct callsign is resolved once; contacts then look its entity up by number.
+    // Each distinct callsign is resolved once; contacts then look their entity up by number.
     const ContactStore::ValueId calls = store.distinctCount(ContactField::Callsign);
+    std::vector<ContactStore::ValueId> canonical(calls + 1, ContactStore::kNullId);
     std::vector<int> entityOfCall(calls + 1, -1);
-    std::vector<std::string> upperCall(calls + 1);
+    m_callIds.reserve(calls);
     for (ContactStore::ValueId id = 1; id <= calls; ++id) {
-        upperCall[id] = upper(trimmed(store.distinctText(ContactField::Callsign, id)));
-        entityOfCall[id] = entityOf(upperCall[id]);
+        std::string call = upper(trimmed(store.distinctText(ContactField::Callsign, id)));
+        const auto [entry, added] = m_callIds.try_emplace(std::move(call), id);
+        canonical[id] = entry->second;
+        entityOfCall[id] = added ? entityOf(entry->first) : entityOfCall[entry->second];
     }
     for (const ContactStore::Slot slot : store.order()) {
         const ContactStore::ValueId call = store.valueId(slot, ContactField::Callsign);
         if (call == ContactStore::kNullId) {
             continue;
         }
-        const std::string_view band = store.value(slot, ContactField::Band);
+        const ContactStore::ValueId band = store.valueId(slot, ContactField::Band);
         if (const int entity = entityOfCall[call]; entity >= 0) {
             m_entities.insert(entity);
-            m_entityBands.insert(joined(std::to_string(entity), band));
+            m_entityBands.insert(entityKey(entity, band));
         }
-        std::string& last = m_lastDate[joined(upperCall[call], band, store.value(slot, ContactField::Mode))];
+        std::string_view& last = m_lastDate[{canonical[call], band, store.valueId(slot, ContactField::Mode)}];
         const std::string_view date = store.value(slot, ContactField::Date);
         if (date > last) {
-            last.assign(date);
+            last = date;
         }
     }
 }
@@ -135,8 +137,17 @@ void DecodeClassifier::update(const ContactStore& store) {
 DecodeClass DecodeClassifier::classify(std::string_view callsign, std::string_view band,
                                        std::string_view mode, std::string_view today) const {
     const std::string call = upper(callsign);
-    if (const auto worked = m_lastDate.find(joined(call, band, mode)); worked != m_lastDate.end()) {
-        return worked->second == today ? DecodeClass::Duplicate : DecodeClass::WorkedBefore;
+    const ContactStore::ValueId bandId =
+        m_store != nullptr ? m_store->findDistinct(ContactField::Band, band) : ContactStore::kNullId;
+    if (m_store != nullptr) {
+        const auto known = m_callIds.find(call);
+        const ContactStore::ValueId modeId = m_store->findDistinct(ContactField::Mode, mode);
+        if (known != m_callIds.end() && bandId != ContactStore::kNullId && modeId != ContactStore::kNullId) {
+            if (const auto worked = m_lastDate.find({known->second, bandId, modeId});
+                worked != m_lastDate.end()) {
+                return worked->second == today ? DecodeClass::Duplicate : DecodeClass::WorkedBefore;
+            }
+        }
     }
     const int entity = entityOf(call);
     if (entity < 0) {
@@ -145,7 +156,7 @@ DecodeClass DecodeClassifier::classify(std::string_view callsign, std::string_vi
     if (!m_entities.contains(entity)) {
         return DecodeClass::NewEntity;
     }
-    if (!m_entityBands.contains(joined(std::to_string(entity), band))) {
+    if (bandId == ContactStore::kNullId || !m_entityBands.contains(entityKey(entity, bandId))) {
         return DecodeClass::NewOnBand;
     }
     return DecodeClass::Nothing;

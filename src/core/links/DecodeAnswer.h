@@ -41,15 +41,33 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
-    using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
+    struct CallBandMode {
+        ContactStore::ValueId call;
+        ContactStore::ValueId band;
+        ContactStore::ValueId mode;
+        bool operator==(const CallBandMode&) const = default;
+    };
+    struct CallBandModeHash {
+        std::size_t operator()(const CallBandMode& key) const {
+            return std::hash<std::uint64_t>{}((std::uint64_t{key.call} << 32U) ^
+                                              (std::uint64_t{key.band} << 16U) ^
+                                              (std::uint64_t{key.mode} * 0x9E3779B97F4A7C15ULL));
+        }
+    };
 
     int entityOf(std::string_view callsign) const;
 
     const CountryIndex* m_countries;
+    const ContactStore* m_store = nullptr;
     std::uint64_t m_generation = UINT64_MAX;
+    // Keys are numbers, not texts, so building the index costs a few hash probes per contact: a
+    // callsign is the value number of its first spelling (letter case ignored), band and mode
+    // their value numbers in the store.
+    std::unordered_map<std::string, ContactStore::ValueId, TextHash, std::equal_to<>> m_callIds;
     std::unordered_set<int> m_entities;
-    TextSet m_entityBands;                                                              // entity number, band
-    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> m_lastDate; // call, band, mode
+    std::unordered_set<std::uint64_t> m_entityBands; // entity, band
+    std::unordered_map<CallBandMode, std::string_view, CallBandModeHash> m_lastDate;
 };
 
 } // namespace vardel
