@@ -458,10 +458,19 @@ TEST(DecodeAnswer, ClassifiesEachCallerFromTheLog) {
     EXPECT_EQ(classifier.classify("DL1ABE", "20 Metres", "FT4", "2026-12-17"), DecodeClass::Nothing);
     EXPECT_EQ(classifier.classify("EA1AA", "40 Metres", "FT8", "2026-12-17"), DecodeClass::WorkedBefore);
     EXPECT_EQ(classifier.classify("XZ1ZZ", "20 Metres", "FT8", "2026-12-17"), DecodeClass::Nothing);
-    // A contact written later is taken in at the next update.
-    log.add({{F::Callsign, "W1AW"}, {F::Date, "2026-12-17"}, {F::Band, "20 Metres"}, {F::Mode, "FT8"}});
+    // A contact written later is taken in by itself, or at the next update.
+    std::uint64_t before = store.generation();
+    const std::string record =
+        log.add({{F::Callsign, "W1AW"}, {F::Date, "2026-12-17"}, {F::Band, "20 Metres"}, {F::Mode, "FT8"}});
+    store.load(log.db);
+    classifier.noteAdded(store, store.slotOfRecord(record), before + 7); // not current: ignored
+    EXPECT_EQ(on20("W1AW"), DecodeClass::NewEntity);
+    classifier.noteAdded(store, store.slotOfRecord(record), before);
+    EXPECT_EQ(on20("W1AW"), DecodeClass::Duplicate);
+    before = store.generation();
+    log.add({{F::Callsign, "EA3BB"}, {F::Date, "2026-12-01"}, {F::Band, "20 Metres"}, {F::Mode, "FT8"}});
     store.load(log.db);
     classifier.update(store);
-    EXPECT_EQ(on20("W1AW"), DecodeClass::Duplicate);
+    EXPECT_EQ(on20("EA3BB"), DecodeClass::WorkedBefore);
     EXPECT_EQ(on20("K2XX"), DecodeClass::Nothing);
 }

@@ -134,6 +134,31 @@ void DecodeClassifier::update(const ContactStore& store) {
     }
 }
 
+void DecodeClassifier::noteAdded(const ContactStore& store, ContactStore::Slot slot,
+                                 std::uint64_t generationBefore) {
+    if (&store != m_store || generationBefore != m_generation || store.generation() != generationBefore + 1 ||
+        !store.isLive(slot)) {
+        return;
+    }
+    m_generation = store.generation();
+    const ContactStore::ValueId callId = store.valueId(slot, ContactField::Callsign);
+    if (callId == ContactStore::kNullId) {
+        return;
+    }
+    const auto [entry, added] =
+        m_callIds.try_emplace(upper(trimmed(store.distinctText(ContactField::Callsign, callId))), callId);
+    const ContactStore::ValueId band = store.valueId(slot, ContactField::Band);
+    if (const int entity = entityOf(entry->first); entity >= 0) {
+        m_entities.insert(entity);
+        m_entityBands.insert(entityKey(entity, band));
+    }
+    std::string_view& last = m_lastDate[{entry->second, band, store.valueId(slot, ContactField::Mode)}];
+    const std::string_view date = store.value(slot, ContactField::Date);
+    if (date > last) {
+        last = date;
+    }
+}
+
 DecodeClass DecodeClassifier::classify(std::string_view callsign, std::string_view band,
                                        std::string_view mode, std::string_view today) const {
     const std::string call = upper(callsign);

@@ -32,6 +32,11 @@ public:
 
     // Brings the index up to the store's contents; cheap when nothing changed.
     void update(const ContactStore& store);
+    // Takes in the one contact written since the index was current (the store's generation then
+    // was generationBefore), so a contact just logged costs a few probes instead of a rebuild, which
+    // at a million contacts takes seconds. Anything else leaves the next update() to rebuild.
+    // The caller makes sure nothing else changed (the log was not read again meanwhile).
+    void noteAdded(const ContactStore& store, ContactStore::Slot slot, std::uint64_t generationBefore);
     // band and mode as the pick lists write them ("20 Metres", "FT8"); today as stored (yyyy-mm-dd).
     DecodeClass classify(std::string_view callsign, std::string_view band, std::string_view mode,
                          std::string_view today) const;

@@ -71,7 +71,8 @@ void LinkOperations::stopListening() {
 
 void LinkOperations::finish() {
     stopListening();
-    report(m_logger.finish());
+    const LogState before = logState();
+    report(m_logger.finish(), before);
 }
 
 void LinkOperations::apply(const ListenerSettings& settings) {
@@ -152,9 +153,11 @@ void LinkOperations::handle(const std::string& id, Program& program, const Wsjtx
         program.gone = true;
         program.status.reset();
     } else if (const auto* logged = std::get_if<WsjtxQsoLogged>(&body)) {
-        report(m_logger.qsoLogged(id, *logged, now));
+        const LogState before = logState();
+        report(m_logger.qsoLogged(id, *logged, now), before);
     } else if (const auto* adif = std::get_if<WsjtxLoggedAdif>(&body)) {
-        report(m_logger.loggedAdif(id, adif->adif, now));
+        const LogState before = logState();
+        report(m_logger.loggedAdif(id, adif->adif, now), before);
     }
 }
 
@@ -202,13 +205,20 @@ void LinkOperations::answerDecode(const std::string& id, Program& program, const
         Qt::QueuedConnection);
 }
 
-void LinkOperations::report(const std::vector<ProgramLogger::Event>& events) {
+LinkOperations::LogState LinkOperations::logState() const {
+    return {m_needs.logbook.contacts().generation(), m_needs.logbook.readCount()};
+}
+
+void LinkOperations::report(const std::vector<ProgramLogger::Event>& events, const LogState& before) {
     for (const ProgramLogger::Event& event : events) {
         const std::string program = programName(event.program);
         const std::string& call = event.contact[ContactField::Callsign];
         switch (event.kind) {
         case ProgramLogger::Event::Kind::Logged: {
             m_needs.list.appendContact(event.contact);
+            if (m_classifier && m_needs.logbook.readCount() == before.readCount) {
+                m_classifier->noteAdded(m_needs.logbook.contacts(), event.slot, before.generation);
+            }
             const std::string text = LoggedFromProgramText(program, event.contact);
             m_needs.reporter.info(kModule, text);
             m_needs.runLog.write(kModule, text + ", record " + event.contact.record);
@@ -235,7 +245,8 @@ void LinkOperations::report(const std::vector<ProgramLogger::Event>& events) {
 }
 
 void LinkOperations::tick() {
-    report(m_logger.tick(m_elapsed.elapsed()));
+    const LogState before = logState();
+    report(m_logger.tick(m_elapsed.elapsed()), before);
     const qint64 now = m_elapsed.elapsed();
     bool changed = false;
     for (auto& [id, program] : m_programs) {
