@@ -87,7 +87,9 @@ TEST(MenuCommand, EveryNumberOfASlotReachesThatSlot) {
     EXPECT_EQ(commandSlot(Slot::LogTimesInUtc).shortcutCommand(), 268);
     EXPECT_EQ(commandSlot(Slot::LogTimesInUtc).popupCommand(), 269);
     EXPECT_EQ(commandSlot(Slot::QuickInfo).popupCommand(), 260);
-    for (const int unused : {0, 1, 6, 18, 20, 26, 32, 235, 270}) {
+    EXPECT_EQ(commandSlot(Slot::RadioWindow).shortcutCommand(), 270);
+    EXPECT_EQ(commandSlot(Slot::ListenerWindow).popupCommand(), 273);
+    for (const int unused : {0, 1, 6, 18, 20, 26, 34, 235, 274}) {
         EXPECT_FALSE(resolveMenuCommand(unused)) << unused;
     }
 }

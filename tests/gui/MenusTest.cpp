@@ -74,13 +74,14 @@ void MenusTest::menusShowTheirItemsInOrder() {
              QStringList{"Expand all columns to full size.\tF2"});
 
     // The options show no shortcut and no image, only their check marks.
-    // After them, apart, the item that opens the Radio window.
+    // After them, apart, the commands that open the Radio and the FT8 programs' windows.
     QList<QAction*> options = menuTitled(window, QStringLiteral("Options"))->actions();
     QCOMPARE(actionTexts(options),
              (QStringList{"Form fading on or off.", "Save entry messages on or off.",
                           "Snap to screen on or off.", "Titlebar clock on or off.", "Tooltips on or off.",
-                          "Log times in UTC on or off.", "-", "Radio: read frequency and mode..."}));
-    options.resize(options.size() - 2);
+                          "Log times in UTC on or off.", "-", "Radio: read frequency and mode...\tCtrl + R",
+                          "FT8 programs: log their contacts...\tCtrl + L"}));
+    options.resize(options.size() - 3);
     // A new log has the five settings on and UTC times off.
     for (const QAction* option : options) {
         QVERIFY(option->isCheckable() && option->icon().isNull());
@@ -92,8 +93,8 @@ void MenusTest::menusShowTheirItemsInOrder() {
 
     // The popup holds every command; its options show their shortcuts but no image.
     const QStringList popup = actionTexts(fixture.app->commands().menus().popupMenu()->actions());
-    QCOMPARE(popup.size(), 34);
-    QCOMPARE(popup.count(QStringLiteral("-")), 8);
+    QCOMPARE(popup.size(), 37);
+    QCOMPARE(popup.count(QStringLiteral("-")), 9);
     QCOMPARE(popup[22], QStringLiteral("Form fading on or off.\tF3"));
     QCOMPARE(popup.last(), QStringLiteral("Quick Vardel(c) v5.00 log record info.\tAlt + Q"));
     QAction* fadeItem = fixture.app->commands().menus().popupItem(Slot::FormFade);

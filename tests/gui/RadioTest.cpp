@@ -187,9 +187,8 @@ void RadioTest::theRadioWindowChecksStoresAndApplies() {
         AppFixture fixture;
         QVERIFY(fixture.start());
         RadioOperations& radio = fixture.app->radio();
-        QAction* menuItem = fixture.app->mainWindow().findChild<QAction*>(QStringLiteral("RadioMenuItem"));
-        QVERIFY(menuItem != nullptr);
-        menuItem->trigger();
+        // The window has its own command slot; its default shortcut opens it.
+        QTest::keyClick(&fixture.app->mainWindow(), Qt::Key_R, Qt::ControlModifier);
         RadioWindow* window = radio.window();
         QVERIFY(window != nullptr);
         QVERIFY(!window->enabledBox()->isChecked());

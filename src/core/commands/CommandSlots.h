@@ -34,9 +34,11 @@ enum class Slot : int {
     QuickInfo,
     // Commands added later: their shortcuts live in the preferences table, not the keyboard table.
     LogTimesInUtc,
+    RadioWindow,
+    ListenerWindow,
 };
 
-inline constexpr int kSlotCount = 26;
+inline constexpr int kSlotCount = 28;
 // The first kKeyboardSlotCount slots keep their shortcuts in the keyboard table's columns.
 inline constexpr int kKeyboardSlotCount = 25;
 // Command numbers of the later slots, two each (shortcut, popup), after the escape commands.
@@ -97,6 +99,9 @@ inline constexpr std::array<CommandSlot, kSlotCount> kCommandSlots = {{
     {Slot::Shortcuts, "shortcuts", "ShortCuts", "Change Vardel(c) v5.00 keyboard shortcuts.", 29, 19, 262219},
     {Slot::QuickInfo, "quickinfo", "ShowQuickInfo", "Quick Vardel(c) v5.00 log record info.", 30, 20, 262225},
     {Slot::LogTimesInUtc, "logtimesinutc", "ToggleUtcTimes", "Log times in UTC on or off.", 31, 0, 131157},
+    {Slot::RadioWindow, "radiowindow", "ShowRadioWindow", "Radio: read frequency and mode...", 32, 0, 131154},
+    {Slot::ListenerWindow, "listenerwindow", "ShowListenerWindow", "FT8 programs: log their contacts...", 33,
+     0, 131148},
 }};
 
 inline constexpr const CommandSlot& commandSlot(Slot slot) {

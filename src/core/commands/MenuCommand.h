@@ -15,7 +15,7 @@ struct EscapeCommand {
     WindowId window;
 };
 // Windows added later close with commands from 400, clear of the command slots' numbers.
-inline constexpr std::array<EscapeCommand, 8> kEscapeCommands = {{
+inline constexpr std::array<EscapeCommand, 9> kEscapeCommands = {{
     {261, WindowId::ContactForm},
     {262, WindowId::ShortcutEditor},
     {263, WindowId::Print},
@@ -24,6 +24,7 @@ inline constexpr std::array<EscapeCommand, 8> kEscapeCommands = {{
     {266, WindowId::MultiAdd},
     {267, WindowId::QuickInfo},
     {400, WindowId::Radio},
+    {401, WindowId::Listener},
 }};
 
 int escapeCommandFor(WindowId window);

@@ -43,9 +43,15 @@ inline constexpr MenuEntry kData[] = {item(Slot::AddEntry),
                                       item(Slot::TagEntries),
                                       item(Slot::PrintEntries)};
 inline constexpr MenuEntry kUtilities[] = {item(Slot::ExpandColumns)};
-inline constexpr MenuEntry kOptions[] = {item(Slot::FormFade),   item(Slot::MessageSave),
-                                         item(Slot::ScreenSnap), item(Slot::TitleTime),
-                                         item(Slot::Tooltips),   item(Slot::LogTimesInUtc)};
+inline constexpr MenuEntry kOptions[] = {item(Slot::FormFade),
+                                         item(Slot::MessageSave),
+                                         item(Slot::ScreenSnap),
+                                         item(Slot::TitleTime),
+                                         item(Slot::Tooltips),
+                                         item(Slot::LogTimesInUtc),
+                                         kSeparator,
+                                         item(Slot::RadioWindow),
+                                         item(Slot::ListenerWindow)};
 inline constexpr MenuEntry kHelp[] = {item(Slot::AboutVardel), item(Slot::HelpWanted), item(Slot::Shortcuts)};
 inline constexpr MenuEntry kQuickInfo[] = {item(Slot::QuickInfo)};
 } // namespace menu_entries

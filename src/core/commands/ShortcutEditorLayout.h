@@ -9,7 +9,7 @@
 namespace vardel {
 
 // The shortcut editor: one labelled capture field per command, in frames, and three buttons.
-inline constexpr Size kShortcutEditorSize{667, 531};
+inline constexpr Size kShortcutEditorSize{667, 591};
 inline constexpr Size kShortcutLabelSize{140, 20};
 inline constexpr Size kShortcutFieldSize{165, 25};
 inline constexpr std::string_view kShortcutEditorTitle =
@@ -23,7 +23,7 @@ inline constexpr std::array<Rect, 7> kShortcutEditorFrames = {{
     {335, 5, 325, 110},
     {335, 115, 325, 170},
     {335, 285, 325, 140},
-    {335, 425, 325, 28},
+    {335, 425, 325, 88},
 }};
 
 // Each capture field sits this far right of its label's corner and this far above it.
@@ -71,6 +71,8 @@ inline constexpr std::array<ShortcutEditorRow, kSlotCount> kShortcutEditorRows =
     {Slot::HelpWanted, "Help wanted", 5, 345, 365},
     {Slot::QuickInfo, "Quick information", 5, 345, 395},
     {Slot::LogTimesInUtc, "Log times in UTC", 6, 345, 432},
+    {Slot::RadioWindow, "Radio window", 6, 345, 462},
+    {Slot::ListenerWindow, "FT8 programs", 6, 345, 492},
 }};
 
 // The row bar along the bottom: a frame around each button and one around an empty label.
@@ -79,11 +81,11 @@ struct ShortcutEditorButton {
     Rect button;
     int image;
 };
-inline constexpr ShortcutEditorButton kShortcutSaveButton{{5, 455, 60, 68}, {15, 472, 40, 40}, 47};
-inline constexpr ShortcutEditorButton kShortcutHelpButton{{70, 455, 60, 68}, {80, 472, 40, 40}, 48};
-inline constexpr Rect kShortcutNoteFrame{135, 455, 460, 68};
-inline constexpr Rect kShortcutNoteLabel{145, 490, 440, 20};
-inline constexpr ShortcutEditorButton kShortcutCloseButton{{600, 455, 60, 68}, {609, 472, 40, 40}, 49};
+inline constexpr ShortcutEditorButton kShortcutSaveButton{{5, 515, 60, 68}, {15, 532, 40, 40}, 47};
+inline constexpr ShortcutEditorButton kShortcutHelpButton{{70, 515, 60, 68}, {80, 532, 40, 40}, 48};
+inline constexpr Rect kShortcutNoteFrame{135, 515, 460, 68};
+inline constexpr Rect kShortcutNoteLabel{145, 550, 440, 20};
+inline constexpr ShortcutEditorButton kShortcutCloseButton{{600, 515, 60, 68}, {609, 532, 40, 40}, 49};
 
 constexpr std::string_view ShortcutLabel(Slot slot) {
     for (const ShortcutEditorRow& row : kShortcutEditorRows) {

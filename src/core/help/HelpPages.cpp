@@ -25,6 +25,8 @@ std::optional<std::string_view> HelpPageFor(HelpTopic topic, std::string_view ch
         return "keyboard-shortcuts.html";
     case HelpTopic::Radio:
         return "radio.html";
+    case HelpTopic::Listener:
+        return "ft8-programs.html";
     }
     return std::nullopt;
 }

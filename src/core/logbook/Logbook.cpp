@@ -157,6 +157,33 @@ Logbook::Saved Logbook::edit(LogId openedOn, std::string_view record, const Form
     return saved;
 }
 
+Logbook::FromProgram Logbook::addFromProgram(const ContactRecord& stored) {
+    FromProgram added;
+    added.contact = stored;
+    added.contact[ContactField::Date] = ToShownDate(stored[ContactField::Date]);
+    // A write during an import would join its transaction and go with its Cancel.
+    if (!m_db.isOpen() || m_db.inTransaction()) {
+        added.outcome = FromProgram::Outcome::Busy;
+        return added;
+    }
+    takeInOtherWrites();
+    // The caller reports the outcome once, after its retries, not each failed attempt.
+    SilentReporter quiet;
+    const SaveResult saved = SaveLogEntry(m_db, FormMode::Add, added.contact, {}, quiet);
+    if (saved.outcome != SaveResult::Outcome::Inserted &&
+        saved.outcome != SaveResult::Outcome::NoRecordNumber) {
+        added.error = m_db.lastError();
+        return added;
+    }
+    takeInOwnWrites();
+    added.outcome = FromProgram::Outcome::Stored;
+    added.contact.record = saved.contact.record;
+    if (!saved.contact.record.empty()) {
+        added.slot = m_store.refresh(m_db, saved.contact.record);
+    }
+    return added;
+}
+
 bool Logbook::remove(std::string_view record) {
     const bool deleted = DeleteContact(m_db, std::string(record), m_reporter);
     takeInOwnWrites();

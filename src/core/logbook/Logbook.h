@@ -88,6 +88,18 @@ public:
     // Deletes the contact; reported under "DeleteLogEntry". True when the file no longer has it.
     bool remove(std::string_view record);
 
+    // A contact another program logged (texts as stored, date yyyy-mm-dd), written with no form.
+    // Busy while an import holds its transaction open or no log is open: nothing written, try
+    // again later. Failed carries the database's reason; the caller decides whether to retry.
+    struct FromProgram {
+        enum class Outcome { Stored, Busy, Failed };
+        Outcome outcome = Outcome::Failed;
+        ContactRecord contact; // as the list shows it: shown date, record number once stored
+        ContactStore::Slot slot = ContactStore::kNoSlot;
+        std::string error;
+    };
+    FromProgram addFromProgram(const ContactRecord& stored);
+
     // Adds one contact per typed line (see RunMultiAddJob). With commitEachLine every line is
     // committed on its own, as the user confirms each at human speed; otherwise in batches. Each
     // contact reaches `committed` only after its commit, memory having taken it in, so nothing

@@ -24,6 +24,16 @@ enum class Preference {
     RadioPort,
     RadioPollInterval,
     RadioDataMode,
+    ListenerEnabled,
+    ListenerAddress,
+    ListenerPort,
+    ListenerGroup,
+    ListenerInterface,
+    ListenerHighlight,
+    ListenerNewEntityColour,
+    ListenerNewOnBandColour,
+    ListenerWorkedColour,
+    ListenerDuplicateColour,
 };
 
 enum class PreferenceType { Flag, Number, Text };
@@ -36,7 +46,7 @@ struct PreferenceEntry {
 };
 
 // Every preference, declared once; a key's entry sits at its enum value.
-inline constexpr std::array<PreferenceEntry, 10> kPreferenceEntries = {{
+inline constexpr std::array<PreferenceEntry, 20> kPreferenceEntries = {{
     {Preference::LogTimesInUtc, "logtimesinutc", PreferenceType::Flag, "0"},
     {Preference::RadioEnabled, "radio.enabled", PreferenceType::Flag, "0"},
     {Preference::RadioLink, "radio.link", PreferenceType::Text, "network"},
@@ -47,6 +57,16 @@ inline constexpr std::array<PreferenceEntry, 10> kPreferenceEntries = {{
     {Preference::RadioPort, "radio.port", PreferenceType::Number, "4532"},
     {Preference::RadioPollInterval, "radio.interval", PreferenceType::Number, "1000"},
     {Preference::RadioDataMode, "radio.datamode", PreferenceType::Text, "FT8"},
+    {Preference::ListenerEnabled, "listener.enabled", PreferenceType::Flag, "0"},
+    {Preference::ListenerAddress, "listener.address", PreferenceType::Text, "127.0.0.1"},
+    {Preference::ListenerPort, "listener.port", PreferenceType::Number, "2237"},
+    {Preference::ListenerGroup, "listener.group", PreferenceType::Text, ""},
+    {Preference::ListenerInterface, "listener.interface", PreferenceType::Text, ""},
+    {Preference::ListenerHighlight, "listener.highlight", PreferenceType::Flag, "1"},
+    {Preference::ListenerNewEntityColour, "listener.colour.newentity", PreferenceType::Text, "#ff4040"},
+    {Preference::ListenerNewOnBandColour, "listener.colour.newonband", PreferenceType::Text, "#ffa040"},
+    {Preference::ListenerWorkedColour, "listener.colour.worked", PreferenceType::Text, "#a0c8ff"},
+    {Preference::ListenerDuplicateColour, "listener.colour.duplicate", PreferenceType::Text, "#c0c0c0"},
 }};
 
 constexpr const PreferenceEntry& preferenceEntry(Preference key) {

@@ -19,6 +19,7 @@ enum class WindowId : int {
     ShortcutEditor = 7,
     QuickInfo = 8,
     Radio = 9,
+    Listener = 10,
 };
 
 // How a command that would open a second child window is turned away.

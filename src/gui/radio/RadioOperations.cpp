@@ -1,7 +1,6 @@
 #include "gui/radio/RadioOperations.h"
 
 #include "core/base/Reporter.h"
-#include "core/commands/MenuLayout.h"
 #include "core/prefs/Preferences.h"
 #include "core/radio/HamlibRadio.h"
 #include "core/radio/RadioPoller.h"
@@ -15,8 +14,6 @@
 #include <algorithm>
 
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -101,22 +98,6 @@ void RadioOperations::showRadioWindow() {
     m_needs.host.open(window, kWindowName, 10);
     m_needs.reporter.info(kModule, "Choose the radio whose frequency and mode new contacts take.");
     window->activateWindow();
-}
-
-void RadioOperations::addMenuItem(QMenuBar* menuBar) {
-    const auto optionsMenu = std::find_if(kMenuBar.begin(), kMenuBar.end(), [](const MenuTitle& menu) {
-        return menu.entries.data() == std::data(menu_entries::kOptions);
-    });
-    const QString options = toQString(optionsMenu->title);
-    for (QAction* item : menuBar->actions()) {
-        if (item->menu() != nullptr && item->text() == options) {
-            item->menu()->addSeparator();
-            QAction* radio = item->menu()->addAction(QStringLiteral("Radio: read frequency and mode..."));
-            radio->setObjectName(QStringLiteral("RadioMenuItem"));
-            connect(radio, &QAction::triggered, this, &RadioOperations::showRadioWindow);
-            return;
-        }
-    }
 }
 
 void RadioOperations::saveSettings() {

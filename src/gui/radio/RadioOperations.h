@@ -13,7 +13,6 @@
 #include "core/radio/RadioTables.h"
 
 class QLabel;
-class QMenuBar;
 class QPlainTextEdit;
 
 namespace vardel {
@@ -56,8 +55,6 @@ public:
     void apply(const RadioSettings& settings);
     // The Radio window, under the one-child-window rule.
     void showRadioWindow();
-    // Adds the item that opens the Radio window at the end of the Options menu.
-    void addMenuItem(QMenuBar* menuBar);
     RadioWindow* window() const { return m_window; }
     const RadioSettings& settings() const { return m_settings; }
     // The radio's last reading while it answers; nothing when it is off, not yet read or lost.

@@ -62,6 +62,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_radioLine->setAccessibleName(QStringLiteral("Radio"));
     m_radioLine->setObjectName(QStringLiteral("RadioLine"));
     m_radioLine->hide();
+    // An FT8 program's dial frequency, mode and DX call, left of the radio's.
+    m_programLine = place(new QLabel(m_area), {420, 14, 220, 25}, FollowsRight);
+    m_programLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_programLine->setFont(arial(10, true));
+    m_programLine->setStyleSheet(QStringLiteral("background: white; color: rgb(0, 110, 0);"));
+    m_programLine->setAccessibleName(QStringLiteral("FT8 program"));
+    m_programLine->setObjectName(QStringLiteral("ProgramLine"));
+    m_programLine->hide();
 
     place(new QGroupBox(m_area), {5, 50, 840, 455}, WidthGrows | HeightGrows);
     m_contactList = place(new QTableView(m_area), {10, 60, 830, 440}, WidthGrows | HeightGrows);

@@ -54,6 +54,7 @@ public:
     StatusLineWidget* statusLine() const { return m_statusLine; }
     // The connected radio's frequency and mode; hidden while no radio answers.
     QLabel* radioLine() const { return m_radioLine; }
+    QLabel* programLine() const { return m_programLine; }
     QToolButton* button(Slot slot) const;
     QWidget* area() const { return m_area; }
 
@@ -88,6 +89,7 @@ private:
     QLineEdit* m_searchText = nullptr;
     StatusLineWidget* m_statusLine = nullptr;
     QLabel* m_radioLine = nullptr;
+    QLabel* m_programLine = nullptr;
     std::vector<std::pair<Slot, QToolButton*>> m_buttons;
     std::vector<AnchoredControl> m_anchored;
     bool m_closeAllowed = false;

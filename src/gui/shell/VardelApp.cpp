@@ -14,6 +14,7 @@
 #include "gui/help/HelpOperations.h"
 #include "gui/help/TooltipRegistry.h"
 #include "gui/interchange/InterchangeOperations.h"
+#include "gui/links/LinkOperations.h"
 #include "gui/maintenance/MaintenanceOperations.h"
 #include "gui/printing/PrintOperations.h"
 #include "gui/radio/RadioOperations.h"
@@ -110,7 +111,6 @@ bool VardelApp::start() {
     if (!m_commands->start()) {
         return false;
     }
-    m_radio->addMenuItem(m_mainWindow->menuBar());
     m_childWindowHost->setOnAdopt([this](ChildWindow* window) { tooltips().applyTooltips(window); });
     showImages();
 
@@ -240,6 +240,20 @@ void VardelApp::createRadio() {
     });
     connect(m_multiAdd, &MultiAddOperations::windowOpened, m_radio,
             [this](MultiAddWindow* window) { m_radio->presetFirstLine(window->editor()); });
+    m_dispatcher.setSlotHandler(Slot::RadioWindow, [this] { m_radio->showRadioWindow(); });
+
+    m_links = new LinkOperations({m_mainWindow.get(), m_mainWindow->programLine(), m_logbook, *m_contactList,
+                                  m_preferences, m_reporter, m_runLog, m_childWindows, *m_childWindowHost,
+                                  m_formAids, m_clock, m_locations.temporaryFolder,
+                                  [this] { m_help->showHelpPage(HelpTopic::Listener); }},
+                                 this);
+    m_links->start();
+    connect(m_contactEditing, &ContactEditing::formOpened, m_links, [this](ContactForm* form, FormMode mode) {
+        if (mode == FormMode::Add) {
+            m_links->presetForm(form);
+        }
+    });
+    m_dispatcher.setSlotHandler(Slot::ListenerWindow, [this] { m_links->showListenerWindow(); });
 }
 
 void VardelApp::openDefaultDatabase() {
@@ -310,6 +324,7 @@ void VardelApp::shutdown() {
         return;
     }
     m_radio->apply({});
+    m_links->finish();
     m_search->saveRememberedSearch();
     SaveColumnWidths(m_logbook.database(), m_contactList->columnWidths(), m_reporter);
     if (ChildWindow* child = m_childWindowHost->openWindow()) {

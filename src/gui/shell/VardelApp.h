@@ -38,6 +38,7 @@ class ContactEditing;
 class CommandCenter;
 class TooltipRegistry;
 class RadioOperations;
+class LinkOperations;
 } // namespace vardel
 namespace vardel {
 
@@ -78,6 +79,7 @@ public:
     ChildWindowState& childWindows() { return m_childWindows; }
     ProgramOptions& options() { return m_options; }
     RadioOperations& radio() { return *m_radio; }
+    LinkOperations& links() { return *m_links; }
     Preferences& preferences() { return m_preferences; }
     // The country file and callsign list the form's aids read at start-up, in place of the
     // hamradio-files package's; set before start().
@@ -123,6 +125,7 @@ private:
     ContactEditing* m_contactEditing = nullptr;
     CommandCenter* m_commands = nullptr;
     RadioOperations* m_radio = nullptr;
+    LinkOperations* m_links = nullptr;
     ProgramOptions m_options;
     Preferences m_preferences;
     LogTimeClock m_logClock{m_clock, m_preferences};

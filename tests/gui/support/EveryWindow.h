@@ -23,6 +23,8 @@ inline void addEveryWindowRows() {
     QTest::newRow("quick info") << static_cast<int>(Slot::QuickInfo);
     QTest::newRow("shortcut keys") << static_cast<int>(Slot::Shortcuts);
     QTest::newRow("about") << static_cast<int>(Slot::AboutVardel);
+    QTest::newRow("radio") << static_cast<int>(Slot::RadioWindow);
+    QTest::newRow("FT8 programs") << static_cast<int>(Slot::ListenerWindow);
 }
 
 // Opens the window of a row in a started program whose log holds one selected contact, without
