@@ -73,10 +73,11 @@ step "the optimised build and the benchmarks"
 cmake -S . -B build -G Ninja -DVARDEL_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 
-step "the core tests at full speed"
-ctest --test-dir build --output-on-failure -j "$jobs" -L core
-
 step ""
-echo "== where the time went"
+echo "== where the time went (the last step's time closes its own output)"
 printf '%s' "$times"
-printf '%6d s  %s\n' $((SECONDS - started)) "the whole test command"
+printf '%6d s  %s\n' $((SECONDS - started)) "the whole test command so far"
+
+# ctest's summary ends the output, so whoever reads it sees the count of tests run.
+echo "== the core tests at full speed"
+ctest --test-dir build --output-on-failure -j "$jobs" -L core
