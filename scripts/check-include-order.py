@@ -13,7 +13,8 @@ import pathlib
 import re
 import sys
 
-CORE_RANKS = {"base": 0, "store": 1, "shell": 1, "storage": 3, "logbook": 4}
+# links sits above the Logbook: its logger hands other programs' contacts to it and retries them.
+CORE_RANKS = {"base": 0, "store": 1, "shell": 1, "storage": 3, "logbook": 4, "links": 5}
 SUBSYSTEM_RANK = 2
 
 # GUI folders that include gui/shell while gui/shell includes them back.
@@ -22,6 +23,7 @@ KNOWN_GUI_LOOPS = {
     ("contacts", "shell"),
     ("help", "shell"),
     ("interchange", "shell"),
+    ("links", "shell"),
     ("maintenance", "shell"),
     ("printing", "shell"),
     ("radio", "shell"),
