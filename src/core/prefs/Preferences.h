@@ -24,6 +24,8 @@ enum class Preference {
     RadioPort,
     RadioPollInterval,
     RadioDataMode,
+    NewContactsTimeAndDate,
+    StartQuestionsAsked,
 };
 
 enum class PreferenceType { Flag, Number, Text };
@@ -36,7 +38,7 @@ struct PreferenceEntry {
 };
 
 // Every preference, declared once; a key's entry sits at its enum value.
-inline constexpr std::array<PreferenceEntry, 10> kPreferenceEntries = {{
+inline constexpr std::array<PreferenceEntry, 12> kPreferenceEntries = {{
     {Preference::LogTimesInUtc, "logtimesinutc", PreferenceType::Flag, "0"},
     {Preference::RadioEnabled, "radio.enabled", PreferenceType::Flag, "0"},
     {Preference::RadioLink, "radio.link", PreferenceType::Text, "network"},
@@ -47,6 +49,8 @@ inline constexpr std::array<PreferenceEntry, 10> kPreferenceEntries = {{
     {Preference::RadioPort, "radio.port", PreferenceType::Number, "4532"},
     {Preference::RadioPollInterval, "radio.interval", PreferenceType::Number, "1000"},
     {Preference::RadioDataMode, "radio.datamode", PreferenceType::Text, "FT8"},
+    {Preference::NewContactsTimeAndDate, "contacts.timeanddate", PreferenceType::Flag, "0"},
+    {Preference::StartQuestionsAsked, "start.asked", PreferenceType::Flag, "0"},
 }};
 
 constexpr const PreferenceEntry& preferenceEntry(Preference key) {

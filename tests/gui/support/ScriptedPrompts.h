@@ -24,8 +24,9 @@ public:
         questions.append({title, text, Icon::None});
         return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
     }
-    QString openFile(QWidget*, const QString& title, const QString&, const QStringList&) override {
+    QString openFile(QWidget*, const QString& title, const QString&, const QStringList& filters) override {
         asked.append(title);
+        lastFilters = filters;
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
     SaveChoice saveFile(QWidget*, const QString& title, const QString& proposedName,
@@ -40,12 +41,19 @@ public:
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
 
+    std::optional<StartAnswers> askStartQuestions(QWidget*, const StartAnswers& proposed) override {
+        startProposals.append(proposed);
+        return startAnswers.isEmpty() ? std::nullopt : startAnswers.takeFirst();
+    }
+
     QList<Shown> messages;
     QList<Shown> questions;
     QStringList asked;
     QList<bool> yesNoAnswers;
     QStringList fileAnswers;
     QList<SaveChoice> saveAnswers;
+    QList<StartAnswers> startProposals;
+    QList<std::optional<StartAnswers>> startAnswers; // none: the window is cancelled
     QString lastProposedName;
     QStringList lastFilters;
 };
