@@ -124,6 +124,7 @@ void MultiAddOperations::runMultiAddJob() {
                                           Prompts::Icon::Information);
             }
         });
+    m_context.reporter.recordCount("RunMultiAddJob", m_context.list.rowCount());
 }
 
 } // namespace vardel
