@@ -177,16 +177,16 @@ void FormAidsTest::aTypedFrequencyChoosesTheBandUntilOneIsChosen() {
     QLineEdit* frequency = control<QComboBox>(form, "FrequencyCombo")->lineEdit();
     QTest::keyClicks(frequency, QStringLiteral("14.074"));
     QCOMPARE(chosen(form, "BandCombo"), QStringLiteral("20 Metres"));
+    // 14.3 is in 20 metres, 14.3501 above it: the band the aids chose goes with it.
+    frequency->clear();
+    QTest::keyClicks(frequency, QStringLiteral("14.3501"));
+    QCOMPARE(chosen(form, "BandCombo"), QStringLiteral("(none)"));
     frequency->clear();
     QTest::keyClicks(frequency, QStringLiteral("7100"));
     QCOMPARE(chosen(form, "BandCombo"), QStringLiteral("40 Metres"));
     frequency->clear();
     QTest::keyClicks(frequency, QStringLiteral("1296"));
     QCOMPARE(chosen(form, "BandCombo"), QStringLiteral("23 Centimetres"));
-    // 14.3 is in 20 metres, 14.3501 above it: the band the aids chose goes with it.
-    frequency->clear();
-    QTest::keyClicks(frequency, QStringLiteral("14.3501"));
-    QCOMPARE(chosen(form, "BandCombo"), QStringLiteral("(none)"));
 
     QComboBox* band = control<QComboBox>(form, "BandCombo");
     band->setFocus();

@@ -34,12 +34,15 @@ FormAids::FormAids(ContactForm& form, FormMode mode, Needs needs)
     const int top = form.height();
     form.setFixedSize(form.width(), top + kStripHeight);
     addFrame(&form, {5, top - 4, form.width() - 10, kStripHeight});
-    m_entityLine = form::named(form::place(new QLabel(&form), 12, top + 2, form.width() - 24, 17),
-                               "EntityLine", QStringLiteral("Country of the callsign"));
-    m_workedLine = form::named(form::place(new QLabel(&form), 12, top + 20, form.width() - 104, 17),
-                               "WorkedLine", QStringLiteral("Worked before"));
+    // Read by their texts, so marked before anything asks a screen reader's view of them.
+    m_entityLine = new QLabel(&form);
     ReadAsItsText(m_entityLine, QStringLiteral("Country of the callsign"));
+    m_entityLine->setObjectName(QStringLiteral("EntityLine"));
+    form::place(m_entityLine, 12, top + 2, form.width() - 24, 17);
+    m_workedLine = new QLabel(&form);
     ReadAsItsText(m_workedLine, QStringLiteral("Worked before"));
+    m_workedLine->setObjectName(QStringLiteral("WorkedLine"));
+    form::place(m_workedLine, 12, top + 20, form.width() - 104, 17);
     m_duplicate = form::named(
         form::place(new QLabel(QStringLiteral("Duplicate"), &form), form.width() - 92, top + 20, 80, 17),
         "DuplicateLabel", QStringLiteral("Duplicate"));

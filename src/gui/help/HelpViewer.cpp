@@ -4,7 +4,7 @@
 #include "gui/shell/ChildWindow.h"
 
 #include <QFile>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -34,10 +34,6 @@ HelpViewer::HelpViewer(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
-    // Escape closes the help as it closes a dialog, and the reader is back where he was.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
         setWindowTitle(m_browser->documentTitle() + QStringLiteral(" - Vardel(c) v5.00 help"));
     });
@@ -52,6 +48,15 @@ void HelpViewer::showAddress(const QString& address) {
     show();
     raise();
     activateWindow();
+}
+
+// Escape closes the help as it closes a dialog; the page passes on the keys it does not use.
+void HelpViewer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString HelpViewer::currentPage() const {

@@ -56,7 +56,7 @@ ImportWindow::ImportWindow(QWidget* mainWindow, const ImageSet& images)
     addFrame(this, {5, 573, 380, 122});
     m_importDuplicates = new QCheckBox(QStringLiteral("Import duplicates too"), this);
     m_importDuplicates->setObjectName(QStringLiteral("ImportDuplicatesBox"));
-    m_importDuplicates->setGeometry(15, 580, 360, 20);
+    m_importDuplicates->setGeometry(15, 580, 270, 20);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ImportProgress"));
     m_progress->setAccessibleName(QStringLiteral("Bytes read of the file"));
