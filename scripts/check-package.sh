@@ -28,9 +28,9 @@ done
 # The installed command, started as the menu entry starts it, in a home of its own.
 mkdir -p "$root/home"
 status=0
-HOME="$root/home" QT_QPA_PLATFORM=offscreen timeout 2 "$root/install/usr/bin/vardel" >/dev/null 2>&1 || status=$?
+HOME="$root/home" QT_QPA_PLATFORM=offscreen timeout -k 3 2 "$root/install/usr/bin/vardel" >/dev/null 2>&1 || status=$?
 if [ "$status" -ne 124 ]; then
-    echo "the installed program ended at once (status $status)"
+    echo "the installed program ended at once or did not end when told to (status $status)"
     exit 1
 fi
 [ -e "$root/home/Vardel/Database/Vardel(c)_v5.00.Zep" ] || { echo "no log in ~/Vardel"; exit 1; }

@@ -296,6 +296,11 @@ void VardelApp::requestQuit() {
         return;
     }
     m_quitRequested = true;
+    // A requester open at a logout (the start questions, a message) would keep its own event loop
+    // running and the program with it; it is cancelled so the end can go on.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+    }
     // The operation that asked to quit finishes first.
     QTimer::singleShot(0, this, &VardelApp::shutdown);
 }
