@@ -10,14 +10,15 @@ cmake -S . -B build -G Ninja >/dev/null
 # Only the program: the tests and benchmarks are built by test-all.sh.
 cmake --build build --target vardel -j "$(nproc)"
 
-# The desktop's menu entry and icon, for this user; the entry starts Vardel through this script.
+logbook="$(mkdir -p "${1:-$HOME/Vardel}" && cd "${1:-$HOME/Vardel}" && pwd)"
+
+# The desktop's menu entry and icon, for this user; the entry starts the program just built in the
+# same folder, without installing or building anything.
 data="${XDG_DATA_HOME:-$HOME/.local/share}"
 mkdir -p "$data/applications" "$data/icons/hicolor/128x128/apps"
 cp assets/images/drawn/form-decoration.png "$data/icons/hicolor/128x128/apps/vardel.png"
-sed "s|^Exec=.*|Exec=bash \"$repo/scripts/run-vardel.sh\"|" assets/desktop/vardel.desktop \
+sed -e "s|^Exec=.*|Exec=\"$repo/build/vardel\"|" -e "/^Exec=/a Path=$logbook" assets/desktop/vardel.desktop \
     >"$data/applications/vardel.desktop"
 
-logbook="${1:-$HOME/Vardel}"
-mkdir -p "$logbook"
 cd "$logbook"
 exec "$repo/build/vardel"

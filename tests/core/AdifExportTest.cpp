@@ -210,6 +210,31 @@ TEST_F(AdifExport, WritesQuestionMarksForWhatOneByteCannotHoldAndSaysHowManyValu
                    "2 values hold characters that one byte cannot hold; each was written as \"?\"."}}));
 }
 
+// The file's times count as UTC; a log kept in local time is told so, the "?" note kept beside it.
+TEST_F(AdifExport, AnExportOfLocalTimesSaysSoInTheStatusLine) {
+    addContact(db, sampleContact("XX1AB"));
+    const ExportResult plain = ExportLogEntriesAdif(db, folder.file("plain"), reporter);
+    ReportLocalTimesInAdif(plain, true, reporter);
+    EXPECT_TRUE(reporter.reports.empty());
+    ReportLocalTimesInAdif(plain, false, reporter);
+    EXPECT_EQ(reporter.reports, (std::vector<Report>{{StatusKind::Info, "ExportLogEntriesAdif",
+                                                      std::string(kAdifLocalTimes)}}));
+
+    ExportResult changed = plain;
+    changed.changedValues = 1;
+    reporter.reports.clear();
+    ReportLocalTimesInAdif(changed, false, reporter);
+    EXPECT_EQ(reporter.reports.at(0).message,
+              std::string(kAdifLocalTimes) +
+                  " 1 value holds characters that one byte cannot hold; each was written as \"?\".");
+
+    ExportResult failed = plain;
+    failed.outcome = ExportOutcome::FileNotWritten;
+    reporter.reports.clear();
+    ReportLocalTimesInAdif(failed, false, reporter);
+    EXPECT_TRUE(reporter.reports.empty());
+}
+
 TEST_F(AdifExport, AddsDateAndTimeFieldsOnlyForRealDatesAndTimes) {
     const std::pair<std::string, std::string> cases[] = {
         {"2009-07-04", "12:00"}, {"", ""},

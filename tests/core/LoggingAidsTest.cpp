@@ -218,6 +218,60 @@ TEST(CountryIndex, RealCallsignsResolveAsTheInstalledFileSays) {
     EXPECT_EQ(CountryForEntity("United Nations HQ"), std::nullopt);
 }
 
+// The six entities only the WAE list counts (marked '*') resolve to their own name but count as
+// their DXCC parent, which the comma-separated edition beside the file names by number.
+TEST(CountryIndex, WaeOnlyEntitiesCountAsTheirDxccParentInTheInstalledFile) {
+    const std::string path(kCountryFilePath);
+    if (!std::filesystem::exists(path)) {
+        GTEST_SKIP() << "hamradio-files is not installed";
+    }
+    const LoggingAidsData data = LoadLoggingAidsData(path, "");
+    ASSERT_TRUE(data.countries) << data.countryProblem;
+    const struct {
+        std::string_view call;
+        std::string_view entity;
+        std::string_view dxcc;
+        std::string_view country;
+    } cases[] = {
+        {"IT9ABC", "Sicily", "Italy", "Italy"},
+        {"IG9A", "African Italy", "Italy", "Italy"},
+        {"TA1ABC", "European Turkey", "Asiatic Turkey", "Turkey"},
+        {"4U1VIC", "Vienna Intl Ctr", "Austria", "Austria"},
+        {"2M0BDR", "Shetland Islands", "Scotland", "United Kingdom"},
+        {"JW0BEA", "Bear Island", "Svalbard", "Svalbard and Jan Mayen"},
+        {"I1ABC", "Italy", "Italy", "Italy"},
+        {"4U1UN", "United Nations HQ", "United Nations HQ", "United Nations HQ"},
+    };
+    for (const auto& c : cases) {
+        const auto found = data.countries->resolve(c.call);
+        ASSERT_TRUE(found && found->entity && found->dxccEntity) << c.call;
+        EXPECT_EQ(found->entity->name, c.entity) << c.call;
+        EXPECT_EQ(found->dxccEntity->name, c.dxcc) << c.call;
+        EXPECT_EQ(AidedCountry(*data.countries, c.call), c.country) << c.call;
+    }
+    EXPECT_EQ(EntityLine(*data.countries->resolve("IT9ABC"), "").substr(0, 26), "Italy (WAE: Sicily), EU, C");
+    EXPECT_EQ(EntityLine(*data.countries->resolve("I1ABC"), "").substr(0, 11), "Italy, EU, ");
+    for (const CountryEntity& entity : data.countries->entities()) {
+        EXPECT_EQ(entity.marked, entity.dxccParent >= 0) << entity.name;
+    }
+}
+
+TEST(CountryIndex, WithoutItsParentAMarkedEntityCountsAsItself) {
+    CountryFileRead read = ParseCountryFile(kSmallCountryFile);
+    ASSERT_TRUE(read.data);
+    // Beta Isles names a number no unmarked entity has; bad lines and unknown names pass by.
+    LinkDxccParents(*read.data, "AL,Alpha Land,7,EU\n*BL8,Beta Isles,9,AF\nno commas\n,,\nXX,Nowhere,7,EU\n");
+    const CountryIndex index(std::move(*read.data));
+    EXPECT_EQ(index.resolve("BL8A")->dxccEntity->name, "Beta Isles");
+    EXPECT_EQ(AidedCountry(index, "BL8A"), "Beta Isles");
+    EXPECT_EQ(AidedCountry(index, "GR1AA/MM"), "");
+    EXPECT_EQ(AidedCountry(index, "QQ1A"), "");
+
+    CountryFileRead linked = ParseCountryFile(kSmallCountryFile);
+    LinkDxccParents(*linked.data, "AL,Alpha Land,7,EU\r\n*BL8,Beta Isles,7,AF\r\n");
+    EXPECT_EQ(CountryIndex(std::move(*linked.data)).resolve("BL8A")->dxccEntity->name, "Alpha Land");
+}
+
 TEST(EntityCountries, EveryRowNamesACountryOfTheFormsList) {
     for (const EntityCountry& row : kEntityCountries) {
         EXPECT_TRUE(findListEntry(CountryList, row.country)) << row.entity << " -> " << row.country;
@@ -299,6 +353,9 @@ TEST(LoggingAids, TheLinesUnderTheCallsign) {
     EXPECT_EQ(WorkedLine({1, "2026-12-01", "20 Metres", "SSB", false}),
               "Worked 1 time, last on 01/12/2026, 20 Metres SSB");
     EXPECT_EQ(WorkedLine({3, "2026-12-01", "", "CW", true}), "Worked 3 times, last on 01/12/2026 CW");
+    // An earlier contact saved without a date: no "last on" with nothing after it.
+    EXPECT_EQ(WorkedLine({1, "", "20 Metres", "SSB", false}), "Worked 1 time, 20 Metres SSB");
+    EXPECT_EQ(WorkedLine({1, "", "", "", false}), "Worked 1 time");
     EXPECT_EQ(StoredDate({2026, 3, 7, 0, 1, 2, 3}), "2026-03-07");
 }
 

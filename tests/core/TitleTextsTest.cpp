@@ -11,6 +11,7 @@ TEST(TitleTexts, DateOnlyAndClockForms) {
     EXPECT_EQ(ClockTitle(afternoon),
               "Vardel(c) v5.00, Monday 7 December 2026,         Current time is: (12)  "
               "2:05:09 PM,  (24)  14:05:09");
+    EXPECT_EQ(ClockTitle(afternoon, true).substr(ClockTitle(afternoon).size()), " UTC");
     const struct {
         int hour, minute, second;
         const char* twelve;

@@ -328,5 +328,7 @@ TEST(ImportLogEntries, OpensUnderTheOneChildWindowRule) {
                    "Cannot open the Vardel(c) v5.00 import record window, program error."}}));
     EXPECT_EQ(kImportRequesterTitle, "Import file from");
     EXPECT_TRUE(
-        std::string_view(kImportPatterns).starts_with("XML file (*.xml)|*.xml|QSL card file (*.qsl)|*.qsl|"));
+        std::string_view(kImportPatterns).starts_with("All logbook files (*.adi *.adif *.adx *.xml "));
+    EXPECT_NE(std::string_view(kImportPatterns).find("|XML file (*.xml)|*.xml|QSL card file (*.qsl)|*.qsl|"),
+              std::string_view::npos);
 }

@@ -1,6 +1,7 @@
 #include "core/base/Database.h"
 #include "core/commands/CommandSlots.h"
 #include "core/store/ListColumns.h"
+#include "gui/contacts/ContactForm.h"
 #include "gui/shell/ChildWindow.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/CommandDispatcher.h"
@@ -15,6 +16,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -31,6 +33,7 @@ private slots:
     void everyControlOfEveryWindowHasAName_data();
     void everyControlOfEveryWindowHasAName();
     void listCellsReadAsTheyAreSeen();
+    void theFormsLinesReadAsTheirTextsAndItsBoxesByTheirCaptions();
 };
 
 namespace {
@@ -112,6 +115,12 @@ void AccessibilityTest::everyControlOfEveryWindowHasAName() {
     }
     QVERIFY(controls > 0);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    // Each of the program's own windows is a window to a screen reader, named by its title.
+    if (slot >= 0) {
+        QAccessibleInterface* accessibleWindow = QAccessible::queryAccessibleInterface(window);
+        QCOMPARE(accessibleWindow->role(), QAccessible::Dialog);
+        QCOMPARE(accessibleWindow->text(QAccessible::Name), window->windowTitle());
+    }
     QVERIFY(fixture.quit());
 }
 
@@ -145,6 +154,32 @@ void AccessibilityTest::listCellsReadAsTheyAreSeen() {
     QCOMPARE(headers.size(), kListColumnCount);
     QCOMPARE(headers.at(static_cast<int>(ListColumn::Readability)), QStringLiteral("Readability"));
     QCOMPARE(headers.at(static_cast<int>(ListColumn::QslSent)), QStringLiteral("QSL sent"));
+    QVERIFY(fixture.quit());
+}
+
+void AccessibilityTest::theFormsLinesReadAsTheirTextsAndItsBoxesByTheirCaptions() {
+    AppFixture fixture;
+    QVERIFY(fixture.start());
+    auto* form = qobject_cast<ContactForm*>(openWindowOfRow(fixture, static_cast<int>(Slot::AddEntry)));
+    QVERIFY(form != nullptr);
+    QTest::keyClicks(form->callsignField(), QStringLiteral("XX1AB"));
+    auto* worked = form->findChild<QLabel*>(QStringLiteral("WorkedLine"));
+    QVERIFY(worked->text().startsWith(QStringLiteral("Worked 1 time")));
+    QAccessibleInterface* line = QAccessible::queryAccessibleInterface(worked);
+    QCOMPARE(line->text(QAccessible::Name), worked->text());
+    QCOMPARE(line->text(QAccessible::Description), QStringLiteral("Worked before"));
+    QVERIFY(line->textInterface() != nullptr);
+    QCOMPARE(line->textInterface()->text(0, line->textInterface()->characterCount()), worked->text());
+
+    QStringList unlabelled;
+    for (QComboBox* combo : form->findChildren<QComboBox*>()) {
+        const auto labels = QAccessible::queryAccessibleInterface(combo)->relations(QAccessible::Label);
+        if (labels.isEmpty() ||
+            labels.front().first->text(QAccessible::Name).trimmed() != combo->accessibleName()) {
+            unlabelled << combo->objectName();
+        }
+    }
+    QVERIFY2(unlabelled.isEmpty(), qPrintable(unlabelled.join(QStringLiteral(", "))));
     QVERIFY(fixture.quit());
 }
 

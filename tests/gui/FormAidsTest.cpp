@@ -2,6 +2,7 @@
 #include "core/base/Database.h"
 #include "core/base/Reporter.h"
 #include "core/commands/CommandSlots.h"
+#include "core/contacts/CountryFile.h"
 #include "core/help/TitleTexts.h"
 #include "core/store/Schema.h"
 #include "gui/contacts/ContactEditing.h"
@@ -88,16 +89,19 @@ private slots:
     void cleanup() { QLocale::setDefault(QLocale::c()); }
     void countryAndEntityLineFollowTheCallsignUnlessChosenByHand();
     void aTypedFrequencyChoosesTheBandUntilOneIsChosen();
+    void realCallsTypedOneAfterAnotherSaveTheirOwnCountry();
     void workedBeforeAndTodaysDuplicate();
     void checkPartialOffersKnownCallsAndAClickTakesOne();
     void utcTimesForTheFormAndTheTitle();
     void withoutTheCountryFileTheFormWorksAsBefore();
 
 private:
-    ContactForm* openAddForm(AppFixture& fixture, bool withCountryFile) {
+    ContactForm* openAddForm(AppFixture& fixture, bool withCountryFile, const QString& installedFile = {}) {
         fixture.create();
-        const QString countryFile = fixture.path(withCountryFile ? "cty.dat" : "missing/cty.dat");
-        if (withCountryFile) {
+        QString countryFile = fixture.path(withCountryFile ? "cty.dat" : "missing/cty.dat");
+        if (!installedFile.isEmpty()) {
+            countryFile = installedFile;
+        } else if (withCountryFile) {
             writeFile(countryFile, kCountryFile);
         }
         writeFile(fixture.path("MASTER.SCP"), kKnownCalls);
@@ -135,11 +139,13 @@ void FormAidsTest::countryAndEntityLineFollowTheCallsignUnlessChosenByHand() {
         {"EA8/DL1XX", "Spain", "Canary Islands, AF, CQ zone 33, ITU zone 36"},
         {"DL1XX/EA8", "Spain", "Canary Islands, AF, CQ zone 33, ITU zone 36"},
         {"W1AW/P", "United States", "United States of America, NA, CQ zone 5, ITU zone 8"},
-        {"K1ABC/MM", "United States", "Maritime mobile: no country"},
-        {"XX1AB", "United States", ""},
+        {"K1ABC/MM", "(none)", "Maritime mobile: no country"},
+        {"XX1AB", "(none)", ""},
+        {"", "United Kingdom", ""}, // the form's own preset again
     };
     for (const auto& c : cases) {
-        callsign->clear();
+        callsign->selectAll();
+        QTest::keyClick(callsign, Qt::Key_Backspace); // as the operator clears it
         QTest::keyClicks(callsign, QString::fromLatin1(c.typed));
         QCOMPARE(chosen(form, "CountryCombo"), QString::fromLatin1(c.country));
         const QString line = QString::fromUtf8(c.line);
@@ -171,6 +177,10 @@ void FormAidsTest::aTypedFrequencyChoosesTheBandUntilOneIsChosen() {
     QLineEdit* frequency = control<QComboBox>(form, "FrequencyCombo")->lineEdit();
     QTest::keyClicks(frequency, QStringLiteral("14.074"));
     QCOMPARE(chosen(form, "BandCombo"), QStringLiteral("20 Metres"));
+    // 14.3 is in 20 metres, 14.3501 above it: the band the aids chose goes with it.
+    frequency->clear();
+    QTest::keyClicks(frequency, QStringLiteral("14.3501"));
+    QCOMPARE(chosen(form, "BandCombo"), QStringLiteral("(none)"));
     frequency->clear();
     QTest::keyClicks(frequency, QStringLiteral("7100"));
     QCOMPARE(chosen(form, "BandCombo"), QStringLiteral("40 Metres"));
@@ -185,6 +195,40 @@ void FormAidsTest::aTypedFrequencyChoosesTheBandUntilOneIsChosen() {
     frequency->clear();
     QTest::keyClicks(frequency, QStringLiteral("3.5"));
     QCOMPARE(chosen(form, "BandCombo"), handChosen);
+}
+
+// The installed country file, as an operator types: each keystroke resolves a prefix on the way,
+// and what is saved is the country of the whole callsign, never one a shorter prefix chose.
+void FormAidsTest::realCallsTypedOneAfterAnotherSaveTheirOwnCountry() {
+    const QString installed = QString::fromUtf8(kCountryFilePath.data(), kCountryFilePath.size());
+    if (!QFile::exists(installed)) {
+        QSKIP("hamradio-files is not installed");
+    }
+    AppFixture fixture;
+    ContactForm* form = openAddForm(fixture, true, installed);
+    QVERIFY(form);
+    QLineEdit* callsign = form->callsignField();
+    const struct {
+        const char* typed;
+        const char* country;
+    } cases[] = {
+        {"KG", "United States"},        {"KG4AC", "Guantanamo Bay"},
+        {"4U1UN", "United Nations HQ"}, {"4U1ITU", "ITU HQ"},
+        {"P51A", "DPR of Korea"},       {"9Q1A", "Dem. Rep. of the Congo"},
+        {"Z61A", "Republic of Kosovo"}, {"Z81A", "Republic of South Sudan"},
+        {"G4ABC/MM", "(none)"},         {"HL1AA", "Korea"},
+        {"Z21A", "Zimbabwe"},
+    };
+    for (const auto& c : cases) {
+        callsign->selectAll();
+        QTest::keyClick(callsign, Qt::Key_Backspace); // as the operator clears it
+        QTest::keyClicks(callsign, QString::fromLatin1(c.typed));
+        QVERIFY2(chosen(form, "CountryCombo") == QString::fromLatin1(c.country), c.typed);
+    }
+    QTest::mouseClick(control<QWidget>(form, "SaveButton"), Qt::LeftButton);
+    Database stored = Database::open(fixture.path("Database/Vardel(c)_v5.00.Zep").toStdString());
+    QCOMPARE(stored.lastRowText("SELECT country FROM vardel WHERE callsign='Z21A'").value_or("(no contact)"),
+             std::string("Zimbabwe"));
 }
 
 void FormAidsTest::workedBeforeAndTodaysDuplicate() {
@@ -255,7 +299,9 @@ void FormAidsTest::utcTimesForTheFormAndTheTitle() {
     fixture.app->dispatcher().run(Slot::LogTimesInUtc);
     QCOMPARE(fixture.app->mainWindow().statusLine()->message(),
              QStringLiteral("Info: Contact times and dates are now logged in UTC."));
-    QCOMPARE(fixture.app->mainWindow().windowTitle(), QString::fromStdString(ClockTitle(fixture.clock.utc)));
+    QCOMPARE(fixture.app->mainWindow().windowTitle(),
+             QString::fromStdString(ClockTitle(fixture.clock.utc, true)));
+    QVERIFY(fixture.app->mainWindow().windowTitle().endsWith(QStringLiteral(" UTC")));
     fixture.app->dispatcher().run(Slot::AddEntry);
     QTRY_VERIFY(fixture.app->contactEditing().form() != nullptr);
     form = fixture.app->contactEditing().form();

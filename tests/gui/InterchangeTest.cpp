@@ -6,6 +6,7 @@
 #include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -85,8 +86,12 @@ void InterchangeTest::exportThenImportAddsTheContactsAgain() {
     QVERIFY(window != nullptr);
     QCOMPARE(status(), QStringLiteral("Info: Import log entries into Vardel(c) v5.00"));
     QVERIFY(!window->importButton()->toolTip().isEmpty()); // every child window gets its tooltips
+    QCOMPARE(window->importButton()->text(), QStringLiteral("Import"));
     fixture.prompts.fileAnswers = {file + ".xml"};
     QTest::mouseClick(window->importButton(), Qt::LeftButton);
+    // Every format it reads is offered first.
+    QCOMPARE(fixture.prompts.lastFilters.value(0).left(47),
+             QStringLiteral("All logbook files (*.adi *.adif *.adx *.xml *.A"));
     QTRY_VERIFY(!fixture.app->interchange().importRunning());
     QCOMPARE(window->list()->topLevelItemCount(), 2);
     QCOMPARE(window->list()->topLevelItem(0)->text(1), QStringLiteral("Imported okay"));
@@ -172,6 +177,11 @@ void InterchangeTest::adifImportListsDuplicatesAndSkippedRecordsAndWritesTheRepo
     const QString report = fixture.path("Temporary/adif-import-report.txt");
     QCOMPARE(window->summary()->text(),
              "Read 4 records: 1 imported, 2 duplicates, 1 skipped. Report: " + report);
+    // The whole summary shows, and the whole title.
+    QVERIFY(window->summary()->heightForWidth(window->summary()->width()) <= window->summary()->height());
+    QVERIFY(window->summary()->fontMetrics().horizontalAdvance(report) < window->summary()->width());
+    QVERIFY(QFontMetrics(QApplication::font()).horizontalAdvance(window->windowTitle()) + 100 <
+            window->width());
     QFile written(report);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray reportText = written.readAll();

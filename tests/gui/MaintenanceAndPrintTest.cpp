@@ -14,6 +14,7 @@
 #include "support/AppFixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTableView>
@@ -254,6 +255,20 @@ void MaintenanceAndPrintTest::aboutAndHelp() {
     // The pages link to each other.
     viewer->browser()->setSource(QUrl(QStringLiteral("keyboard-shortcuts.html")));
     QVERIFY(viewer->browser()->toPlainText().contains("Alt + K"));
+    QVERIFY(viewer->browser()->toPlainText().contains("Ctrl + U"));
+    // Every page leads to the logging aids and the radio.
+    for (const QString& page : QDir(QStringLiteral(":/help")).entryList({QStringLiteral("*.html")})) {
+        viewer->browser()->setSource(QUrl(QStringLiteral("qrc:/help/") + page));
+        const QString html = viewer->browser()->toHtml();
+        QVERIFY2(html.contains(QStringLiteral("logging-aids.html")) &&
+                     html.contains(QStringLiteral("radio.html")),
+                 qPrintable(page));
+    }
+    // Escape closes the help window.
+    QVERIFY(viewer->isVisible());
+    viewer->activateWindow();
+    QTest::keyClick(viewer->browser(), Qt::Key_Escape);
+    QTRY_VERIFY(!viewer->isVisible());
 }
 
 QTEST_MAIN(MaintenanceAndPrintTest)

@@ -73,15 +73,17 @@ void MenusTest::menusShowTheirItemsInOrder() {
     QCOMPARE(actionTexts(menuTitled(window, QStringLiteral("Utilities"))->actions()),
              QStringList{"Expand all columns to full size.\tF2"});
 
-    // The options show no shortcut and no image, only their check marks.
-    // After them, apart, the commands that open the Radio and the FT8 programs' windows.
+    // The options show no image, only their check marks; the five original ones no shortcut either.
+    // After them, apart, the commands that open the Radio and the FT8 programs' windows, and the
+    // start questions.
     QList<QAction*> options = menuTitled(window, QStringLiteral("Options"))->actions();
     QCOMPARE(actionTexts(options),
-             (QStringList{"Form fading on or off.", "Save entry messages on or off.",
-                          "Snap to screen on or off.", "Titlebar clock on or off.", "Tooltips on or off.",
-                          "Log times in UTC on or off.", "-", "Radio: read frequency and mode...\tCtrl + R",
-                          "FT8 programs: log their contacts...\tCtrl + L"}));
-    options.resize(options.size() - 3);
+             (QStringList{
+                 "Form fading on or off.", "Save entry messages on or off.", "Snap to screen on or off.",
+                 "Titlebar clock on or off.", "Tooltips on or off.", "Log times in UTC on or off.\tCtrl + U",
+                 "-", "Radio: read frequency and mode...\tCtrl + R",
+                 "FT8 programs: log their contacts...\tCtrl + L", "Your callsign, locator and times..."}));
+    options.resize(options.size() - 4);
     // A new log has the five settings on and UTC times off.
     for (const QAction* option : options) {
         QVERIFY(option->isCheckable() && option->icon().isNull());

@@ -94,6 +94,7 @@ void MultiAddTest::goodLinesAreAddedBottomUpAndBadOnesReported() {
                  "RunMultiAddJob, Message::           Incorrect number of items on this line, need 6."),
              1);
     QCOMPARE(m_fixture->app->contactList().rowCount(), 3);
+    QCOMPARE(m_fixture->app->mainWindow().statusLine()->count(), QStringLiteral("3 Records"));
     QCOMPARE(window->editor()->toPlainText().count(u'\n'), 4); // the editor keeps its lines
 
     // The window counts as the open child window.

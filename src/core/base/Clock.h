@@ -21,6 +21,8 @@ public:
     virtual LocalDateTime now() const = 0;
     // The same moment in UTC.
     virtual LocalDateTime utcNow() const = 0;
+    // True when now() gives UTC, so what shows it can say so.
+    virtual bool nowIsUtc() const { return false; }
 };
 
 } // namespace vardel

@@ -93,6 +93,12 @@ constexpr bool isOptionSlot(Slot slot) {
     return (slot >= Slot::FormFade && slot <= Slot::Tooltips) || slot == Slot::LogTimesInUtc;
 }
 
+// The five original options show only their description in the menu bar, as they always have; the
+// UTC option added since shows its shortcut there too, since no older list tells the user its key.
+constexpr bool optionShowsShortcut(Slot slot) {
+    return slot == Slot::LogTimesInUtc;
+}
+
 // The description, a tab and the shortcut's text, which menus show right-aligned.
 std::string MenuItemText(Slot slot, std::int32_t shortcut);
 

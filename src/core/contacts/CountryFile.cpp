@@ -338,6 +338,8 @@ CallsignCountry CountryIndex::fromAlias(const CountryAlias& alias) const {
     const CountryEntity& entity = m_data.entities[alias.entity];
     CallsignCountry found;
     found.entity = &entity;
+    found.dxccEntity =
+        entity.dxccParent >= 0 ? &m_data.entities[static_cast<std::size_t>(entity.dxccParent)] : &entity;
     found.cqZone = alias.cqZone.value_or(entity.cqZone);
     found.ituZone = alias.ituZone.value_or(entity.ituZone);
     found.continent =
@@ -412,6 +414,38 @@ std::optional<CallsignCountry> CountryIndex::resolve(std::string_view callsign) 
     }
     // The shorter part names where the station is: EA8/XX1AB and XX1AB/EA8 both count as EA8.
     return longestPrefix(parts[1].size() < parts[0].size() ? parts[1] : parts[0]);
+}
+
+void LinkDxccParents(CountryData& data, std::string_view csvText) {
+    std::unordered_map<std::string_view, std::string_view> numberOfName;
+    while (!csvText.empty()) {
+        const std::size_t end = std::min(csvText.find('\n'), csvText.size());
+        const std::string_view line = csvText.substr(0, end);
+        csvText.remove_prefix(std::min(end + 1, csvText.size()));
+        const std::size_t first = line.find(',');
+        const std::size_t second = first == std::string_view::npos ? first : line.find(',', first + 1);
+        const std::size_t third = second == std::string_view::npos ? second : line.find(',', second + 1);
+        if (third != std::string_view::npos) {
+            numberOfName[line.substr(first + 1, second - first - 1)] =
+                line.substr(second + 1, third - second - 1);
+        }
+    }
+    std::unordered_map<std::string_view, int> dxccEntityOfNumber;
+    for (std::size_t i = 0; i < data.entities.size(); ++i) {
+        const auto number = numberOfName.find(data.entities[i].name);
+        if (!data.entities[i].marked && number != numberOfName.end()) {
+            dxccEntityOfNumber.emplace(number->second, static_cast<int>(i));
+        }
+    }
+    for (CountryEntity& entity : data.entities) {
+        const auto number = numberOfName.find(entity.name);
+        if (entity.marked && number != numberOfName.end()) {
+            if (const auto parent = dxccEntityOfNumber.find(number->second);
+                parent != dxccEntityOfNumber.end()) {
+                entity.dxccParent = parent->second;
+            }
+        }
+    }
 }
 
 } // namespace vardel

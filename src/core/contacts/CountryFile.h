@@ -16,6 +16,9 @@ struct CountryEntity {
     // '*' before the primary prefix: an entity only some award lists count (the WAE list), not
     // one of the DXCC list.
     bool marked = false;
+    // For a marked entity, the DXCC entity it counts as (Sicily: Italy); -1 where unknown or the
+    // entity is one of the DXCC list itself.
+    int dxccParent = -1;
     int cqZone = 0;
     int ituZone = 0;
     std::string continent; // AF, AN, AS, EU, NA, OC or SA
@@ -54,8 +57,14 @@ struct CountryFileRead {
 CountryFileRead ParseCountryFile(std::string_view text);
 CountryFileRead ReadCountryFile(const std::string& path);
 
+// Links each marked entity to the DXCC entity it counts as, from the comma-separated edition of
+// the same file (cty.csv: prefix, name, DXCC number, ...), where both carry the parent's number.
+// Lines it cannot read and names it does not know are passed over.
+void LinkDxccParents(CountryData& data, std::string_view csvText);
+
 // Where Debian's hamradio-files package puts the country file and the callsign list beside it.
 inline constexpr std::string_view kCountryFilePath = "/usr/share/hamradio-files/cty.dat";
+inline constexpr std::string_view kCountryCsvName = "cty.csv";
 inline constexpr std::string_view kMasterCallsPath = "/usr/share/hamradio-files/MASTER.SCP";
 
 // What a callsign resolves to: its entity with the values its own entry overrides.
@@ -63,6 +72,9 @@ struct CallsignCountry {
     enum class Kind { Entity, MaritimeMobile, AeronauticalMobile };
     Kind kind = Kind::Entity;
     const CountryEntity* entity = nullptr; // null for the two mobile kinds
+    // The DXCC entity the callsign counts as: the entity itself, or its parent when the entity
+    // is only on the WAE list (Sicily counts as Italy).
+    const CountryEntity* dxccEntity = nullptr;
     int cqZone = 0;
     int ituZone = 0;
     std::string_view continent;

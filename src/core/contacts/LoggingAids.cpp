@@ -1,11 +1,13 @@
 #include "core/contacts/LoggingAids.h"
 
 #include "core/base/TextHelpers.h"
+#include "core/contacts/EntityCountries.h"
 #include "core/contacts/Maidenhead.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +17,12 @@ LoggingAidsData LoadLoggingAidsData(const std::string& countryFile, const std::s
     LoggingAidsData data;
     CountryFileRead read = ReadCountryFile(countryFile);
     if (read.data) {
+        std::ifstream csv(std::filesystem::path(countryFile).replace_filename(kCountryCsvName),
+                          std::ios::binary);
+        std::ostringstream csvText;
+        if (csv && csvText << csv.rdbuf()) {
+            LinkDxccParents(*read.data, csvText.view());
+        }
         data.countries = std::make_unique<CountryIndex>(std::move(*read.data));
     } else if (read.errorLine > 0) {
         data.countryProblem = countryFile + " line " + std::to_string(read.errorLine) + ": " + read.error;
@@ -64,8 +72,12 @@ std::string EntityLine(const CallsignCountry& country, std::string_view operator
     case CallsignCountry::Kind::Entity:
         break;
     }
-    std::string line = country.entity->name + ", " + std::string(country.continent) + ", CQ zone " +
-                       std::to_string(country.cqZone) + ", ITU zone " + std::to_string(country.ituZone);
+    std::string line = country.dxccEntity->name;
+    if (country.dxccEntity != country.entity) {
+        line += " (WAE: " + country.entity->name + ")";
+    }
+    line += ", " + std::string(country.continent) + ", CQ zone " + std::to_string(country.cqZone) +
+            ", ITU zone " + std::to_string(country.ituZone);
     if (const auto home = LocatorCentre(operatorLocation)) {
         const BeamPath path = PathBetween(*home, GeoPosition{country.latitude, country.longitude});
         char figures[64];
@@ -77,17 +89,30 @@ std::string EntityLine(const CallsignCountry& country, std::string_view operator
     return line;
 }
 
+std::string AidedCountry(const CountryIndex& countries, std::string_view callsign) {
+    const auto found = countries.resolve(callsign);
+    if (!found || found->entity == nullptr) {
+        return {};
+    }
+    if (const auto country = CountryForEntity(found->dxccEntity->name)) {
+        return std::string(*country);
+    }
+    return found->dxccEntity->name;
+}
+
 std::string WorkedLine(const WorkedSummary& summary) {
     if (summary.count == 0) {
         return "Not worked before";
     }
     std::string line = "Worked " + std::to_string(summary.count) + (summary.count == 1 ? " time" : " times");
-    line += ", last on " + ToShownDate(summary.lastDate);
-    if (!summary.lastBand.empty()) {
-        line += ", " + summary.lastBand;
+    if (!summary.lastDate.empty()) {
+        line += ", last on " + ToShownDate(summary.lastDate);
     }
-    if (!summary.lastMode.empty()) {
-        line += " " + summary.lastMode;
+    const std::string bandAndMode = summary.lastBand +
+                                    (summary.lastBand.empty() || summary.lastMode.empty() ? "" : " ") +
+                                    summary.lastMode;
+    if (!bandAndMode.empty()) {
+        line += (summary.lastBand.empty() && !summary.lastDate.empty() ? " " : ", ") + bandAndMode;
     }
     return line;
 }

@@ -34,6 +34,11 @@ const Band* BandForTypedFrequency(std::string_view text);
 // beam heading and distance to the entity.
 std::string EntityLine(const CallsignCountry& country, std::string_view operatorLocation);
 
+// The country the form's aids choose for the callsign as it is now: the list's country for its
+// entity, else the entity's own name (a pick list keeps a value it does not hold); empty for a
+// callsign no entity covers and for maritime and aeronautical mobiles, which have no country.
+std::string AidedCountry(const CountryIndex& countries, std::string_view callsign);
+
 // "Worked 3 times, last on 01/12/2026, 20 Metres SSB" or "Not worked before".
 std::string WorkedLine(const WorkedSummary& summary);
 

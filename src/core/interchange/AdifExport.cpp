@@ -17,6 +17,11 @@ namespace vardel {
 
 namespace {
 
+std::string changedValuesNote(std::size_t changedValues) {
+    return std::to_string(changedValues) + (changedValues == 1 ? " value holds" : " values hold") +
+           " characters that one byte cannot hold; each was written as \"?\".";
+}
+
 constexpr std::string_view kNotCreated = "Could not create the output ADIF file.";
 constexpr std::string_view kNotWritten = "Could not write the output ADIF file.";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -231,12 +236,20 @@ ExportResult ExportLogEntriesAdif(Database& db, std::string_view fileName, Repor
     result.outcome = ExportOutcome::Written;
     result.changedValues = adif.changedValues();
     if (result.changedValues > 0) {
-        const bool one = result.changedValues == 1;
-        reporter.info(kAdifModule, std::to_string(result.changedValues) +
-                                       (one ? " value holds" : " values hold") +
-                                       " characters that one byte cannot hold; each was written as \"?\".");
+        reporter.info(kAdifModule, changedValuesNote(result.changedValues));
     }
     return result;
+}
+
+void ReportLocalTimesInAdif(const ExportResult& result, bool timesInUtc, Reporter& reporter) {
+    if (timesInUtc || result.outcome != ExportOutcome::Written) {
+        return;
+    }
+    std::string note(kAdifLocalTimes);
+    if (result.changedValues > 0) {
+        note += " " + changedValuesNote(result.changedValues);
+    }
+    reporter.info(kAdifModule, note);
 }
 
 } // namespace vardel

@@ -22,6 +22,14 @@ inline constexpr std::string_view kAdifHeader =
 // reports it and an older file of that name stays. Reports under "ExportLogEntriesAdif".
 ExportResult ExportLogEntriesAdif(Database& db, std::string_view fileName, Reporter& reporter);
 
+inline constexpr std::string_view kAdifLocalTimes =
+    "The times of this log are local times, but an ADIF file is read as UTC: correct them before you "
+    "upload the file.";
+
+// An ADIF file's times count as UTC. After an ADIF file was written from a log whose times are
+// logged in local time, the status line says so (with the note about "?" values, if any).
+void ReportLocalTimesInAdif(const ExportResult& result, bool timesInUtc, Reporter& reporter);
+
 // The band as ADIF names it: the first of " Metres", " Centimetres", " Millimetres" that the
 // band holds is replaced everywhere by "m", "cm" or "mm".
 std::string adifBand(std::string_view band);

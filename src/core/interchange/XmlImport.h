@@ -24,7 +24,9 @@ inline constexpr std::string_view kImportWindowFailure =
     "Cannot open the Vardel(c) v5.00 import record window, program error.";
 // The open-file requester of the import button; the proposed file is FileLocations::exportBaseName.
 inline constexpr std::string_view kImportRequesterTitle = "Import file from";
+// Every format the import reads is offered first, so a file of another logger shows at once.
 inline constexpr std::string_view kImportPatterns =
+    "All logbook files (*.adi *.adif *.adx *.xml *.ADI *.ADIF *.ADX *.XML)|*.adi;*.adif;*.adx;*.xml|"
     "XML file (*.xml)|*.xml|QSL card file (*.qsl)|*.qsl|"
     "ADIF file (*.adi *.ADI *.adif *.ADIF *.Adif *.adx *.ADX)|*.adi;*.adif;*.adx";
 

@@ -22,6 +22,7 @@ public:
         return m_preferences.flag(Preference::LogTimesInUtc) ? m_system.utcNow() : m_system.now();
     }
     LocalDateTime utcNow() const override { return m_system.utcNow(); }
+    bool nowIsUtc() const override { return m_preferences.flag(Preference::LogTimesInUtc); }
 
 private:
     const Clock& m_system;

@@ -34,6 +34,8 @@ enum class Preference {
     ListenerNewOnBandColour,
     ListenerWorkedColour,
     ListenerDuplicateColour,
+    NewContactsTimeAndDate,
+    StartQuestionsAsked,
 };
 
 enum class PreferenceType { Flag, Number, Text };
@@ -46,7 +48,7 @@ struct PreferenceEntry {
 };
 
 // Every preference, declared once; a key's entry sits at its enum value.
-inline constexpr std::array<PreferenceEntry, 20> kPreferenceEntries = {{
+inline constexpr std::array<PreferenceEntry, 22> kPreferenceEntries = {{
     {Preference::LogTimesInUtc, "logtimesinutc", PreferenceType::Flag, "0"},
     {Preference::RadioEnabled, "radio.enabled", PreferenceType::Flag, "0"},
     {Preference::RadioLink, "radio.link", PreferenceType::Text, "network"},
@@ -67,6 +69,8 @@ inline constexpr std::array<PreferenceEntry, 20> kPreferenceEntries = {{
     {Preference::ListenerNewOnBandColour, "listener.colour.newonband", PreferenceType::Text, "#ffa040"},
     {Preference::ListenerWorkedColour, "listener.colour.worked", PreferenceType::Text, "#a0c8ff"},
     {Preference::ListenerDuplicateColour, "listener.colour.duplicate", PreferenceType::Text, "#c0c0c0"},
+    {Preference::NewContactsTimeAndDate, "contacts.timeanddate", PreferenceType::Flag, "0"},
+    {Preference::StartQuestionsAsked, "start.asked", PreferenceType::Flag, "0"},
 }};
 
 constexpr const PreferenceEntry& preferenceEntry(Preference key) {

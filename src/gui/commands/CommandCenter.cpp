@@ -4,6 +4,7 @@
 #include "core/prefs/LogTimeClock.h"
 #include "core/prefs/OperatorIdentity.h"
 #include "core/prefs/ProgramOptions.h"
+#include "core/prefs/StartQuestions.h"
 #include "gui/commands/ProgramMenus.h"
 #include "gui/commands/ShortcutKeys.h"
 #include "gui/help/TitleClock.h"
@@ -17,7 +18,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace vardel {
 
@@ -116,6 +121,40 @@ void CommandCenter::toggleUtcTimes() {
     const bool on = ToggleUtcTimes(m_context.database, m_context.preferences, m_context.reporter);
     m_menus->setOptionChecked(Slot::LogTimesInUtc, on);
     m_titleClock->refresh();
+}
+
+void CommandCenter::askStartQuestions(bool atStart) {
+    const auto identity = FetchInfobar(m_context.database, m_context.reporter);
+    if (!identity) {
+        return;
+    }
+    const std::optional<StartAnswers> answers = m_context.prompts.askStartQuestions(
+        &m_context.mainWindow, ProposedStartAnswers(*identity, m_context.preferences));
+    if (!answers) {
+        if (atStart) {
+            NoteStartQuestionsDeclined(m_context.database, m_context.preferences);
+        }
+        return;
+    }
+    SaveStartAnswers(m_context.database, m_context.preferences, *answers, m_context.reporter);
+    // The window shows what the file now holds, whatever part of the answers went in.
+    fetchInfobar();
+    m_menus->setOptionChecked(Slot::LogTimesInUtc, m_context.preferences.flag(Preference::LogTimesInUtc));
+    m_titleClock->refresh();
+}
+
+void CommandCenter::addStartQuestionsMenuItem(QMenuBar* menuBar) {
+    const auto optionsMenu = std::find_if(kMenuBar.begin(), kMenuBar.end(), [](const MenuTitle& menu) {
+        return menu.entries.data() == std::data(menu_entries::kOptions);
+    });
+    for (QAction* item : menuBar->actions()) {
+        if (item->menu() != nullptr && item->text() == toQString(optionsMenu->title)) {
+            QAction* questions = item->menu()->addAction(toQString(kStartQuestionsMenuItem));
+            questions->setObjectName(QStringLiteral("StartQuestionsMenuItem"));
+            connect(questions, &QAction::triggered, this, [this] { askStartQuestions(false); });
+            return;
+        }
+    }
 }
 
 } // namespace vardel

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QMenuBar;
+
 #include <functional>
 #include <memory>
 
@@ -65,6 +67,10 @@ public:
     // The five option toggles of the settings row.
     void toggleOption(Slot slot);
     void toggleUtcTimes();
+    // The questions a logger must have answered, in their window: at the first start of a new
+    // log (a cancel there is noted, so they are put once) and from the Options menu.
+    void askStartQuestions(bool atStart);
+    void addStartQuestionsMenuItem(QMenuBar* menuBar);
 
     ProgramMenus& menus() { return *m_menus; }
     ShortcutKeys& shortcutKeys() { return *m_shortcutKeys; }

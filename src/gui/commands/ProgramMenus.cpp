@@ -55,7 +55,9 @@ void ProgramMenus::buildMenuBar(const ShortcutTable& shortcuts, const ProgramOpt
             QAction* action = nullptr;
             if (isOptionSlot(entry.slot)) {
                 // The options show their description only, with a check mark.
-                action = addItem(menu, entry.slot, slot.menuBarCommand, toQString(slot.description), false);
+                const QString text = optionShowsShortcut(entry.slot) ? itemText(entry.slot, shortcuts)
+                                                                     : toQString(slot.description);
+                action = addItem(menu, entry.slot, slot.menuBarCommand, text, false);
                 action->setCheckable(true);
                 action->setChecked(optionIsSet(entry.slot, options));
             } else {

@@ -6,6 +6,7 @@
 #include "core/contacts/ContactSave.h"
 #include "core/contacts/FormLists.h"
 #include "core/contacts/FormValues.h"
+#include "core/prefs/Preferences.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/store/ListColumns.h"
@@ -76,7 +77,10 @@ void ContactEditing::open(FormMode mode) {
     switch (mode) {
     case FormMode::Add:
         form->setRecordNumber(toQString(NextRecordNumber(m_needs.logbook.database(), m_needs.reporter)));
-        form->clearTimeAndDateTicks();
+        // The operator who asked for it gets the time and date with every new contact.
+        if (!m_needs.preferences.flag(Preference::NewContactsTimeAndDate)) {
+            form->clearTimeAndDateTicks();
+        }
         break;
     case FormMode::Duplicate:
         form->setRecordNumber(toQString(NextRecordNumber(m_needs.logbook.database(), m_needs.reporter)));

@@ -20,6 +20,7 @@ class CommandDispatcher;
 class ContactForm;
 class ContactList;
 class ImageSet;
+class Preferences;
 class Prompts;
 class Reporter;
 struct ChildWindowState;
@@ -47,6 +48,8 @@ public:
         const Clock& clock;
         FormAidsShared& aids;
         const QLineEdit* operatorLocation;
+        // Whether a new contact starts with its time and date ticked.
+        const Preferences& preferences;
     };
 
     explicit ContactEditing(Needs needs, QObject* parent = nullptr);

@@ -66,71 +66,90 @@ ContactForm::ContactForm(QWidget* mainWindow, const ImageSet& images)
 
 void ContactForm::buildMainTab(QWidget* page, const ImageSet& images) {
     addFrame(page, {5, 0, 460, 200});
-    label(page, QStringLiteral("Callsign"), 15, 20, 120, 20);
+    QLabel* callsignCaption = label(page, QStringLiteral("Callsign"), 15, 20, 120, 20);
     m_callsign =
         named(place(new QLineEdit(page), 135, 15, 290, 25), "CallsignField", QStringLiteral("Callsign"));
+    callsignCaption->setBuddy(m_callsign);
     m_callsign->setFont(arial(10));
     connect(m_callsign, &QLineEdit::textEdited, this, [this] { upperCaseAsTyped(m_callsign); });
     auto* lookup = addImageButton(page, "LookupButton", QStringLiteral("Look up the callsign"),
                                   images.icon(kLookupImage), {428, 15, 25, 25}, QSize(16, 16));
     connect(lookup, &QToolButton::clicked, this, &ContactForm::lookupRequested);
 
-    label(page, QStringLiteral("Frequency"), 15, 50, 120, 20);
+    QLabel* frequencyCaption = label(page, QStringLiteral("Frequency"), 15, 50, 120, 20);
     m_frequency =
         named(place(editableCombo(page), 135, 45, 145, 25), "FrequencyCombo", QStringLiteral("Frequency"));
-    label(page, QStringLiteral("Mode"), 285, 50, 50, 20);
+    frequencyCaption->setBuddy(m_frequency);
+    QLabel* modeCaption = label(page, QStringLiteral("Mode"), 285, 50, 50, 20);
     m_mode = named(place(pickOnlyCombo(page), 335, 45, 120, 25), "ModeCombo", QStringLiteral("Mode"));
-    label(page, QStringLiteral("Readability"), 15, 80, 120, 20);
+    modeCaption->setBuddy(m_mode);
+    QLabel* readabilityCaption = label(page, QStringLiteral("Readability"), 15, 80, 120, 20);
     m_readability =
         named(place(pickOnlyCombo(page), 135, 75, 80, 25), "ReadabilityCombo", QStringLiteral("Readability"));
-    label(page, QStringLiteral("Strength"), 220, 80, 65, 20);
+    readabilityCaption->setBuddy(m_readability);
+    QLabel* strengthCaption = label(page, QStringLiteral("Strength"), 220, 80, 65, 20);
     m_strength =
         named(place(pickOnlyCombo(page), 285, 75, 80, 25), "StrengthCombo", QStringLiteral("Strength"));
-    label(page, QStringLiteral("QSL sent"), 370, 80, 65, 20);
+    strengthCaption->setBuddy(m_strength);
+    QLabel* qslSentCaption = label(page, QStringLiteral("QSL sent"), 370, 80, 65, 20);
     m_qslSent = named(place(new QCheckBox(page), 440, 80, 15, 15), "QslSentBox", QStringLiteral("QSL sent"));
+    qslSentCaption->setBuddy(m_qslSent);
     m_qslSent->setFont(arial(14));
-    label(page, QStringLiteral("Band used"), 10, 110, 125, 20);
+    QLabel* bandCaption = label(page, QStringLiteral("Band used"), 10, 110, 125, 20);
     m_band = named(place(pickOnlyCombo(page), 135, 105, 320, 25), "BandCombo", QStringLiteral("Band used"));
-    label(page, QStringLiteral("Radio used"), 10, 140, 125, 20);
+    bandCaption->setBuddy(m_band);
+    QLabel* radioCaption = label(page, QStringLiteral("Radio used"), 10, 140, 125, 20);
     m_radio =
         named(place(editableCombo(page), 135, 135, 320, 25), "RadioCombo", QStringLiteral("Radio used"));
-    label(page, QStringLiteral("Antenna"), 15, 170, 120, 25);
+    radioCaption->setBuddy(m_radio);
+    QLabel* antennaCaption = label(page, QStringLiteral("Antenna"), 15, 170, 120, 25);
     m_antenna =
         named(place(editableCombo(page), 135, 165, 320, 25), "AntennaCombo", QStringLiteral("Antenna"));
+    antennaCaption->setBuddy(m_antenna);
 
     addFrame(page, {5, 200, 460, 140});
-    label(page, QStringLiteral("Name"), 15, 220, 120, 20);
+    QLabel* nameCaption = label(page, QStringLiteral("Name"), 15, 220, 120, 20);
     m_name = named(place(editableCombo(page), 135, 215, 320, 25), "NameCombo", QStringLiteral("Name"));
-    label(page, QStringLiteral("Location"), 15, 250, 120, 20);
+    nameCaption->setBuddy(m_name);
+    QLabel* locationCaption = label(page, QStringLiteral("Location"), 15, 250, 120, 20);
     m_location =
         named(place(editableCombo(page), 135, 245, 320, 25), "LocationCombo", QStringLiteral("Location"));
+    locationCaption->setBuddy(m_location);
     for (QComboBox* combo : {m_name, m_location}) {
         connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [combo] { capitaliseWords(combo); });
     }
-    label(page, QStringLiteral("Country"), 15, 280, 120, 20);
+    QLabel* countryCaption = label(page, QStringLiteral("Country"), 15, 280, 120, 20);
     m_country =
         named(place(pickOnlyCombo(page), 135, 275, 320, 25), "CountryCombo", QStringLiteral("Country"));
-    label(page, QStringLiteral("Time"), 15, 310, 120, 20);
+    countryCaption->setBuddy(m_country);
+    QLabel* timeCaption = label(page, QStringLiteral("Time"), 15, 310, 120, 20);
     m_time = named(place(new TickedDateTimeField(QStringLiteral("HH:mm"), page), 135, 305, 115, 27),
                    "TimeField", QStringLiteral("Time"));
-    label(page, QStringLiteral("Date"), 255, 310, 85, 20);
+    timeCaption->setBuddy(m_time->edit());
+    QLabel* dateCaption = label(page, QStringLiteral("Date"), 255, 310, 85, 20);
     m_date = named(place(new TickedDateTimeField(QStringLiteral("dd/MM/yyyy"), page), 340, 305, 115, 27),
                    "DateField", QStringLiteral("Date"));
+    dateCaption->setBuddy(m_date->edit());
     for (TickedDateTimeField* field : {m_time, m_date}) {
         field->tickBox()->setAccessibleName(field->accessibleName() + QStringLiteral(" given"));
         field->edit()->setAccessibleName(field->accessibleName());
     }
 
     addFrame(page, {5, 340, 285, 80});
-    label(page, QStringLiteral(" Contact type"), 10, 360, 120, 20);
+    QLabel* contactTypeCaption = label(page, QStringLiteral(" Contact type"), 10, 360, 120, 20);
     m_contactType = named(place(pickOnlyCombo(page), 130, 355, 150, 25), "ContactTypeCombo",
                           QStringLiteral("Contact type"));
-    label(page, QStringLiteral("Category"), 10, 385, 120, 20);
+    contactTypeCaption->setBuddy(m_contactType);
+    QLabel* categoryCaption = label(page, QStringLiteral("Category"), 10, 385, 120, 20);
     m_category =
         named(place(pickOnlyCombo(page), 130, 385, 150, 25), "CategoryCombo", QStringLiteral("Category"));
+    categoryCaption->setBuddy(m_category);
     addFrame(page, {295, 340, 170, 80});
     auto* picture =
         named(place(new QLabel(page), 305, 355, 147, 57), "FormPicture", QStringLiteral("Contact form"));
+    // Tab goes from the callsign straight to the frequency, so what is typed after Tab lands there;
+    // the look-up button comes after the last field.
+    setTabOrder(m_category, lookup);
     picture->setPixmap(
         images.pixmap(kFormPictureImage).scaled(147, 57, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }

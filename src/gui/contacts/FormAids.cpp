@@ -1,11 +1,11 @@
 #include "gui/contacts/FormAids.h"
 
 #include "core/base/Clock.h"
-#include "core/contacts/EntityCountries.h"
 #include "core/contacts/LoggingAids.h"
 #include "gui/contacts/ContactForm.h"
 #include "gui/contacts/FormControls.h"
 #include "gui/shell/QtText.h"
+#include "gui/shell/StatusLineAccessible.h"
 #include "gui/shell/WindowParts.h"
 
 #include <QComboBox>
@@ -29,14 +29,20 @@ FormAids::FormAids(ContactForm& form, FormMode mode, Needs needs)
     m_countryChosen = mode != FormMode::Add && m_country->currentIndex() >= 0;
     m_bandChosen = mode != FormMode::Add && m_band->currentIndex() >= 0;
     m_checkDuplicates = mode != FormMode::Edit;
+    m_presetCountry = form::chosenText(m_country);
 
     const int top = form.height();
     form.setFixedSize(form.width(), top + kStripHeight);
     addFrame(&form, {5, top - 4, form.width() - 10, kStripHeight});
-    m_entityLine = form::named(form::place(new QLabel(&form), 12, top + 2, form.width() - 24, 17),
-                               "EntityLine", QStringLiteral("Country of the callsign"));
-    m_workedLine = form::named(form::place(new QLabel(&form), 12, top + 20, form.width() - 104, 17),
-                               "WorkedLine", QStringLiteral("Worked before"));
+    // Read by their texts, so marked before anything asks a screen reader's view of them.
+    m_entityLine = new QLabel(&form);
+    ReadAsItsText(m_entityLine, QStringLiteral("Country of the callsign"));
+    m_entityLine->setObjectName(QStringLiteral("EntityLine"));
+    form::place(m_entityLine, 12, top + 2, form.width() - 24, 17);
+    m_workedLine = new QLabel(&form);
+    ReadAsItsText(m_workedLine, QStringLiteral("Worked before"));
+    m_workedLine->setObjectName(QStringLiteral("WorkedLine"));
+    form::place(m_workedLine, 12, top + 20, form.width() - 104, 17);
     m_duplicate = form::named(
         form::place(new QLabel(QStringLiteral("Duplicate"), &form), form.width() - 92, top + 20, 80, 17),
         "DuplicateLabel", QStringLiteral("Duplicate"));
@@ -77,23 +83,25 @@ void FormAids::frequencyEdited() {
     if (m_bandChosen) {
         return;
     }
-    if (const Band* band = BandForTypedFrequency(m_frequency->currentText().toStdString())) {
-        form::choosePick(m_band, std::string(band->pickName));
-    }
+    // The band follows the frequency as it is now: one that is in no band (yet) clears it.
+    const Band* band = BandForTypedFrequency(m_frequency->currentText().toStdString());
+    form::choosePick(m_band, band != nullptr ? std::string(band->pickName) : std::string());
 }
 
 void FormAids::refresh() {
     const std::string callsign = m_callsign->text().trimmed().toStdString();
     QString entity;
-    if (!callsign.empty() && m_needs.shared.data != nullptr && m_needs.shared.data->countries) {
-        if (const auto found = m_needs.shared.data->countries->resolve(callsign)) {
+    const CountryIndex* countries =
+        m_needs.shared.data != nullptr ? m_needs.shared.data->countries.get() : nullptr;
+    if (!callsign.empty() && countries != nullptr) {
+        if (const auto found = countries->resolve(callsign)) {
             entity = toQString(EntityLine(*found, m_needs.operatorLocation->text().toStdString()));
-            if (found->entity != nullptr && !m_countryChosen) {
-                if (const auto country = CountryForEntity(found->entity->name)) {
-                    form::choosePick(m_country, std::string(*country));
-                }
-            }
         }
+    }
+    // The country follows the callsign as it is now, so nothing an earlier keystroke chose is saved;
+    // with the callsign emptied the form's own preset returns.
+    if (countries != nullptr && !m_countryChosen) {
+        form::choosePick(m_country, callsign.empty() ? m_presetCountry : AidedCountry(*countries, callsign));
     }
     m_entityLine->setText(entity);
 

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <string>
+
 #include "core/contacts/FormModes.h"
 #include "core/contacts/WorkedBefore.h"
 
@@ -61,6 +63,7 @@ private:
     QLabel* m_workedLine = nullptr;
     QLabel* m_duplicate = nullptr;
     QListWidget* m_partial = nullptr;
+    std::string m_presetCountry; // what the form chose before any callsign was typed
     bool m_countryChosen = false;
     bool m_bandChosen = false;
     bool m_checkDuplicates = true;

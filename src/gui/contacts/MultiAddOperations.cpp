@@ -140,6 +140,7 @@ void MultiAddOperations::runMultiAddJob() {
         }
         m_window->editor()->setPlainText(rest.join(u'\n'));
     }
+    m_context.reporter.recordCount("RunMultiAddJob", m_context.list.rowCount());
     emit jobEnded();
 }
 

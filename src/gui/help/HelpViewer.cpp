@@ -4,6 +4,7 @@
 #include "gui/shell/ChildWindow.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -47,6 +48,15 @@ void HelpViewer::showAddress(const QString& address) {
     show();
     raise();
     activateWindow();
+}
+
+// Escape closes the help as it closes a dialog; the page passes on the keys it does not use.
+void HelpViewer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString HelpViewer::currentPage() const {

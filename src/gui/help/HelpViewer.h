@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QKeyEvent;
 class QTextBrowser;
 
 // Registers the built-in help pages and about text; the resources live in a static library.
@@ -20,6 +21,9 @@ public:
     void showAddress(const QString& address);
     QString currentPage() const;
     QTextBrowser* browser() const { return m_browser; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QTextBrowser* m_browser;

@@ -35,7 +35,7 @@ void TitleClock::stop() {
 
 void TitleClock::tick(int timerId) {
     if (timerId == kTimerId) {
-        m_window->setWindowTitle(QString::fromStdString(ClockTitle(m_clock.now())));
+        m_window->setWindowTitle(QString::fromStdString(ClockTitle(m_clock.now(), m_clock.nowIsUtc())));
     }
 }
 

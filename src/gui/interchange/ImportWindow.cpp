@@ -14,21 +14,26 @@
 namespace vardel {
 
 ImportWindow::ImportWindow(QWidget* mainWindow, const ImageSet& images)
-    : ChildWindow(WindowId::Import, mainWindow, QSize(300, 670)),
-      m_list(addTwoColumnList(this, "ImportList", QStringLiteral("Imported contacts"), {15, 15, 270, 475},
-                              {QStringLiteral("Callsign"), QStringLiteral("Status")}, 100, 166,
+    // Wide enough for its whole title and a closing summary that names the report's path.
+    : ChildWindow(WindowId::Import, mainWindow, QSize(390, 700)),
+      m_list(addTwoColumnList(this, "ImportList", QStringLiteral("Imported contacts"), {15, 15, 360, 475},
+                              {QStringLiteral("Callsign"), QStringLiteral("Status")}, 100, 256,
                               QAbstractItemView::ExtendedSelection)) {
     setWindowTitle(QStringLiteral("Import log entries into Vardel(c) v5.00"));
-    addFrame(this, {5, 0, 290, 500});
+    addFrame(this, {5, 0, 380, 500});
     m_list->setUniformRowHeights(true);
 
     m_import = addFramedButton(this, {5, 500, 55, 68}, "ImportButton", QStringLiteral("Import a file"),
-                               images.icon(35), {13, 515, 40, 40});
+                               images.icon(35), {8, 503, 49, 62});
+    // Its text says what it does; the picture alone did not.
+    m_import->setText(QStringLiteral("Import"));
+    m_import->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_import->setIconSize(QSize(32, 32));
     m_help = addFramedButton(this, {65, 500, 55, 68}, "ImportHelpButton", QStringLiteral("Help"),
                              images.icon(37), {73, 515, 40, 40});
-    addFrame(this, {125, 500, 110, 68});
+    addFrame(this, {125, 500, 200, 68});
     auto* label = new QLabel(QStringLiteral(" Processed"), this);
-    label->setGeometry(135, 515, 90, 15);
+    label->setGeometry(135, 515, 180, 15);
     label->setAlignment(Qt::AlignCenter);
     QFont labelFont = label->font();
     labelFont.setPointSize(10);
@@ -37,25 +42,25 @@ ImportWindow::ImportWindow(QWidget* mainWindow, const ImageSet& images)
     m_processed = new QLineEdit(this);
     m_processed->setObjectName(QStringLiteral("ProcessedCount"));
     m_processed->setAccessibleName(QStringLiteral("Processed"));
-    m_processed->setGeometry(135, 530, 90, 25);
+    m_processed->setGeometry(135, 530, 180, 25);
     m_processed->setFont(arial(16));
     m_processed->setAlignment(Qt::AlignCenter);
     m_processed->setReadOnly(true);
     m_processed->setFrame(false);
     m_processed->setValidator(new QIntValidator(0, INT_MAX, m_processed));
     label->setBuddy(m_processed);
-    m_close = addFramedButton(this, {240, 500, 55, 68}, "ImportCloseButton", QStringLiteral("Close"),
-                              images.icon(36), {248, 515, 40, 40});
+    m_close = addFramedButton(this, {330, 500, 55, 68}, "ImportCloseButton", QStringLiteral("Close"),
+                              images.icon(36), {338, 515, 40, 40});
     connect(m_close, &QToolButton::clicked, this, &QWidget::close);
 
-    addFrame(this, {5, 573, 290, 92});
+    addFrame(this, {5, 573, 380, 122});
     m_importDuplicates = new QCheckBox(QStringLiteral("Import duplicates too"), this);
     m_importDuplicates->setObjectName(QStringLiteral("ImportDuplicatesBox"));
     m_importDuplicates->setGeometry(15, 580, 270, 20);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ImportProgress"));
     m_progress->setAccessibleName(QStringLiteral("Bytes read of the file"));
-    m_progress->setGeometry(15, 605, 200, 22);
+    m_progress->setGeometry(15, 605, 290, 22);
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
@@ -63,10 +68,10 @@ ImportWindow::ImportWindow(QWidget* mainWindow, const ImageSet& images)
     m_cancel->setObjectName(QStringLiteral("ImportCancelButton"));
     m_cancel->setText(QStringLiteral("Cancel"));
     m_cancel->setAccessibleName(QStringLiteral("Cancel"));
-    m_cancel->setGeometry(222, 603, 63, 26);
+    m_cancel->setGeometry(312, 603, 63, 26);
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("ImportSummary"));
-    m_summary->setGeometry(15, 630, 270, 32);
+    m_summary->setGeometry(15, 630, 360, 62);
     m_summary->setWordWrap(true);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont summaryFont = m_summary->font();

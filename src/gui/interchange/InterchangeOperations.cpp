@@ -1,5 +1,7 @@
 #include "gui/interchange/InterchangeOperations.h"
 
+#include "core/interchange/AdifExport.h"
+
 #include "core/base/Reporter.h"
 #include "core/interchange/ImportRun.h"
 #include "core/interchange/XmlExport.h"
@@ -52,8 +54,12 @@ void InterchangeOperations::exportLogEntries() {
         m_context.prompts.saveFile(m_context.mainWindow, toQString(kExportRequesterTitle),
                                    QString::fromStdString(m_context.locations.exportBaseName),
                                    requesterFilters(kExportPatterns), kExportPatternXml);
-    ExportLogEntries(m_context.logbook.database(), {choice.fileName.toStdString(), choice.filterIndex},
-                     m_context.reporter);
+    const ExportResult result =
+        ExportLogEntries(m_context.logbook.database(), {choice.fileName.toStdString(), choice.filterIndex},
+                         m_context.reporter);
+    if (choice.filterIndex == kExportPatternAdif) {
+        ReportLocalTimesInAdif(result, m_context.timesInUtc(), m_context.reporter);
+    }
 }
 
 void InterchangeOperations::exportQslCard() {

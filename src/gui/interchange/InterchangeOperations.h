@@ -39,6 +39,8 @@ public:
         ChildWindowHost& host;
         QWidget* mainWindow;
         std::function<void()> showHelp;
+        // Whether the log's times are logged in UTC, which an ADIF export needs to tell.
+        std::function<bool()> timesInUtc;
     };
 
     explicit InterchangeOperations(Context context, QObject* parent = nullptr);

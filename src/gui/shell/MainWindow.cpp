@@ -1,5 +1,7 @@
 #include "gui/shell/MainWindow.h"
 
+#include "gui/shell/StatusLineAccessible.h"
+
 #include "gui/shell/SelectAllLineEdit.h"
 #include "gui/shell/StatusLineWidget.h"
 #include "gui/shell/WindowParts.h"
@@ -59,7 +61,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_radioLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_radioLine->setFont(arial(10, true));
     m_radioLine->setStyleSheet(QStringLiteral("background: white; color: rgb(0, 0, 160);"));
-    m_radioLine->setAccessibleName(QStringLiteral("Radio"));
+    ReadAsItsText(m_radioLine, QStringLiteral("Radio"));
     m_radioLine->setObjectName(QStringLiteral("RadioLine"));
     m_radioLine->hide();
     // An FT8 program's dial frequency, mode and DX call, left of the radio's.

@@ -1,5 +1,6 @@
 #include "gui/shell/Prompts.h"
 
+#include "gui/commands/StartQuestionsWindow.h"
 #include "gui/shell/FileRequester.h"
 
 #include <QFileDialog>
@@ -64,6 +65,14 @@ Prompts::SaveChoice DialogPrompts::saveFile(QWidget* parent, const QString& titl
 
 QString DialogPrompts::chooseFolder(QWidget* parent, const QString& title, const QString& folder) {
     return QFileDialog::getExistingDirectory(parent, title, folder);
+}
+
+std::optional<StartAnswers> DialogPrompts::askStartQuestions(QWidget* parent, const StartAnswers& proposed) {
+    StartQuestionsWindow window(parent, proposed);
+    if (window.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return window.answers();
 }
 
 } // namespace vardel

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/prefs/StartQuestions.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QFileDialog;
 class QWidget;
@@ -31,6 +35,9 @@ public:
     virtual SaveChoice saveFile(QWidget* parent, const QString& title, const QString& proposedName,
                                 const QStringList& filters, int selectedFilter) = 0;
     virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) = 0;
+    // The operator's answers to the questions a logger must know, starting from the proposed ones;
+    // nothing when the window was cancelled.
+    virtual std::optional<StartAnswers> askStartQuestions(QWidget* parent, const StartAnswers& proposed) = 0;
 };
 
 // Prepares the save requester: the proposed name and filter, and no question about an existing file.
@@ -47,6 +54,7 @@ public:
     SaveChoice saveFile(QWidget* parent, const QString& title, const QString& proposedName,
                         const QStringList& filters, int selectedFilter) override;
     QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
+    std::optional<StartAnswers> askStartQuestions(QWidget* parent, const StartAnswers& proposed) override;
 };
 
 } // namespace vardel

@@ -3,6 +3,7 @@
 #include "gui/shell/StatusLineWidget.h"
 
 #include <QAccessibleWidget>
+#include <QDialog>
 #include <QLabel>
 
 namespace vardel {
@@ -67,10 +68,23 @@ QAccessibleInterface* StatusLineAccessible(const QString&, QObject* object) {
         return new QAccessibleWidget(line, QAccessible::StatusBar);
     }
     auto* field = qobject_cast<QLabel*>(object);
-    if (field != nullptr && qobject_cast<StatusLineWidget*>(field->parent()) != nullptr) {
+    if (field != nullptr && (qobject_cast<StatusLineWidget*>(field->parent()) != nullptr ||
+                             field->property(kReadAsItsText).toBool())) {
         return new StatusFieldAccessible(field);
     }
+    // The program's own windows are windows to a screen reader, not fillers of the main window.
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget != nullptr && widget->isWindow() && qobject_cast<QDialog*>(widget) == nullptr &&
+        widget->windowType() == Qt::Dialog) {
+        return new QAccessibleWidget(widget, QAccessible::Dialog);
+    }
     return nullptr;
+}
+
+void ReadAsItsText(QLabel* label, const QString& purpose) {
+    label->setProperty(kReadAsItsText, true);
+    label->setAccessibleName(QString());
+    label->setAccessibleDescription(purpose);
 }
 
 } // namespace vardel

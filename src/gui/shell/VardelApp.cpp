@@ -2,6 +2,7 @@
 
 #include "core/commands/MenuCommand.h"
 #include "core/prefs/ColumnWidths.h"
+#include "core/prefs/StartQuestions.h"
 #include "core/store/ImageTable.h"
 #include "core/store/Schema.h"
 #include "gui/commands/CommandCenter.h"
@@ -95,11 +96,11 @@ bool VardelApp::start() {
         m_dispatcher.setCloseWindowHandler(
             escape.window, [this, window = escape.window] { m_childWindowHost->closeById(window); });
     }
-    m_contactEditing =
-        new ContactEditing({m_mainWindow.get(), m_mainWindow->operatorCallsign(), m_logbook, m_reporter,
-                            m_prompts, m_childWindows, *m_childWindowHost, *m_contactList, m_options,
-                            *m_images, m_logClock, m_formAids, m_mainWindow->operatorLocation()},
-                           this);
+    m_contactEditing = new ContactEditing({m_mainWindow.get(), m_mainWindow->operatorCallsign(), m_logbook,
+                                           m_reporter, m_prompts, m_childWindows, *m_childWindowHost,
+                                           *m_contactList, m_options, *m_images, m_logClock, m_formAids,
+                                           m_mainWindow->operatorLocation(), m_preferences},
+                                          this);
     m_contactEditing->registerCommands(m_dispatcher);
     createOperations();
     createRadio();
@@ -111,6 +112,7 @@ bool VardelApp::start() {
     if (!m_commands->start()) {
         return false;
     }
+    m_commands->addStartQuestionsMenuItem(m_mainWindow->menuBar());
     m_childWindowHost->setOnAdopt([this](ChildWindow* window) { tooltips().applyTooltips(window); });
     showImages();
 
@@ -216,7 +218,8 @@ void VardelApp::createOperations() {
 
     m_interchange = new InterchangeOperations(
         {m_logbook, *m_contactList, *m_images, m_locations, m_reporter, m_prompts, m_childWindows,
-         *m_childWindowHost, m_mainWindow.get(), [this] { m_help->showHelpPage(HelpTopic::Import); }},
+         *m_childWindowHost, m_mainWindow.get(), [this] { m_help->showHelpPage(HelpTopic::Import); },
+         [this] { return m_preferences.flag(Preference::LogTimesInUtc); }},
         this);
     m_dispatcher.setSlotHandler(Slot::ExportEntries, [this] { m_interchange->exportLogEntries(); });
     m_dispatcher.setSlotHandler(Slot::ExportQslEntry, [this] { m_interchange->exportQslCard(); });
@@ -301,6 +304,10 @@ void VardelApp::showStartState() {
     m_mainWindow->activateWindow();
     m_mainWindow->show();
     m_mainWindow->searchText()->setFocus(Qt::OtherFocusReason);
+    if (m_logbook.database().isOpen() &&
+        ShouldAskStartQuestions(m_preferences, m_logbook.contacts().order().size())) {
+        m_commands->askStartQuestions(true);
+    }
 }
 
 void VardelApp::requestQuit() {
@@ -308,6 +315,11 @@ void VardelApp::requestQuit() {
         return;
     }
     m_quitRequested = true;
+    // A requester open at a logout (the start questions, a message) would keep its own event loop
+    // running and the program with it; it is cancelled so the end can go on.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+    }
     // The operation that asked to quit finishes first.
     QTimer::singleShot(0, this, &VardelApp::shutdown);
 }

@@ -31,8 +31,9 @@ public:
         questions.append({title, text, Icon::None});
         return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
     }
-    QString openFile(QWidget*, const QString& title, const QString&, const QStringList&) override {
+    QString openFile(QWidget*, const QString& title, const QString&, const QStringList& filters) override {
         asked.append(title);
+        lastFilters = filters;
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
     SaveChoice saveFile(QWidget*, const QString& title, const QString& proposedName,
@@ -49,12 +50,20 @@ public:
 
     // Runs while the next message is "open", for what happens to the program meanwhile; once.
     std::function<void(QWidget* parent)> duringMessage;
+
+    std::optional<StartAnswers> askStartQuestions(QWidget*, const StartAnswers& proposed) override {
+        startProposals.append(proposed);
+        return startAnswers.isEmpty() ? std::nullopt : startAnswers.takeFirst();
+    }
+
     QList<Shown> messages;
     QList<Shown> questions;
     QStringList asked;
     QList<bool> yesNoAnswers;
     QStringList fileAnswers;
     QList<SaveChoice> saveAnswers;
+    QList<StartAnswers> startProposals;
+    QList<std::optional<StartAnswers>> startAnswers; // none: the window is cancelled
     QString lastProposedName;
     QStringList lastFilters;
 };
