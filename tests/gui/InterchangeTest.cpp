@@ -131,7 +131,8 @@ void InterchangeTest::importOfAFileThatIsNotXml() {
     AppFixture& fixture = *m_fixture;
     QFile junk(fixture.path("junk.xml"));
     QVERIFY(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray("\x00\x01\x02 not xml", 13));
+    static constexpr char kJunk[] = "\x00\x01\x02 not xml";
+    junk.write(kJunk, sizeof kJunk - 1);
     junk.close();
     fixture.app->dispatcher().run(Slot::ImportEntries);
     ImportWindow* window = fixture.app->interchange().importWindow();

@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <clocale>
+
 namespace vardel {
 
 VardelApp::VardelApp(const std::string& startFolder, Prompts& prompts, const Clock& clock)
@@ -53,6 +55,11 @@ VardelApp::VardelApp(const std::string& startFolder, Prompts& prompts, const Clo
               m_mainWindow->statusLine()->setCount(toQString(*texts.count));
           }
       }) {
+    // The toolkit sets the user's locale for C functions too. Numbers in the core and in the
+    // radio library are read and written with a decimal point, and the radio library saves and
+    // restores LC_NUMERIC on its own thread, which reads freed memory unless the name is the
+    // built-in "C".
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 VardelApp::~VardelApp() {
@@ -315,6 +322,9 @@ void VardelApp::requestQuit() {
         return;
     }
     m_quitRequested = true;
+    // An add-many job waiting in a message learns of the end before the message goes, so it
+    // writes no further line.
+    m_multiAdd->stopJob();
     // A requester open at a logout (the start questions, a message) would keep its own event loop
     // running and the program with it; it is cancelled so the end can go on.
     if (QWidget* modal = QApplication::activeModalWidget()) {
