@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "adif";
+const std::filesystem::path kFixtures = std::filesystem::path(VARDEL_CORE_TEST_DIR) / "fixtures" / "adif";
 
 } // namespace
 

@@ -23,7 +23,7 @@ using namespace vardel::testing;
 
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "adif";
+const std::filesystem::path kFixtures = std::filesystem::path(VARDEL_CORE_TEST_DIR) / "fixtures" / "adif";
 
 struct Imported {
     std::vector<ImportRow> rows;

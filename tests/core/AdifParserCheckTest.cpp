@@ -17,7 +17,7 @@ using namespace vardel::testing;
 namespace {
 
 const std::filesystem::path kCheckFolder =
-    std::filesystem::path(__FILE__).parent_path().parent_path() / "adif-check";
+    std::filesystem::path(VARDEL_CORE_TEST_DIR).parent_path() / "adif-check";
 
 std::string shellQuoted(const std::string& text) {
     std::string quoted = "'";

@@ -17,7 +17,7 @@ using namespace vardel::testing;
 namespace {
 
 const std::filesystem::path kCorpus =
-    std::filesystem::path(__FILE__).parent_path() / "fixtures" / "import" / "corpus";
+    std::filesystem::path(VARDEL_CORE_TEST_DIR) / "fixtures" / "import" / "corpus";
 
 std::string userdata(Database& db) {
     Statement rows = db.query("SELECT * FROM userdata");

@@ -15,7 +15,7 @@ using namespace vardel::testing;
 
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "import";
+const std::filesystem::path kFixtures = std::filesystem::path(VARDEL_CORE_TEST_DIR) / "fixtures" / "import";
 
 struct Stored {
     std::string column;

@@ -10,7 +10,7 @@
 
 TEST(WsjtxCorpus, EveryDatagramIsReadWholeOrRefused) {
     const std::filesystem::path corpus =
-        std::filesystem::path(__FILE__).parent_path() / "fixtures" / "wsjtx" / "corpus";
+        std::filesystem::path(VARDEL_CORE_TEST_DIR) / "fixtures" / "wsjtx" / "corpus";
     int files = 0;
     int read = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {

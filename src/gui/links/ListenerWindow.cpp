@@ -16,23 +16,6 @@ namespace {
 
 constexpr QSize kInnerSize{460, 520};
 
-template <typename Widget>
-Widget* placed(Widget* widget, const QString& name, const QString& accessibleName, QRect geometry) {
-    widget->setObjectName(name);
-    widget->setAccessibleName(accessibleName);
-    widget->setGeometry(geometry);
-    widget->setFont(arial(10));
-    return widget;
-}
-
-QLabel* caption(QWidget* parent, const QString& text, QRect geometry, QWidget* buddy) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(geometry);
-    label->setFont(arial(10));
-    label->setBuddy(buddy);
-    return label;
-}
-
 } // namespace
 
 ListenerWindow::ListenerWindow(QWidget* mainWindow)
@@ -41,36 +24,37 @@ ListenerWindow::ListenerWindow(QWidget* mainWindow)
     setWindowTitle(QStringLiteral("Listener for FT8 programs"));
     addFrame(this, {5, 0, 450, 460});
 
-    m_enabled = placed(
+    m_enabled = placeControl(
         new QCheckBox(QStringLiteral("Log contacts from FT8 programs (WSJT-X, JTDX...)"), this),
         QStringLiteral("ListenerEnabledBox"), QStringLiteral("Listen for FT8 programs"), {15, 12, 430, 22});
-    m_address = placed(new QLineEdit(this), QStringLiteral("ListenerAddressField"), QStringLiteral("Address"),
-                       {135, 40, 180, 25});
-    caption(this, QStringLiteral("Address"), {15, 43, 115, 20}, m_address);
-    m_port = placed(new QSpinBox(this), QStringLiteral("ListenerPortField"), QStringLiteral("Port"),
-                    {370, 40, 75, 25});
+    m_address = placeControl(new QLineEdit(this), QStringLiteral("ListenerAddressField"),
+                             QStringLiteral("Address"), {135, 40, 180, 25});
+    addCaption(this, QStringLiteral("Address"), {15, 43, 115, 20}, m_address);
+    m_port = placeControl(new QSpinBox(this), QStringLiteral("ListenerPortField"), QStringLiteral("Port"),
+                          {370, 40, 75, 25});
     m_port->setRange(1, 65535);
-    caption(this, QStringLiteral("Port"), {325, 43, 40, 20}, m_port);
-    m_group = placed(new QLineEdit(this), QStringLiteral("ListenerGroupField"),
-                     QStringLiteral("Multicast group"), {135, 72, 180, 25});
+    addCaption(this, QStringLiteral("Port"), {325, 43, 40, 20}, m_port);
+    m_group = placeControl(new QLineEdit(this), QStringLiteral("ListenerGroupField"),
+                           QStringLiteral("Multicast group"), {135, 72, 180, 25});
     m_group->setPlaceholderText(QStringLiteral("none, or 224.0.0.1"));
-    caption(this, QStringLiteral("Multicast group"), {15, 75, 115, 20}, m_group);
-    m_interface = placed(new QLineEdit(this), QStringLiteral("ListenerInterfaceField"),
-                         QStringLiteral("Network interface"), {135, 104, 180, 25});
+    addCaption(this, QStringLiteral("Multicast group"), {15, 75, 115, 20}, m_group);
+    m_interface = placeControl(new QLineEdit(this), QStringLiteral("ListenerInterfaceField"),
+                               QStringLiteral("Network interface"), {135, 104, 180, 25});
     m_interface->setPlaceholderText(QStringLiteral("the system's choice"));
-    caption(this, QStringLiteral("Interface"), {15, 107, 115, 20}, m_interface);
+    addCaption(this, QStringLiteral("Interface"), {15, 107, 115, 20}, m_interface);
 
-    m_highlight = placed(new QCheckBox(QStringLiteral("Colour stations calling CQ in the program"), this),
-                         QStringLiteral("ListenerHighlightBox"), QStringLiteral("Colour stations calling CQ"),
-                         {15, 138, 430, 22});
+    m_highlight =
+        placeControl(new QCheckBox(QStringLiteral("Colour stations calling CQ in the program"), this),
+                     QStringLiteral("ListenerHighlightBox"), QStringLiteral("Colour stations calling CQ"),
+                     {15, 138, 430, 22});
     static constexpr std::array<const char*, 4> kColourLabels = {"New DXCC entity", "New on this band",
                                                                  "Worked on band+mode", "Duplicate today"};
     for (int i = 0; i < 4; ++i) {
         const QString label = QString::fromLatin1(kColourLabels[static_cast<std::size_t>(i)]);
-        auto* field = placed(new QLineEdit(this), QStringLiteral("ListenerColourField%1").arg(i),
-                             label + QStringLiteral(" colour"), {175, 165 + 30 * i, 90, 25});
+        auto* field = placeControl(new QLineEdit(this), QStringLiteral("ListenerColourField%1").arg(i),
+                                   label + QStringLiteral(" colour"), {175, 165 + 30 * i, 90, 25});
         field->setInputMask(QStringLiteral("\\#HHHHHH"));
-        caption(this, label, {15, 168 + 30 * i, 155, 20}, field);
+        addCaption(this, label, {15, 168 + 30 * i, 155, 20}, field);
         m_colours[static_cast<std::size_t>(i)] = field;
         auto* sample = new QLabel(this);
         sample->setGeometry(275, 167 + 30 * i, 60, 21);
@@ -80,22 +64,23 @@ ListenerWindow::ListenerWindow(QWidget* mainWindow)
         });
     }
 
-    m_programs = placed(new QListWidget(this), QStringLiteral("ListenerProgramList"),
-                        QStringLiteral("Programs heard"), {15, 315, 430, 80});
-    caption(this, QStringLiteral("Programs heard"), {15, 292, 200, 20}, m_programs);
-    m_dropped =
-        placed(new QLabel(QStringLiteral("Datagrams refused: 0"), this), QStringLiteral("ListenerDropped"),
-               QStringLiteral("Datagrams refused"), {15, 398, 430, 20});
-    m_problem = placed(new QLabel(this), QStringLiteral("ListenerProblem"), QStringLiteral("Problem"),
-                       {15, 420, 430, 36});
+    m_programs = placeControl(new QListWidget(this), QStringLiteral("ListenerProgramList"),
+                              QStringLiteral("Programs heard"), {15, 315, 430, 80});
+    addCaption(this, QStringLiteral("Programs heard"), {15, 292, 200, 20}, m_programs);
+    m_dropped = placeControl(new QLabel(QStringLiteral("Datagrams refused: 0"), this),
+                             QStringLiteral("ListenerDropped"), QStringLiteral("Datagrams refused"),
+                             {15, 398, 430, 20});
+    m_problem = placeControl(new QLabel(this), QStringLiteral("ListenerProblem"), QStringLiteral("Problem"),
+                             {15, 420, 430, 36});
     m_problem->setWordWrap(true);
     m_problem->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
 
-    m_save = placed(new QPushButton(QStringLiteral("Save"), this), QStringLiteral("ListenerSaveButton"),
-                    QStringLiteral("Save"), {15, 475, 100, 32});
-    m_help = placed(new QPushButton(QStringLiteral("Help"), this), QStringLiteral("ListenerHelpButton"),
-                    QStringLiteral("Help"), {180, 475, 100, 32});
-    m_close = placed(new QPushButton(QStringLiteral("Close"), this), QStringLiteral("ListenerCloseButton"),
+    m_save = placeControl(new QPushButton(QStringLiteral("Save"), this), QStringLiteral("ListenerSaveButton"),
+                          QStringLiteral("Save"), {15, 475, 100, 32});
+    m_help = placeControl(new QPushButton(QStringLiteral("Help"), this), QStringLiteral("ListenerHelpButton"),
+                          QStringLiteral("Help"), {180, 475, 100, 32});
+    m_close =
+        placeControl(new QPushButton(QStringLiteral("Close"), this), QStringLiteral("ListenerCloseButton"),
                      QStringLiteral("Close"), {345, 475, 100, 32});
     connect(m_close, &QPushButton::clicked, this, [this] { emit closeRequested(id()); });
 }

@@ -19,23 +19,6 @@ namespace {
 
 constexpr QSize kInnerSize{460, 520};
 
-template <typename Widget>
-Widget* placed(Widget* widget, const char* name, const QString& accessibleName, QRect geometry) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setAccessibleName(accessibleName);
-    widget->setGeometry(geometry);
-    widget->setFont(arial(10));
-    return widget;
-}
-
-QLabel* caption(QWidget* parent, const QString& text, QRect geometry, QWidget* buddy) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(geometry);
-    label->setFont(arial(10));
-    label->setBuddy(buddy);
-    return label;
-}
-
 } // namespace
 
 RadioWindow::RadioWindow(QWidget* mainWindow, std::vector<RadioModel> models)
@@ -44,61 +27,63 @@ RadioWindow::RadioWindow(QWidget* mainWindow, std::vector<RadioModel> models)
     setWindowTitle(QStringLiteral("Radio"));
     addFrame(this, {5, 0, 450, 460});
 
-    m_enabled = placed(new QCheckBox(QStringLiteral("Read frequency and mode from a radio"), this),
-                       "RadioEnabledBox", QStringLiteral("Use a radio"), {15, 15, 420, 22});
+    m_enabled = placeControl(new QCheckBox(QStringLiteral("Read frequency and mode from a radio"), this),
+                             "RadioEnabledBox", QStringLiteral("Use a radio"), {15, 15, 420, 22});
 
-    m_network = placed(new QRadioButton(QStringLiteral("Radio server on the network"), this), "NetworkChoice",
-                       QStringLiteral("Radio server on the network"), {15, 45, 420, 22});
-    m_host = placed(new QLineEdit(this), "HostField", QStringLiteral("Host"), {135, 72, 180, 25});
-    caption(this, QStringLiteral("Host"), {35, 75, 95, 20}, m_host);
-    m_port = placed(new QSpinBox(this), "PortField", QStringLiteral("Port"), {370, 72, 75, 25});
+    m_network =
+        placeControl(new QRadioButton(QStringLiteral("Radio server on the network"), this), "NetworkChoice",
+                     QStringLiteral("Radio server on the network"), {15, 45, 420, 22});
+    m_host = placeControl(new QLineEdit(this), "HostField", QStringLiteral("Host"), {135, 72, 180, 25});
+    addCaption(this, QStringLiteral("Host"), {35, 75, 95, 20}, m_host);
+    m_port = placeControl(new QSpinBox(this), "PortField", QStringLiteral("Port"), {370, 72, 75, 25});
     m_port->setRange(1, 65535);
-    caption(this, QStringLiteral("Port"), {325, 75, 40, 20}, m_port);
+    addCaption(this, QStringLiteral("Port"), {325, 75, 40, 20}, m_port);
 
-    m_serial = placed(new QRadioButton(QStringLiteral("Radio on a serial port"), this), "SerialChoice",
-                      QStringLiteral("Radio on a serial port"), {15, 110, 420, 22});
-    m_modelSearch = placed(new QLineEdit(this), "ModelSearch", QStringLiteral("Search the radio models"),
-                           {135, 137, 310, 25});
+    m_serial = placeControl(new QRadioButton(QStringLiteral("Radio on a serial port"), this), "SerialChoice",
+                            QStringLiteral("Radio on a serial port"), {15, 110, 420, 22});
+    m_modelSearch = placeControl(new QLineEdit(this), "ModelSearch",
+                                 QStringLiteral("Search the radio models"), {135, 137, 310, 25});
     m_modelSearch->setPlaceholderText(QStringLiteral("maker or model"));
-    caption(this, QStringLiteral("Model"), {35, 140, 95, 20}, m_modelSearch);
+    addCaption(this, QStringLiteral("Model"), {35, 140, 95, 20}, m_modelSearch);
     m_modelList =
-        placed(new QListWidget(this), "ModelList", QStringLiteral("Radio model"), {135, 165, 310, 150});
+        placeControl(new QListWidget(this), "ModelList", QStringLiteral("Radio model"), {135, 165, 310, 150});
     for (const RadioModel& model : m_models) {
         auto* item = new QListWidgetItem(toQString(model.label), m_modelList);
         item->setData(Qt::UserRole, model.model);
     }
-    m_device =
-        placed(new QLineEdit(this), "DeviceField", QStringLiteral("Serial device"), {135, 322, 180, 25});
-    caption(this, QStringLiteral("Device"), {35, 325, 95, 20}, m_device);
-    m_speed = placed(new QComboBox(this), "SpeedCombo", QStringLiteral("Serial speed"), {370, 322, 75, 25});
+    m_device = placeControl(new QLineEdit(this), "DeviceField", QStringLiteral("Serial device"),
+                            {135, 322, 180, 25});
+    addCaption(this, QStringLiteral("Device"), {35, 325, 95, 20}, m_device);
+    m_speed =
+        placeControl(new QComboBox(this), "SpeedCombo", QStringLiteral("Serial speed"), {370, 322, 75, 25});
     for (int speed : kRadioSpeeds) {
         m_speed->addItem(QString::number(speed), speed);
     }
-    caption(this, QStringLiteral("Speed"), {325, 325, 45, 20}, m_speed);
+    addCaption(this, QStringLiteral("Speed"), {325, 325, 45, 20}, m_speed);
 
-    m_interval = placed(new QSpinBox(this), "IntervalField", QStringLiteral("Poll interval in milliseconds"),
-                        {135, 362, 100, 25});
+    m_interval = placeControl(new QSpinBox(this), "IntervalField",
+                              QStringLiteral("Poll interval in milliseconds"), {135, 362, 100, 25});
     m_interval->setRange(kShortestPollMs, kLongestPollMs);
     m_interval->setSingleStep(100);
     m_interval->setSuffix(QStringLiteral(" ms"));
-    caption(this, QStringLiteral("Poll every"), {15, 365, 115, 20}, m_interval);
+    addCaption(this, QStringLiteral("Poll every"), {15, 365, 115, 20}, m_interval);
     m_dataMode =
-        placed(new QComboBox(this), "DataModeCombo", QStringLiteral("Data mode"), {135, 395, 120, 25});
+        placeControl(new QComboBox(this), "DataModeCombo", QStringLiteral("Data mode"), {135, 395, 120, 25});
     for (std::string_view mode : ModeList) {
         m_dataMode->addItem(toQString(mode));
     }
-    caption(this, QStringLiteral("Data modes as"), {15, 398, 115, 20}, m_dataMode);
+    addCaption(this, QStringLiteral("Data modes as"), {15, 398, 115, 20}, m_dataMode);
 
-    m_problem = placed(new QLabel(this), "RadioProblem", QStringLiteral("Problem"), {15, 425, 430, 30});
+    m_problem = placeControl(new QLabel(this), "RadioProblem", QStringLiteral("Problem"), {15, 425, 430, 30});
     m_problem->setWordWrap(true);
     m_problem->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
 
-    m_save = placed(new QPushButton(QStringLiteral("Save"), this), "RadioSaveButton", QStringLiteral("Save"),
-                    {15, 475, 100, 32});
-    m_help = placed(new QPushButton(QStringLiteral("Help"), this), "RadioHelpButton", QStringLiteral("Help"),
-                    {180, 475, 100, 32});
-    m_close = placed(new QPushButton(QStringLiteral("Close"), this), "RadioCloseButton",
-                     QStringLiteral("Close"), {345, 475, 100, 32});
+    m_save = placeControl(new QPushButton(QStringLiteral("Save"), this), "RadioSaveButton",
+                          QStringLiteral("Save"), {15, 475, 100, 32});
+    m_help = placeControl(new QPushButton(QStringLiteral("Help"), this), "RadioHelpButton",
+                          QStringLiteral("Help"), {180, 475, 100, 32});
+    m_close = placeControl(new QPushButton(QStringLiteral("Close"), this), "RadioCloseButton",
+                           QStringLiteral("Close"), {345, 475, 100, 32});
     connect(m_close, &QPushButton::clicked, this, [this] { emit closeRequested(id()); });
     connect(m_modelSearch, &QLineEdit::textChanged, this, &RadioWindow::filterModels);
     connect(m_network, &QRadioButton::toggled, this, &RadioWindow::enableLinkFields);

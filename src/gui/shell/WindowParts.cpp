@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -64,6 +65,14 @@ void keepSelectionVisible(QAbstractItemView* view) {
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     view->setPalette(palette);
+}
+
+QLabel* addCaption(QWidget* parent, const QString& text, QRect geometry, QWidget* buddy) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setFont(arial(10));
+    label->setBuddy(buddy);
+    return label;
 }
 
 } // namespace vardel

@@ -6,11 +6,13 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include "core/shell/WindowLayout.h"
 
 class QGroupBox;
 class QIcon;
+class QLabel;
 class QToolButton;
 class QTreeWidget;
 class QWidget;
@@ -24,6 +26,20 @@ QFont arial(int pointSize, bool bold = false);
 inline QRect toQRect(const Rect& r) {
     return {r.x, r.y, r.width, r.height};
 }
+
+// A control at a fixed place in Arial 10, its objectName the control's name (for tooltips) and its
+// accessible name what a screen reader says.
+template <typename Widget>
+Widget* placeControl(Widget* widget, const QString& objectName, const QString& accessibleName,
+                     QRect geometry) {
+    widget->setObjectName(objectName);
+    widget->setAccessibleName(accessibleName);
+    widget->setGeometry(geometry);
+    widget->setFont(arial(10));
+    return widget;
+}
+// A caption in Arial 10 that names the control it belongs to, for screen readers and Alt keys.
+QLabel* addCaption(QWidget* parent, const QString& text, QRect geometry, QWidget* buddy);
 
 // A frame without caption at a fixed place.
 QGroupBox* addFrame(QWidget* parent, QRect geometry);
