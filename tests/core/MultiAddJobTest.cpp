@@ -57,3 +57,30 @@ TEST(MultiAddJob, AFailingLineUndoesOnlyItselfAndTheOthersGoInFromTheBottomUp) {
                                     "Incorrect number of items on this line, need 6. Skipping line."},
                                    {StatusKind::Error, "RunMultiAddJob", "refused"}}));
 }
+
+TEST(MultiAddJob, AJobGivenItsStartStampsEveryContactAsTheFormStoresTimeAndDate) {
+    for (const bool stamped : {true, false}) {
+        SCOPED_TRACE(stamped ? "with a start time" : "without one");
+        LogFixture log;
+        const std::optional<LocalDateTime> startedAt =
+            stamped ? std::optional<LocalDateTime>(LocalDateTime{2026, 3, 7, 6, 9, 5, 41}) : std::nullopt;
+        const MultiAddOutcome outcome =
+            RunMultiAddJob(log.db, {"A/7.050/CW/Ann/Leeds/United Kingdom/", "B/1/2/3/4/5/"}, 1, log.reporter,
+                           {}, {}, startedAt);
+
+        Statement rows = log.db.query("SELECT time, date FROM vardel ORDER BY record");
+        int stored = 0;
+        while (rows.next()) {
+            ++stored;
+            EXPECT_EQ(rows.text(0), stamped ? "09:05" : "");
+            EXPECT_EQ(rows.text(1), stamped ? "2026-03-07" : "");
+        }
+        EXPECT_EQ(stored, 2);
+        // The list shows the date as the form does.
+        ASSERT_EQ(outcome.added.size(), 2u);
+        for (const ContactRecord& added : outcome.added) {
+            EXPECT_EQ(added[F::Time], stamped ? "09:05" : "");
+            EXPECT_EQ(added[F::Date], stamped ? "07/03/2026" : "");
+        }
+    }
+}

@@ -29,6 +29,7 @@ private slots:
     void init();
     void cleanup();
     void goodLinesAreAddedBottomUpAndBadOnesReported();
+    void contactsCarryTheJobsStartWhenTheOperatorAskedForIt();
     void eachAddedContactIsConfirmedWhenTheOptionIsOn();
     void aRefusedCommitListsAndAnnouncesNothing();
     void aPartlyFailedJobKeepsOnlyTheUnsavedLines();
@@ -104,6 +105,26 @@ void MultiAddTest::goodLinesAreAddedBottomUpAndBadOnesReported() {
     QCOMPARE(status(),
              QStringLiteral(
                  "Info: The [Add multiple records] window is still open, please close that one first."));
+}
+
+void MultiAddTest::contactsCarryTheJobsStartWhenTheOperatorAskedForIt() {
+    MultiAddWindow* window = open();
+    QVERIFY(window != nullptr);
+    window->editor()->setPlainText(QStringLiteral("A/1/2/3/4/5/"));
+    Database& db = m_fixture->app->database();
+    Preferences& preferences = m_fixture->app->preferences();
+    struct Case {
+        bool timeAndDate;
+        bool utc;
+    };
+    // The fixture's clock: local 09:05 on 13 March 2012, UTC 21:05 on the 12th.
+    for (const Case run : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        QVERIFY(!preferences.setFlag(db, Preference::NewContactsTimeAndDate, run.timeAndDate));
+        QVERIFY(!preferences.setFlag(db, Preference::LogTimesInUtc, run.utc));
+        QTest::mouseClick(window->runButton(), Qt::LeftButton);
+    }
+    QCOMPARE(stored("time"), (std::vector<std::string>{"21:05", "09:05", ""}));
+    QCOMPARE(stored("date"), (std::vector<std::string>{"2012-03-12", "2012-03-13", ""}));
 }
 
 void MultiAddTest::eachAddedContactIsConfirmedWhenTheOptionIsOn() {

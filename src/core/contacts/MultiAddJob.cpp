@@ -3,6 +3,7 @@
 #include "core/base/Database.h"
 #include "core/base/Reporter.h"
 #include "core/contacts/ContactSave.h"
+#include "core/contacts/FormValues.h"
 #include "core/contacts/MultiAdd.h"
 
 #include <algorithm>
@@ -29,8 +30,16 @@ void reportRefusal(const MultiAddOutcome& outcome, const std::string& why, Repor
 MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lines, std::size_t batchSize,
                                Reporter& reporter,
                                const std::function<void(std::span<const ContactRecord>)>& committed,
-                               const std::function<bool()>& keepGoing) {
+                               const std::function<bool()>& keepGoing,
+                               const std::optional<LocalDateTime>& startedAt) {
     MultiAddOutcome outcome;
+    // Every line of one job is stamped alike: the moment the operator started it.
+    const std::string time =
+        startedAt ? FormatTime({.hour = startedAt->hour, .minute = startedAt->minute}) : std::string();
+    const std::string date =
+        startedAt
+            ? FormatShownDate({.year = startedAt->year, .month = startedAt->month, .day = startedAt->day})
+            : std::string();
     batchSize = std::max<std::size_t>(batchSize, 1);
     // A savepoint for each line inside a transaction for each batch: a failing line undoes only
     // itself, and a job of many lines does not wait for the disk once per line.
@@ -71,12 +80,14 @@ MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lin
         if (lines[line].empty()) {
             continue;
         }
-        const std::optional<ContactRecord> contact = ParseMultiAddLine(lines[line]);
+        std::optional<ContactRecord> contact = ParseMultiAddLine(lines[line]);
         if (!contact) {
             reporter.error(kModule, "Incorrect number of items on this line, need 6. Skipping line.");
             outcome.unsavedLines.push_back(line);
             continue;
         }
+        (*contact)[ContactField::Time] = time;
+        (*contact)[ContactField::Date] = date;
         if (!batch) {
             batch.emplace(db);
         }

@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/base/Clock.h"
 #include "core/store/ContactRecord.h"
 
 namespace vardel {
@@ -27,10 +29,12 @@ struct MultiAddOutcome {
 // own), and `committed` gets a batch's contacts only once they are in the file. When a commit is
 // refused, that batch and every line still to come are not saved and the job ends. keepGoing is
 // asked before each line that would open a new batch; once it says no (the program is ending),
-// no further line is written and the job ends with what was committed.
+// no further line is written and the job ends with what was committed. With startedAt every
+// contact carries that time and date, as the form stores them; without it, neither.
 MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lines, std::size_t batchSize,
                                Reporter& reporter,
                                const std::function<void(std::span<const ContactRecord>)>& committed,
-                               const std::function<bool()>& keepGoing = {});
+                               const std::function<bool()>& keepGoing = {},
+                               const std::optional<LocalDateTime>& startedAt = std::nullopt);
 
 } // namespace vardel

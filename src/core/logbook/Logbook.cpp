@@ -193,7 +193,8 @@ bool Logbook::remove(std::string_view record) {
 
 MultiAddOutcome Logbook::addMany(const std::vector<std::string>& lines, bool commitEachLine,
                                  const std::function<void(const ContactRecord&)>& committed,
-                                 const std::function<bool()>& keepGoing) {
+                                 const std::function<bool()>& keepGoing,
+                                 const std::optional<LocalDateTime>& startedAt) {
     takeInOtherWrites();
     MultiAddOutcome outcome = RunMultiAddJob(
         m_db, lines, commitEachLine ? 1 : kAddManyBatch, m_reporter,
@@ -205,7 +206,7 @@ MultiAddOutcome Logbook::addMany(const std::vector<std::string>& lines, bool com
                 }
             }
         },
-        keepGoing);
+        keepGoing, startedAt);
     takeInOwnWrites();
     return outcome;
 }

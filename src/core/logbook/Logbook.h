@@ -103,10 +103,12 @@ public:
     // Adds one contact per typed line (see RunMultiAddJob). With commitEachLine every line is
     // committed on its own, as the user confirms each at human speed; otherwise in batches. Each
     // contact reaches `committed` only after its commit, memory having taken it in, so nothing
-    // announced can be lost and nothing rolled back is ever shown.
+    // announced can be lost and nothing rolled back is ever shown. With startedAt (the log's time
+    // when the job began) every contact carries that time and date.
     MultiAddOutcome addMany(const std::vector<std::string>& lines, bool commitEachLine,
                             const std::function<void(const ContactRecord&)>& committed,
-                            const std::function<bool()>& keepGoing = {});
+                            const std::function<bool()>& keepGoing = {},
+                            const std::optional<LocalDateTime>& startedAt = std::nullopt);
     static constexpr std::size_t kAddManyBatch = 2000;
 
     // The import of a file of any format (see StartImport), with the contacts in memory for the

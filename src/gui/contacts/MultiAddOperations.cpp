@@ -4,6 +4,7 @@
 #include "core/contacts/ContactSave.h"
 #include "core/contacts/MultiAdd.h"
 #include "core/logbook/Logbook.h"
+#include "core/prefs/Preferences.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/ChildWindowRule.h"
 #include "gui/shell/ChildWindowHost.h"
@@ -116,6 +117,12 @@ void MultiAddOperations::runMultiAddJob() {
     // listed and announced only once it is in the file.
     const bool announceEach = m_context.options.messagesave == 1;
     const std::vector<std::string> lines = editorLines(m_window->editor());
+    // The operator who asked for it gets the time and date with every new contact, here the
+    // moment the job started.
+    const std::optional<LocalDateTime> startedAt =
+        m_context.preferences.flag(Preference::NewContactsTimeAndDate)
+            ? std::optional<LocalDateTime>(m_context.logClock.now())
+            : std::nullopt;
     m_jobRunning = true;
     m_stopRequested = false;
     const MultiAddOutcome outcome = m_context.logbook.addMany(
@@ -130,7 +137,7 @@ void MultiAddOperations::runMultiAddJob() {
                                           Prompts::Icon::Information);
             }
         },
-        [this] { return !m_stopRequested; });
+        [this] { return !m_stopRequested; }, startedAt);
     m_jobRunning = false;
     // The lines that went in leave the editor, so running the job again stores only the rest.
     if ((outcome.commitFailed || outcome.stopped) && !outcome.added.empty() && m_window) {

@@ -10,9 +10,11 @@
 namespace vardel {
 
 class ChildWindowHost;
+class Clock;
 class ContactList;
 class Logbook;
 class ImageSet;
+class Preferences;
 class Prompts;
 class Reporter;
 struct ChildWindowState;
@@ -30,6 +32,8 @@ public:
         Reporter& reporter;
         Prompts& prompts;
         const ProgramOptions& options;
+        const Preferences& preferences;
+        const Clock& logClock; // the log's "now": UTC when the log keeps UTC
         ChildWindowState& childWindows;
         ChildWindowHost& host;
         QWidget* mainWindow;

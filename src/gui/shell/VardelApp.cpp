@@ -217,10 +217,11 @@ void VardelApp::createOperations() {
     m_dispatcher.setSlotHandler(Slot::CopyEntries, [this] { m_listOperations->copyLogEntry(); });
     m_dispatcher.setSlotHandler(Slot::QuickInfo, [this] { m_listOperations->showQuickInfo(); });
 
-    m_multiAdd = new MultiAddOperations({m_logbook, *m_contactList, *m_images, m_reporter, m_prompts,
-                                         m_options, m_childWindows, *m_childWindowHost, m_mainWindow.get(),
-                                         [this] { m_help->showHelpPage(HelpTopic::MultiAdd); }},
-                                        this);
+    m_multiAdd =
+        new MultiAddOperations({m_logbook, *m_contactList, *m_images, m_reporter, m_prompts, m_options,
+                                m_preferences, m_logClock, m_childWindows, *m_childWindowHost,
+                                m_mainWindow.get(), [this] { m_help->showHelpPage(HelpTopic::MultiAdd); }},
+                               this);
     m_dispatcher.setSlotHandler(Slot::AddManyEntries, [this] { m_multiAdd->addManyEntries(); });
 
     m_interchange = new InterchangeOperations(
