@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -40,6 +41,9 @@ public:
         return {};
     }
     QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
+    std::optional<vardel::StartAnswers> askStartQuestions(QWidget*, const vardel::StartAnswers&) override {
+        return std::nullopt;
+    }
 };
 
 double millisecondsSince(Clock::time_point start) {

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
         return {};
     }
     QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
+    std::optional<vardel::StartAnswers> askStartQuestions(QWidget*, const vardel::StartAnswers&) override {
+        return std::nullopt;
+    }
 };
 
 double millisecondsSince(Clock::time_point start) {
