@@ -15,8 +15,7 @@ using namespace vardel::testing;
 
 namespace {
 
-const std::string kHeader = "Data exported via Vardel, version 5, conforming to ADIF standard specification "
-                            "version 1.00<eoh>\r\n\r\n";
+const std::string kHeader = "Data exported via Vardel, version 5, written as ADIF version 1.00<eoh>\r\n\r\n";
 
 class AdifExport : public ::testing::Test {
 protected:

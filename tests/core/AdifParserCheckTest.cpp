@@ -86,8 +86,6 @@ TEST(AdifParserCheck, AnIndependentParserReadsEveryContactAndField) {
         "app_vardel_antenna=\nname=\naddress=\ncountry=\ntime=\ndate=\nnotes=\n"
         "app_vardel_contacttype=\napp_vardel_category=\napp_vardel_record=2\ncall=XX2CD\n"
         "<eor>\n";
-    EXPECT_EQ(*parsed,
-              "header=Data exported via Vardel, version 5, conforming to ADIF standard specification "
-              "version 1.00\n" +
-                  contact1 + contact2);
+    EXPECT_EQ(*parsed, "header=Data exported via Vardel, version 5, written as ADIF version 1.00\n" +
+                           contact1 + contact2);
 }

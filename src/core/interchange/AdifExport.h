@@ -12,7 +12,7 @@ class Reporter;
 
 inline constexpr std::string_view kAdifModule = "ExportLogEntriesAdif";
 inline constexpr std::string_view kAdifHeader =
-    "Data exported via Vardel, version 5, conforming to ADIF standard specification version 1.00<eoh>";
+    "Data exported via Vardel, version 5, written as ADIF version 1.00<eoh>";
 
 // Writes every contact of the vardel table to an ADIF file (".Adif" added to a name without
 // the extension "adif"), single-byte text with CR LF line ends: the program's 21 field lines
