@@ -2,12 +2,12 @@
 // contacts. The file is made at run time in the temporary folder and removed afterwards.
 #include "AdiFile.h"
 
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/base/Reporter.h"
 #include "core/interchange/AdiReader.h"
 #include "core/interchange/AdifImport.h"
 #include "core/interchange/AdxReader.h"
-#include "core/store/Schema.h"
+#include "core/storage/sqlite/Schema.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // log changed. Decodes arrive by the dozen every 15 s, so each answer must stay far below 50 ms.
 #include "BenchLogs.h"
 
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/contacts/CountryFile.h"
 #include "core/links/DecodeAnswer.h"
 #include "core/links/WsjtxMessage.h"

@@ -5,10 +5,10 @@
 //   vardel_import_window_bench CONTACTS
 #include "AdiFile.h"
 
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/base/Reporter.h"
 #include "core/interchange/AdifImport.h"
-#include "core/store/Schema.h"
+#include "core/storage/sqlite/Schema.h"
 #include "gui/interchange/ImportWindow.h"
 #include "gui/interchange/InterchangeOperations.h"
 #include "gui/shell/CommandDispatcher.h"

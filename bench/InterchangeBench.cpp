@@ -2,12 +2,12 @@
 // at 100k and 1M contacts.
 #include "BenchLogs.h"
 
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/base/Reporter.h"
 #include "core/interchange/AdifExport.h"
 #include "core/interchange/XmlExport.h"
 #include "core/interchange/XmlImport.h"
-#include "core/store/Schema.h"
+#include "core/storage/sqlite/Schema.h"
 
 #include <benchmark/benchmark.h>
 

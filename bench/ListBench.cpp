@@ -3,9 +3,10 @@
 // Before timing, each search's contacts and order from memory are checked against SQLite's.
 #include "BenchLogs.h"
 
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/search/ContactSearch.h"
 #include "core/search/SearchQuery.h"
+#include "core/storage/sqlite/SqliteSearch.h"
 #include "core/store/ContactRecord.h"
 #include "core/store/ContactStore.h"
 

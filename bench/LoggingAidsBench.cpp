@@ -5,7 +5,7 @@
 // argument picks the generator's plain log (0) or its varied one (1).
 #include "BenchLogs.h"
 
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/contacts/CountryFile.h"
 #include "core/contacts/LoggingAids.h"
 #include "core/contacts/WorkedBefore.h"

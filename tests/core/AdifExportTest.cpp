@@ -1,6 +1,7 @@
 #include "core/interchange/AdifExport.h"
 
 #include "InterchangeTestLog.h"
+#include "support/StorageAccess.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -23,7 +24,7 @@ protected:
         ASSERT_TRUE(db.execute("UPDATE userdata SET callsign=? WHERE record='1'", {std::string("XX9ZZ")}));
     }
     std::string exportFile() {
-        const ExportResult result = ExportLogEntriesAdif(db, folder.file("log"), reporter);
+        const ExportResult result = ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("log"), reporter);
         EXPECT_EQ(result.fileName, folder.file("log.Adif"));
         return readBytes(result.fileName);
     }
@@ -42,7 +43,7 @@ TEST_F(AdifExport, WritesTheFileByteForByte) {
     second[14] = "two\r\nlines";
     addContact(db, second);
 
-    const ExportResult result = ExportLogEntriesAdif(db, folder.file("log"), reporter);
+    const ExportResult result = ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("log"), reporter);
 
     EXPECT_EQ(result.outcome, ExportOutcome::Written);
     EXPECT_EQ(result.contacts, 2);
@@ -126,7 +127,7 @@ TEST_F(AdifExport, AFailingContactQueryKeepsTheOldFile) {
     int calls = 0;
     sqlite3_progress_handler(
         db.handle(), 1000, [](void* counter) { return ++*static_cast<int*>(counter) > 3 ? 1 : 0; }, &calls);
-    ExportResult result = ExportLogEntriesAdif(db, folder.file("log"), reporter);
+    ExportResult result = ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("log"), reporter);
     sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
     EXPECT_GT(calls, 3);
     EXPECT_EQ(result.outcome, ExportOutcome::QueryFailed);
@@ -135,7 +136,7 @@ TEST_F(AdifExport, AFailingContactQueryKeepsTheOldFile) {
 
     reporter.reports.clear();
     ASSERT_TRUE(db.update("DROP TABLE vardel"));
-    result = ExportLogEntriesAdif(db, folder.file("log"), reporter);
+    result = ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("log"), reporter);
     EXPECT_EQ(result.outcome, ExportOutcome::QueryFailed);
     EXPECT_EQ(reporter.reports, failed);
     EXPECT_EQ(readBytes(folder.file("log.Adif")), "last week's export");
@@ -143,14 +144,14 @@ TEST_F(AdifExport, AFailingContactQueryKeepsTheOldFile) {
 }
 
 TEST_F(AdifExport, AddsTheExtensionOnlyWhenItIsNotAdif) {
-    EXPECT_EQ(ExportLogEntriesAdif(db, folder.file("a"), reporter).fileName, folder.file("a.Adif"));
-    EXPECT_EQ(ExportLogEntriesAdif(db, folder.file("b.ADIF"), reporter).fileName, folder.file("b.ADIF"));
-    EXPECT_EQ(ExportLogEntriesAdif(db, folder.file("c.adi"), reporter).fileName, folder.file("c.adi.Adif"));
+    EXPECT_EQ(ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("a"), reporter).fileName, folder.file("a.Adif"));
+    EXPECT_EQ(ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("b.ADIF"), reporter).fileName, folder.file("b.ADIF"));
+    EXPECT_EQ(ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("c.adi"), reporter).fileName, folder.file("c.adi.Adif"));
     EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string>{"a.Adif", "b.ADIF", "c.adi.Adif", "log.db"}));
 }
 
 TEST_F(AdifExport, ReportsAFileThatCannotBeCreated) {
-    const ExportResult result = ExportLogEntriesAdif(db, folder.file("missing/log"), reporter);
+    const ExportResult result = ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("missing/log"), reporter);
     EXPECT_EQ(result.outcome, ExportOutcome::FileNotWritten);
     EXPECT_EQ(reporter.reports, (std::vector<Report>{{StatusKind::Error, "ExportLogEntriesAdif",
                                                       "Could not create the output ADIF file."}}));
@@ -198,7 +199,7 @@ TEST_F(AdifExport, WritesQuestionMarksForWhatOneByteCannotHoldAndSaysHowManyValu
     contact[10] = "Gda\xC5\x84sk";           // ń
     addContact(db, contact);
     addContact(db, sampleContact("XX2CD"));
-    const ExportResult result = ExportLogEntriesAdif(db, folder.file("log"), reporter);
+    const ExportResult result = ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("log"), reporter);
     EXPECT_EQ(result.changedValues, 2u);
     const std::string file = readBytes(result.fileName);
     EXPECT_NE(file.find("\r\n<Name:2:S>??\r\n"), std::string::npos);
@@ -212,7 +213,7 @@ TEST_F(AdifExport, WritesQuestionMarksForWhatOneByteCannotHoldAndSaysHowManyValu
 // The file's times count as UTC; a log kept in local time is told so, the "?" note kept beside it.
 TEST_F(AdifExport, AnExportOfLocalTimesSaysSoInTheStatusLine) {
     addContact(db, sampleContact("XX1AB"));
-    const ExportResult plain = ExportLogEntriesAdif(db, folder.file("plain"), reporter);
+    const ExportResult plain = ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("plain"), reporter);
     ReportLocalTimesInAdif(plain, true, reporter);
     EXPECT_TRUE(reporter.reports.empty());
     ReportLocalTimesInAdif(plain, false, reporter);

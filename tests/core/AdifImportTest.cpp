@@ -7,6 +7,7 @@
 #include "core/store/ContactStore.h"
 
 #include "InterchangeTestLog.h"
+#include "support/StorageAccess.h"
 #include "support/ChildProcess.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
@@ -38,7 +39,8 @@ Imported importFile(Database& db, const std::string& fileName, const TempFolder&
                     bool importDuplicates = false, const ContactStore* known = nullptr) {
     RecordingReporter reporter;
     ImportOptions options{importDuplicates, folder.path().string() + "/"};
-    ImportStart start = StartImport(db, known, fileName, options, reporter);
+    LogbookOn on(db, &reporter);
+    ImportStart start = StartImport(on.logbook.importTarget(), known, fileName, options, reporter);
     EXPECT_EQ(start.outcome, ImportOutcome::Imported) << fileName;
     Imported result;
     if (!start.run) {
@@ -212,7 +214,7 @@ TEST(AdifImport, DuplicatesOfTheLogAndOfTheFileAreListedAndTakenOnlyWhenAskedFor
     addContact(
         db, {"xx7no", "21.0", "CW", "5", "9", "0", "15 Metres", "", "", "", "", "", "12:01", "2022-11-26"});
     ContactStore store;
-    store.load(db);
+    LoadStore(store, db);
     ASSERT_TRUE(store.answersFromMemory());
 
     for (const ContactStore* known :
@@ -244,8 +246,9 @@ TEST(AdifImport, ACancelKeepsNothingOfTheFile) {
     }
     writeBytes(folder.file("big.adi"), file);
     RecordingReporter reporter;
+    LogbookOn on(db, &reporter);
     ImportStart start =
-        StartImport(db, nullptr, folder.file("big.adi"), {false, folder.path().string() + "/"}, reporter);
+        StartImport(on.logbook.importTarget(), nullptr, folder.file("big.adi"), {false, folder.path().string() + "/"}, reporter);
     ASSERT_TRUE(start.run);
     auto& job = dynamic_cast<AdifImportJob&>(*start.run);
     ASSERT_TRUE(job.step(64 * 1024));
@@ -297,7 +300,7 @@ TEST(AdifImport, TheProgramsOwnExportReadsBackIntoTheSameContacts) {
     addContact(source, {"XX3EF", "", "", "5", "9", "1", "Some band", "", "Yagi", "", "", "Atlantis", "00:00",
                         "1999-12-31", "", "Competition", "Police"});
     RecordingReporter reporter;
-    ASSERT_EQ(ExportLogEntriesAdif(source, folder.file("out"), reporter).outcome, ExportOutcome::Written);
+    ASSERT_EQ(ExportLogEntriesAdif(LogbookOn(source).log(), folder.file("out"), reporter).outcome, ExportOutcome::Written);
 
     Database target = openTestLog(folder.file("target.db"));
     const Imported result = importFile(target, folder.file("out.Adif"), folder);
@@ -331,7 +334,7 @@ TEST(AdifImport, AFifoIsRefusedAtOnce) {
         Database db = openTestLog(folder.file("log.db"));
         RecordingReporter reporter;
         const ImportStart start =
-            StartImport(db, nullptr, fifo, {false, folder.path().string() + "/"}, reporter);
+            StartImport(LogbookOn(db).logbook.importTarget(), nullptr, fifo, {false, folder.path().string() + "/"}, reporter);
         return start.outcome == ImportOutcome::CouldNotLoad && !start.run ? 0 : 1;
     });
     EXPECT_EQ(status, 0);

@@ -3,6 +3,7 @@
 #include "core/interchange/AdifExport.h"
 
 #include "InterchangeTestLog.h"
+#include "support/StorageAccess.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -65,7 +66,7 @@ TEST(AdifParserCheck, AnIndependentParserReadsEveryContactAndField) {
     sparse[0] = "XX2CD";
     addContact(db, sparse);
     RecordingReporter reporter;
-    const ExportResult result = ExportLogEntriesAdif(db, folder.file("log.adif"), reporter);
+    const ExportResult result = ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("log.adif"), reporter);
     ASSERT_EQ(result.outcome, ExportOutcome::Written);
 
     const std::optional<std::string> parsed = output(

@@ -2,6 +2,7 @@
 #include "core/contacts/ContactLookup.h"
 #include "core/contacts/FormValues.h"
 
+#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
 
 #include <gtest/gtest.h>
@@ -208,15 +209,15 @@ TEST(ContactLookup, TakesTheEarliestExactMatchOnly) {
     log.add({{F::Callsign, "G4ABC"}, {F::Name, "Later"}});
     log.add({{F::Callsign, "EI2O'B"}, {F::Name, "Seán O'Brien"}, {F::Location, "Łódź"}});
 
-    EXPECT_EQ(LookupCallSign(log.db, "G4ABC", log.reporter),
+    EXPECT_EQ(LookupCallSign(LogbookOn(log.db).log(), "G4ABC", log.reporter),
               (LookupResult{"Fred", "Leeds", "United Kingdom", "Police"}));
-    EXPECT_EQ(LookupCallSign(log.db, "EI2O'B", log.reporter), (LookupResult{"Seán O'Brien", "Łódź", "", ""}));
-    EXPECT_FALSE(LookupCallSign(log.db, "G4AB", log.reporter));
-    EXPECT_FALSE(LookupCallSign(log.db, "G4ABC%", log.reporter));
+    EXPECT_EQ(LookupCallSign(LogbookOn(log.db).log(), "EI2O'B", log.reporter), (LookupResult{"Seán O'Brien", "Łódź", "", ""}));
+    EXPECT_FALSE(LookupCallSign(LogbookOn(log.db).log(), "G4AB", log.reporter));
+    EXPECT_FALSE(LookupCallSign(LogbookOn(log.db).log(), "G4ABC%", log.reporter));
     EXPECT_TRUE(log.reporter.reports.empty());
 
     ASSERT_TRUE(log.db.execute("DROP TABLE vardel"));
-    EXPECT_FALSE(LookupCallSign(log.db, "G4ABC", log.reporter));
+    EXPECT_FALSE(LookupCallSign(LogbookOn(log.db).log(), "G4ABC", log.reporter));
     EXPECT_EQ(log.reporter.errors(),
               (std::vector<Report>{{StatusKind::Error, "LookupCallSign",
                                     "Could not retrieve Vardel(c) v5.00 callsign details "

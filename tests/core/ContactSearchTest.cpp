@@ -1,6 +1,7 @@
 #include "core/search/ContactSearch.h"
 #include "core/store/ContactStore.h"
 
+#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,12 @@ TEST(ContactSearch, ALongerTextRefinesOnlyWhereItCanOnlyNarrow) {
     };
     for (const auto& c : cases) {
         ContactStore store;
-        store.load(log.db);
+        LoadStore(store, log.db);
         ASSERT_TRUE(store.answersFromMemory());
         ContactSearch search;
-        ASSERT_TRUE(search.run(store, log.db, 0, c.type, c.before).ok);
+        ASSERT_TRUE(RunSearch(search, store, log.db, 0, c.type, c.before).ok);
         EXPECT_FALSE(search.lastRefined());
-        ASSERT_TRUE(search.run(store, log.db, 0, c.type, c.after).ok);
+        ASSERT_TRUE(RunSearch(search, store, log.db, 0, c.type, c.after).ok);
         EXPECT_EQ(search.lastRefined(), c.refined) << c.type << " " << c.before << " -> " << c.after;
     }
 }
@@ -45,13 +46,13 @@ TEST(ContactSearch, AWriteOrAnotherFieldStartsAfresh) {
     LogFixture log;
     log.add({{F::Callsign, "G4ABC"}});
     ContactStore store;
-    store.load(log.db);
+    LoadStore(store, log.db);
     ContactSearch search;
-    search.run(store, log.db, 0, "Sounds like", "g");
+    RunSearch(search, store, log.db, 0, "Sounds like", "g");
     log.add({{F::Callsign, "G4NEW"}});
-    EXPECT_EQ(search.run(store, log.db, 0, "Sounds like", "g4").found.size(), 2u);
+    EXPECT_EQ(RunSearch(search, store, log.db, 0, "Sounds like", "g4").found.size(), 2u);
     EXPECT_FALSE(search.lastRefined());
-    search.run(store, log.db, 1, "Sounds like", "g4a");
+    RunSearch(search, store, log.db, 1, "Sounds like", "g4a");
     EXPECT_FALSE(search.lastRefined());
 }
 
@@ -61,16 +62,16 @@ TEST(ContactSearch, OnlyWritesTheFileKeptReachMemory) {
     LogFixture log;
     log.add({{F::Callsign, "G4ABC"}});
     ContactStore store;
-    store.load(log.db);
+    LoadStore(store, log.db);
     ContactSearch search;
-    const auto found = [&] { return search.run(store, log.db, 0, "Sounds like", "G4").found.size(); };
+    const auto found = [&] { return RunSearch(search, store, log.db, 0, "Sounds like", "G4").found.size(); };
     ASSERT_EQ(found(), 1u);
     {
         Transaction undone(log.db);
         log.add({{F::Callsign, "G4UND"}});
         log.db.execute("DELETE FROM vardel WHERE callsign = 'G4ABC'");
     } // rolled back here
-    EXPECT_FALSE(store.sync(log.db));
+    EXPECT_FALSE(SyncStore(store, log.db));
     EXPECT_EQ(found(), 1u);
 
     Transaction kept(log.db);

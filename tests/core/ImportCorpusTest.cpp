@@ -4,6 +4,7 @@
 #include "core/interchange/XmlImport.h"
 
 #include "InterchangeTestLog.h"
+#include "support/StorageAccess.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -49,7 +50,7 @@ TEST(ImportCorpus, EveryFileImportsWithoutHarm) {
     for (const std::filesystem::path& file : files) {
         SCOPED_TRACE(file.filename().string());
         RecordingReporter reporter;
-        const ImportResult result = RunImportJob(db, file.string(), reporter);
+        const ImportResult result = RunImportJob(LogbookOn(db).logbook.importTarget(), file.string(), reporter);
         long long shownOkay = 0;
         for (const ImportRow& row : result.rows) {
             shownOkay += row.imported ? 1 : 0;

@@ -3,6 +3,7 @@
 #include "core/interchange/XmlImport.h"
 
 #include "InterchangeTestLog.h"
+#include "support/StorageAccess.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -124,7 +125,7 @@ TEST_P(ImportFixture, ImportsAsTheTableSays) {
     RecordingReporter reporter;
     const std::string before = everythingElse(db);
 
-    const ImportResult result = RunImportJob(db, (kFixtures / fixture.file).string(), reporter);
+    const ImportResult result = RunImportJob(LogbookOn(db).logbook.importTarget(), (kFixtures / fixture.file).string(), reporter);
 
     EXPECT_EQ(result.outcome, fixture.outcome);
     EXPECT_EQ(result.rows, fixture.rows);

@@ -5,6 +5,7 @@
 #include "core/contacts/WorkedBefore.h"
 #include "core/store/ContactStore.h"
 
+#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
 
 #include <gtest/gtest.h>
@@ -380,7 +381,7 @@ TEST(WorkedBefore, CountLastContactAndTodaysDuplicateFromMemory) {
     log.add({{F::Callsign, "DL1XYZ"}, {F::Date, "2026-12-15"}, {F::Band, "20 Metres"}, {F::Mode, "SSB"}});
     log.add({{F::Date, "2026-12-15"}}); // no callsign at all
     ContactStore store;
-    store.load(log.db);
+    LoadStore(store, log.db);
     ASSERT_TRUE(store.answersFromMemory());
     WorkedBeforeIndex index;
     index.update(store);
@@ -399,7 +400,7 @@ TEST(WorkedBefore, CountLastContactAndTodaysDuplicateFromMemory) {
 
     // A new contact reaches memory through the store; the index follows its generation.
     log.add({{F::Callsign, "DL1XYZ"}, {F::Date, "2026-12-16"}, {F::Band, "2 Metres"}, {F::Mode, "FM"}});
-    store.load(log.db);
+    LoadStore(store, log.db);
     EXPECT_EQ(index.lookup(store, "DL1XYZ", "", "", "").count, 0); // not brought up to date yet
     index.update(store);
     const WorkedSummary dl = index.lookup(store, "DL1XYZ", "", "", "");
@@ -419,7 +420,7 @@ TEST(WorkedBefore, PartialMatchesTakeTheLogFirstAndStopAtTen) {
         log.add({{ContactField::Callsign, call}});
     }
     ContactStore store;
-    store.load(log.db);
+    LoadStore(store, log.db);
     WorkedBeforeIndex index;
     index.update(store);
     EXPECT_EQ(index.partialMatches("4ab", known),
@@ -480,7 +481,7 @@ TEST(WorkedBefore, KeptUpToDateAfterEachWriteAnswersAsOneBuiltAfresh) {
     const std::string third = log.add({{F::Callsign, "DL1XYZ"}, {F::Date, "2026-10-01"}});
     log.add({{F::Date, "2026-12-15"}}); // no callsign
     ContactStore store;
-    store.load(log.db);
+    LoadStore(store, log.db);
     ASSERT_TRUE(store.answersFromMemory());
     WorkedBeforeIndex index;
     index.update(store);
@@ -488,7 +489,7 @@ TEST(WorkedBefore, KeptUpToDateAfterEachWriteAnswersAsOneBuiltAfresh) {
 
     // A save: today's contact makes the next one a duplicate and becomes the last.
     log.add({{F::Callsign, "g4abc"}, {F::Date, "2026-12-15"}, {F::Band, "20 Metres"}, {F::Mode, "SSB"}});
-    ASSERT_TRUE(store.sync(log.db));
+    ASSERT_TRUE(SyncStore(store, log.db));
     index.update(store);
     EXPECT_EQ(index.lookup(store, "G4ABC", "20 Metres", "SSB", "2026-12-15").count, 3);
     EXPECT_TRUE(index.lookup(store, "G4ABC", "20 Metres", "SSB", "2026-12-15").duplicate);
@@ -497,14 +498,14 @@ TEST(WorkedBefore, KeptUpToDateAfterEachWriteAnswersAsOneBuiltAfresh) {
     // An edit moves a contact to another station and another date.
     ASSERT_TRUE(log.db.execute("UPDATE vardel SET callsign='OH2AB', date='2027-01-01' WHERE record=?",
                                {SqlValue(std::stoll(second))}));
-    ASSERT_TRUE(store.sync(log.db));
+    ASSERT_TRUE(SyncStore(store, log.db));
     index.update(store);
     EXPECT_EQ(index.lookup(store, "OH2AB", "", "", "").lastDate, "2027-01-01");
     ExpectSameAsBuiltAfresh(index, store, absent);
 
     // A delete of a station's only contact takes it out of the check-partial list too.
     ASSERT_TRUE(log.db.execute("DELETE FROM vardel WHERE record=?", {SqlValue(std::stoll(third))}));
-    ASSERT_TRUE(store.sync(log.db));
+    ASSERT_TRUE(SyncStore(store, log.db));
     index.update(store);
     EXPECT_EQ(index.lookup(store, "DL1XYZ", "", "", "").count, 0);
     EXPECT_TRUE(index.partialMatches("DL1", {}).empty());
@@ -520,19 +521,19 @@ TEST(WorkedBefore, KeptUpToDateAfterEachWriteAnswersAsOneBuiltAfresh) {
                  {F::Mode, "SSB"}});
     }
     ASSERT_TRUE(log.db.execute("COMMIT"));
-    ASSERT_TRUE(store.sync(log.db));
+    ASSERT_TRUE(SyncStore(store, log.db));
     index.update(store);
     EXPECT_EQ(index.lookup(store, "G4ABC", "", "", "").count, 102);
     ExpectSameAsBuiltAfresh(index, store, absent);
 
     // Reading the log afresh, or another store, gives the index nothing to follow: it builds again.
     log.add({{F::Callsign, "K1ZZ"}});
-    store.load(log.db);
+    LoadStore(store, log.db);
     index.update(store);
     EXPECT_EQ(index.lookup(store, "K1ZZ", "", "", "").count, 1);
     ExpectSameAsBuiltAfresh(index, store, absent);
     ContactStore other;
-    other.load(log.db);
+    LoadStore(other, log.db);
     index.update(other);
     ExpectSameAsBuiltAfresh(index, other, absent);
 }
@@ -541,17 +542,17 @@ TEST(ContactStore, TellsWhichSlotsEachWriteChangedSinceAGeneration) {
     LogFixture log;
     const std::string first = log.add({{ContactField::Callsign, "G4ABC"}});
     ContactStore store;
-    store.load(log.db);
+    LoadStore(store, log.db);
     const std::uint64_t loaded = store.generation();
     std::vector<ContactStore::Slot> slots;
     ASSERT_TRUE(store.changedSince(loaded, slots));
     EXPECT_TRUE(slots.empty());
 
     const std::string added = log.add({{ContactField::Callsign, "DL1XYZ"}});
-    ASSERT_TRUE(store.sync(log.db));
+    ASSERT_TRUE(SyncStore(store, log.db));
     const std::uint64_t afterAdd = store.generation();
     ASSERT_TRUE(log.db.execute("DELETE FROM vardel WHERE record=?", {SqlValue(std::stoll(first))}));
-    ASSERT_TRUE(store.sync(log.db));
+    ASSERT_TRUE(SyncStore(store, log.db));
 
     ASSERT_TRUE(store.changedSince(loaded, slots));
     std::sort(slots.begin(), slots.end());
@@ -562,10 +563,10 @@ TEST(ContactStore, TellsWhichSlotsEachWriteChangedSinceAGeneration) {
 
     // A generation of another store, or one from before the log was read again, says nothing.
     ContactStore other;
-    other.load(log.db);
+    LoadStore(other, log.db);
     slots.clear();
     EXPECT_FALSE(store.changedSince(other.generation(), slots));
-    store.load(log.db);
+    LoadStore(store, log.db);
     EXPECT_FALSE(store.changedSince(afterAdd, slots));
     EXPECT_TRUE(slots.empty());
     EXPECT_EQ(store.slotOfRecord(added), 0u);

@@ -1,6 +1,6 @@
 #include "core/maintenance/OpenOtherDatabase.h"
 
-#include "core/store/Schema.h"
+#include "core/storage/sqlite/Schema.h"
 #include "support/LogFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "core/printing/PrintReport.h"
 
+#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST(PrintReport, PageHoldsOneTablePerContactInTheGivenOrder) {
     const std::string second = log.add({{F::Callsign, "SECOND"}});
     const std::string path = log.folder.file("print.Htm");
 
-    const PrintReportResult result = WritePrintFile(log.db, path, {second, first}, log.reporter);
+    const PrintReportResult result = WritePrintFile(LogbookOn(log.db).log(), path, {second, first}, log.reporter);
     EXPECT_TRUE(result.written);
     EXPECT_EQ(result.printedCount, 2);
     const std::string page = readFile(path);
@@ -60,7 +61,7 @@ TEST(PrintReport, PageHoldsOneTablePerContactInTheGivenOrder) {
     EXPECT_NE(page.find("Zo\xEB &#8364;"), std::string::npos); // Latin-1 byte and a character reference
     EXPECT_EQ(page.substr(page.size() - 18), "</body>\r\n</html>\r\n");
 
-    const PrintReportResult none = WritePrintFile(log.db, path, {}, log.reporter);
+    const PrintReportResult none = WritePrintFile(LogbookOn(log.db).log(), path, {}, log.reporter);
     EXPECT_EQ(none.printedCount, 0);
     EXPECT_EQ(occurrences(readFile(path), "<table "), 1u);
     EXPECT_TRUE(log.reporter.errors().empty());
@@ -76,7 +77,7 @@ TEST(PrintReport, PageMatchesItsTemplateByteForByte) {
                                         {F::Time, "14:05"},
                                         {F::Date, "2009-07-04"}});
     const std::string path = log.folder.file("print.Htm");
-    ASSERT_TRUE(WritePrintFile(log.db, path, {record}, log.reporter).written);
+    ASSERT_TRUE(WritePrintFile(LogbookOn(log.db).log(), path, {record}, log.reporter).written);
 
     const std::string header = "      <td style='vertical-align: top; width: ";
     const std::string title = "; '><small><span style='font-weight: bold; color: rgb(102, 0, 204);'>";
@@ -130,7 +131,7 @@ TEST(PrintReport, PageMatchesItsTemplateByteForByte) {
 TEST(PrintReport, AFileThatCannotBeCreatedIsReported) {
     LogFixture log;
     const PrintReportResult result =
-        WritePrintFile(log.db, log.folder.file("missing/print.Htm"), {}, log.reporter);
+        WritePrintFile(LogbookOn(log.db).log(), log.folder.file("missing/print.Htm"), {}, log.reporter);
     EXPECT_FALSE(result.written);
     ASSERT_EQ(log.reporter.errors().size(), 1u);
     EXPECT_EQ(log.reporter.errors()[0].message, "Could not create the Vardel(c) v5.00 output print file.");

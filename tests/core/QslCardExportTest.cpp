@@ -1,6 +1,7 @@
 #include "core/interchange/XmlExport.h"
 
 #include "InterchangeTestLog.h"
+#include "support/StorageAccess.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -17,7 +18,7 @@ class QslCardExport : public ::testing::Test {
 protected:
     ExportResult exportCard(std::optional<QslCardSelection> selection, std::string folderName) {
         return ExportQslCard(
-            db, selection, [&] { return folderName; }, reporter);
+            LogbookOn(db).log(), selection, [&] { return folderName; }, reporter);
     }
     std::string cards() const { return (folder.path() / "cards/").string(); }
 
@@ -141,7 +142,7 @@ TEST(QslCardFileName, ReplacesWhatAFileNameCannotHold) {
 TEST_F(QslCardExport, WithoutASelectedRowItOnlySaysSo) {
     bool asked = false;
     const ExportResult result = ExportQslCard(
-        db, std::nullopt,
+        LogbookOn(db).log(), std::nullopt,
         [&] {
             asked = true;
             return cards();

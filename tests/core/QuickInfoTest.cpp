@@ -1,5 +1,6 @@
 #include "core/contacts/QuickInfo.h"
 
+#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
 #include "support/SearchedRows.h"
 
@@ -31,7 +32,7 @@ TEST(QuickInfo, ListTextsButTheReportsAndQslMarkAsStored) {
     ASSERT_TRUE(list.search(0, "Sounds like", ""));
 
     std::vector<std::pair<std::string, std::string>> shown;
-    for (const QuickInfoRow& row : QuickInfoRows(log.db, list.rows, 0, log.reporter)) {
+    for (const QuickInfoRow& row : QuickInfoRows(LogbookOn(log.db).log(), list.rows, 0, log.reporter)) {
         shown.emplace_back(row.heading, row.information);
     }
     EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{
@@ -57,7 +58,7 @@ TEST(QuickInfo, ListTextsButTheReportsAndQslMarkAsStored) {
 
     // A log that can no longer be read: the list's texts stay, the stored ones are empty.
     log.db.execute("DROP TABLE vardel");
-    const std::vector<QuickInfoRow> unread = QuickInfoRows(log.db, list.rows, 0, log.reporter);
+    const std::vector<QuickInfoRow> unread = QuickInfoRows(LogbookOn(log.db).log(), list.rows, 0, log.reporter);
     ASSERT_EQ(unread.size(), 17u);
     EXPECT_EQ(unread[0].information, "XX1AB");
     EXPECT_EQ(unread[3].information, "");

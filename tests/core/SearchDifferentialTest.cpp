@@ -1,4 +1,4 @@
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/base/TextMatch.h"
 #include "core/search/SearchMatcher.h"
 #include "core/search/SearchQuery.h"

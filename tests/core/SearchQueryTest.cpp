@@ -1,4 +1,5 @@
 #include "core/search/SearchQuery.h"
+#include "core/storage/sqlite/SqliteSearch.h"
 #include "core/prefs/ColumnWidths.h"
 #include "core/prefs/ProgramOptions.h"
 

@@ -7,6 +7,7 @@
 #include "core/printing/PrintReport.h"
 
 #include "InterchangeTestLog.h"
+#include "support/StorageAccess.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
@@ -42,26 +43,26 @@ const WritePath kWritePaths[] = {
     {"XmlExport", [](const TempFolder& f) { return f.file("out.xml"); },
      [](const TempFolder& f, RecordingReporter& r) {
          Database db = Database::open(logFile(f));
-         return claimsWritten(ExportLogEntriesXml(db, f.file("out.xml"), r).outcome == ExportOutcome::Written,
+         return claimsWritten(ExportLogEntriesXml(LogbookOn(db).log(), f.file("out.xml"), r).outcome == ExportOutcome::Written,
                               r);
      }},
     {"AdifExport", [](const TempFolder& f) { return f.file("out.Adif"); },
      [](const TempFolder& f, RecordingReporter& r) {
          Database db = Database::open(logFile(f));
          return claimsWritten(
-             ExportLogEntriesAdif(db, f.file("out.Adif"), r).outcome == ExportOutcome::Written, r);
+             ExportLogEntriesAdif(LogbookOn(db).log(), f.file("out.Adif"), r).outcome == ExportOutcome::Written, r);
      }},
     {"QslCard", [](const TempFolder& f) { return f.file("XX7.qsl"); },
      [](const TempFolder& f, RecordingReporter& r) {
          Database db = Database::open(logFile(f));
          const ExportResult result = ExportQslCard(
-             db, QslCardSelection{"7", "XX7"}, [&] { return f.path().string(); }, r);
+             LogbookOn(db).log(), QslCardSelection{"7", "XX7"}, [&] { return f.path().string(); }, r);
          return claimsWritten(result.outcome == ExportOutcome::Written, r);
      }},
     {"PrintPage", [](const TempFolder& f) { return f.file("page.Htm"); },
      [](const TempFolder& f, RecordingReporter& r) {
          Database db = Database::open(logFile(f));
-         return claimsWritten(WritePrintFile(db, f.file("page.Htm"), {"1", "2", "3", "4", "5"}, r).written,
+         return claimsWritten(WritePrintFile(LogbookOn(db).log(), f.file("page.Htm"), {"1", "2", "3", "4", "5"}, r).written,
                               r);
      }},
     {"ListFile", [](const TempFolder& f) { return f.file("lines.txt"); },

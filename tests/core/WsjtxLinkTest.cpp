@@ -5,6 +5,7 @@
 
 #include "core/interchange/AdiReader.h"
 #include "core/links/DecodeAnswer.h"
+#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
@@ -383,13 +384,13 @@ TEST(ProgramLogger, AContactThatCannotBeWrittenIsKeptInAFile) {
 TEST(ProgramLogger, WaitsForAnImportToEnd) {
     LoggerFixture f;
     // An import holds its transaction between steps; the contact must not join it.
-    ASSERT_TRUE(f.logbook.database().execute("BEGIN"));
+    ASSERT_TRUE(ConnectionOf(f.logbook).execute("BEGIN"));
     EXPECT_EQ(LoggerFixture::kinds(f.logger.loggedAdif("WSJT-X", loggedAdifText(), 0)),
               std::vector<Kind>{Kind::Waiting});
     for (int i = 1; i <= 2 * ProgramLogger::kAttempts; ++i) {
         EXPECT_TRUE(f.logger.tick(i * ProgramLogger::kRetryMs).empty());
     }
-    ASSERT_TRUE(f.logbook.database().execute("ROLLBACK"));
+    ASSERT_TRUE(ConnectionOf(f.logbook).execute("ROLLBACK"));
     EXPECT_EQ(LoggerFixture::kinds(f.logger.tick(100 * ProgramLogger::kRetryMs)),
               std::vector<Kind>{Kind::Logged});
     EXPECT_EQ(f.stored(), 1);
@@ -402,7 +403,7 @@ TEST(ProgramLogger, WhatStillWaitsWhenTheProgramEndsIsWrittenOrKept) {
     EXPECT_EQ(LoggerFixture::kinds(f.logger.finish()), std::vector<Kind>{Kind::Logged});
     EXPECT_EQ(f.stored(), 1);
     // One waiting behind an import that does not end is kept in the file.
-    ASSERT_TRUE(f.logbook.database().execute("BEGIN"));
+    ASSERT_TRUE(ConnectionOf(f.logbook).execute("BEGIN"));
     f.logger.loggedAdif("WSJT-X", loggedAdifText(), 0);
     EXPECT_EQ(LoggerFixture::kinds(f.logger.finish()), std::vector<Kind>{Kind::NotLogged});
     EXPECT_EQ(f.logger.pending(), 0u);
@@ -444,7 +445,7 @@ TEST(DecodeAnswer, ClassifiesEachCallerFromTheLog) {
     log.add({{F::Callsign, "DL1ABE"}, {F::Date, "2026-01-01"}, {F::Band, "20 Metres"}, {F::Mode, "FT8"}});
     log.add({{F::Callsign, "EA1AA"}, {F::Date, "2025-01-01"}, {F::Band, "40 Metres"}, {F::Mode, "FT8"}});
     ContactStore store;
-    store.load(log.db);
+    LoadStore(store, log.db);
     DecodeClassifier classifier(&countries);
     classifier.update(store);
     const auto on20 = [&](const char* call) {
@@ -462,14 +463,14 @@ TEST(DecodeAnswer, ClassifiesEachCallerFromTheLog) {
     std::uint64_t before = store.generation();
     const std::string record =
         log.add({{F::Callsign, "W1AW"}, {F::Date, "2026-12-17"}, {F::Band, "20 Metres"}, {F::Mode, "FT8"}});
-    store.load(log.db);
+    LoadStore(store, log.db);
     classifier.noteAdded(store, store.slotOfRecord(record), before + 7); // not current: ignored
     EXPECT_EQ(on20("W1AW"), DecodeClass::NewEntity);
     classifier.noteAdded(store, store.slotOfRecord(record), before);
     EXPECT_EQ(on20("W1AW"), DecodeClass::Duplicate);
     before = store.generation();
     log.add({{F::Callsign, "EA3BB"}, {F::Date, "2026-12-01"}, {F::Band, "20 Metres"}, {F::Mode, "FT8"}});
-    store.load(log.db);
+    LoadStore(store, log.db);
     classifier.update(store);
     EXPECT_EQ(on20("EA3BB"), DecodeClass::WorkedBefore);
     EXPECT_EQ(on20("K2XX"), DecodeClass::Nothing);

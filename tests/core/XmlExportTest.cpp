@@ -1,6 +1,7 @@
 #include "core/interchange/XmlExport.h"
 
 #include "InterchangeTestLog.h"
+#include "support/StorageAccess.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -93,7 +94,7 @@ TEST_F(XmlExport, WritesTheFileByteForByte) {
     addContact(db, sampleContact("XX2CD"));
     const std::string name = folder.file("out");
 
-    const ExportResult result = ExportLogEntriesXml(db, name, reporter);
+    const ExportResult result = ExportLogEntriesXml(LogbookOn(db).log(), name, reporter);
 
     EXPECT_EQ(result.outcome, ExportOutcome::Written);
     EXPECT_EQ(result.fileName, name + ".xml");
@@ -108,7 +109,7 @@ TEST_F(XmlExport, WritesTheFileByteForByte) {
 TEST_F(XmlExport, ExampleOfThePartWithTwoColumns) {
     ASSERT_TRUE(db.update("DROP TABLE vardel; CREATE TABLE vardel(callsign TEXT, note TEXT)"));
     ASSERT_TRUE(db.execute("INSERT INTO vardel VALUES('XX1AB', '')"));
-    ExportLogEntriesXml(db, folder.file("x.xml"), reporter);
+    ExportLogEntriesXml(LogbookOn(db).log(), folder.file("x.xml"), reporter);
     EXPECT_EQ(readBytes(folder.file("x.xml")),
               crlfLines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "", "<Vardel>", "  <VardelItem>",
                          "    <callsign>", "      XX1AB", "    </callsign>", "    <note/>", "  </VardelItem>",
@@ -126,7 +127,7 @@ TEST_F(XmlExport, PreparesDatesQuotesAndText) {
     contact[15] = "   ";                              // contacttype: blanks only
     contact[16] = "\xE6\x97\xA5\xE6\x9C\xAC";         // category: beyond Latin-1
     addContact(db, contact);
-    ExportLogEntriesXml(db, folder.file("x.xml"), reporter);
+    ExportLogEntriesXml(LogbookOn(db).log(), folder.file("x.xml"), reporter);
     const std::string file = readBytes(folder.file("x.xml"));
     EXPECT_NE(file.find(crlfLines({"    <name>", "      it's O'Neil", "    </name>"})), std::string::npos);
     EXPECT_NE(file.find(crlfLines({"    <location>", "      a &amp; b &lt;c&gt;", "    </location>"})),
@@ -143,18 +144,18 @@ TEST_F(XmlExport, StoredLatin1BytesAreReadAsLatin1) {
     std::vector<std::string> contact = sampleContact("XX1AB");
     contact[9] = "Jos\xE9";
     addContact(db, contact);
-    ExportLogEntriesXml(db, folder.file("x.xml"), reporter);
+    ExportLogEntriesXml(LogbookOn(db).log(), folder.file("x.xml"), reporter);
     EXPECT_NE(readBytes(folder.file("x.xml")).find("      Jos\xC3\xA9\r\n"), std::string::npos);
 }
 
 TEST_F(XmlExport, AddsTheExtensionOnlyWhenItIsNotXml) {
     addContact(db, sampleContact("XX1AB"));
-    EXPECT_EQ(ExportLogEntriesXml(db, folder.file("a"), reporter).fileName, folder.file("a.xml"));
-    EXPECT_EQ(ExportLogEntriesXml(db, folder.file("b.XmL"), reporter).fileName, folder.file("b.XmL"));
-    EXPECT_EQ(ExportLogEntriesXml(db, folder.file("a.b.c"), reporter).fileName, folder.file("a.b.c.xml"));
-    EXPECT_EQ(ExportLogEntriesXml(db, folder.file("log.txt"), reporter).fileName, folder.file("log.txt.xml"));
+    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("a"), reporter).fileName, folder.file("a.xml"));
+    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("b.XmL"), reporter).fileName, folder.file("b.XmL"));
+    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("a.b.c"), reporter).fileName, folder.file("a.b.c.xml"));
+    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("log.txt"), reporter).fileName, folder.file("log.txt.xml"));
     std::filesystem::create_directory(folder.path() / "d.xml");
-    EXPECT_EQ(ExportLogEntriesXml(db, folder.file("d.xml/e"), reporter).fileName, folder.file("d.xml/e.xml"));
+    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("d.xml/e"), reporter).fileName, folder.file("d.xml/e.xml"));
     EXPECT_EQ(filesIn(folder.path()),
               (std::vector<std::string>{"a.b.c.xml", "a.xml", "b.XmL", "d.xml", "log.db", "log.txt.xml"}));
     EXPECT_TRUE(std::filesystem::exists(folder.file("d.xml/e.xml")));
@@ -162,18 +163,18 @@ TEST_F(XmlExport, AddsTheExtensionOnlyWhenItIsNotXml) {
 
 TEST_F(XmlExport, AnEmptyTableWritesNoFileAndSaysNothing) {
     writeBytes(folder.file("old.xml"), "old");
-    const ExportResult result = ExportLogEntriesXml(db, folder.file("old.xml"), reporter);
+    const ExportResult result = ExportLogEntriesXml(LogbookOn(db).log(), folder.file("old.xml"), reporter);
     EXPECT_EQ(result.outcome, ExportOutcome::NoContacts);
     EXPECT_TRUE(reporter.reports.empty());
     EXPECT_EQ(readBytes(folder.file("old.xml")), "old");
-    ExportLogEntriesXml(db, folder.file("new"), reporter);
+    ExportLogEntriesXml(LogbookOn(db).log(), folder.file("new"), reporter);
     EXPECT_FALSE(std::filesystem::exists(folder.file("new.xml")));
 }
 
 TEST_F(XmlExport, ReplacesAnExistingFile) {
     writeBytes(folder.file("x.xml"), std::string(100000, 'z'));
     addContact(db, sampleContact("XX1AB"));
-    ExportLogEntriesXml(db, folder.file("x.xml"), reporter);
+    ExportLogEntriesXml(LogbookOn(db).log(), folder.file("x.xml"), reporter);
     const std::string file = readBytes(folder.file("x.xml"));
     EXPECT_EQ(file.find('z'), std::string::npos);
     EXPECT_EQ(file.substr(file.size() - 11), "</Vardel>\r\n");
@@ -182,7 +183,7 @@ TEST_F(XmlExport, ReplacesAnExistingFile) {
 
 TEST_F(XmlExport, ReportsAFailingQuery) {
     ASSERT_TRUE(db.update("DROP TABLE vardel"));
-    const ExportResult result = ExportLogEntriesXml(db, folder.file("x"), reporter);
+    const ExportResult result = ExportLogEntriesXml(LogbookOn(db).log(), folder.file("x"), reporter);
     EXPECT_EQ(result.outcome, ExportOutcome::QueryFailed);
     EXPECT_EQ(reporter.reports,
               (std::vector<Report>{{StatusKind::Error, "ExportLogEntries",
@@ -192,27 +193,27 @@ TEST_F(XmlExport, ReportsAFailingQuery) {
 
 TEST_F(XmlExport, ReportsAFileThatCannotBeWritten) {
     addContact(db, sampleContact("XX1AB"));
-    const ExportResult result = ExportLogEntriesXml(db, folder.file("missing/x.xml"), reporter);
+    const ExportResult result = ExportLogEntriesXml(LogbookOn(db).log(), folder.file("missing/x.xml"), reporter);
     EXPECT_EQ(result.outcome, ExportOutcome::FileNotWritten);
     EXPECT_EQ(reporter.reports, (std::vector<Report>{{StatusKind::Error, "ExportLogEntries",
                                                       "Could not write the output XML file."}}));
     // A folder where the file should go: the rename fails, nothing is left behind.
     std::filesystem::create_directory(folder.path() / "taken.xml");
-    EXPECT_EQ(ExportLogEntriesXml(db, folder.file("taken.xml"), reporter).outcome,
+    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("taken.xml"), reporter).outcome,
               ExportOutcome::FileNotWritten);
     EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string>{"log.db", "taken.xml"}));
 }
 
 TEST_F(XmlExport, TheCommandSendsEachPatternToItsWriter) {
     addContact(db, sampleContact("XX1AB"));
-    EXPECT_EQ(ExportLogEntries(db, {"", kExportPatternXml}, reporter).outcome, ExportOutcome::Cancelled);
+    EXPECT_EQ(ExportLogEntries(LogbookOn(db).log(), {"", kExportPatternXml}, reporter).outcome, ExportOutcome::Cancelled);
     EXPECT_EQ(reporter.reports, (std::vector<Report>{{StatusKind::Info, "ExportLogEntries",
                                                       "User cancelled the Vardel(c) v5.00export process."}}));
-    EXPECT_EQ(ExportLogEntries(db, {folder.file("a"), kExportPatternXml}, reporter).fileName,
+    EXPECT_EQ(ExportLogEntries(LogbookOn(db).log(), {folder.file("a"), kExportPatternXml}, reporter).fileName,
               folder.file("a.xml"));
-    EXPECT_EQ(ExportLogEntries(db, {folder.file("b"), kExportPatternAdif}, reporter).fileName,
+    EXPECT_EQ(ExportLogEntries(LogbookOn(db).log(), {folder.file("b"), kExportPatternAdif}, reporter).fileName,
               folder.file("b.Adif"));
-    EXPECT_EQ(ExportLogEntries(db, {folder.file("c"), 2}, reporter).outcome, ExportOutcome::NotExported);
+    EXPECT_EQ(ExportLogEntries(LogbookOn(db).log(), {folder.file("c"), 2}, reporter).outcome, ExportOutcome::NotExported);
     EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string>{"a.xml", "b.Adif", "log.db"}));
     EXPECT_EQ(kExportRequesterTitle, "Export file to");
     EXPECT_EQ(kExportPatterns, "XML (*.xml)|*.xml|ADIF (*.adif)|*.adif");

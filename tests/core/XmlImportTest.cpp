@@ -4,6 +4,7 @@
 #include "core/shell/ChildWindowRule.h"
 
 #include "InterchangeTestLog.h"
+#include "support/StorageAccess.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -20,7 +21,7 @@ class XmlImport : public ::testing::Test {
 protected:
     ImportResult importText(std::string_view xml) {
         writeBytes(folder.file("in.xml"), xml);
-        return RunImportJob(db, folder.file("in.xml"), reporter);
+        return RunImportJob(LogbookOn(db).logbook.importTarget(), folder.file("in.xml"), reporter);
     }
     std::string field(const std::string& column, int record) {
         Statement rows = db.query("SELECT " + column + " FROM vardel WHERE record=?", {std::int64_t{record}});
@@ -65,9 +66,9 @@ TEST_F(XmlImport, AnExportedFileComesBackAsNewContacts) {
     addContact(db, sampleContact("XX1AB"));
     addContact(db, special);
     const std::vector<std::string> before = dumpContacts(db, false);
-    ASSERT_EQ(ExportLogEntriesXml(db, folder.file("out.xml"), reporter).outcome, ExportOutcome::Written);
+    ASSERT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("out.xml"), reporter).outcome, ExportOutcome::Written);
 
-    const ImportResult result = RunImportJob(db, folder.file("out.xml"), reporter);
+    const ImportResult result = RunImportJob(LogbookOn(db).logbook.importTarget(), folder.file("out.xml"), reporter);
 
     EXPECT_EQ(result.outcome, ImportOutcome::Imported);
     EXPECT_EQ(result.rows, (std::vector<ImportRow>{{"XX1AB", true}, {"XX2CD", true}}));
@@ -89,8 +90,8 @@ TEST_F(XmlImport, AnExportedFileComesBackAsNewContacts) {
 TEST_F(XmlImport, AQslCardFileAddsItsContact) {
     addContact(db, sampleContact("XX1AB"));
     ExportQslCard(
-        db, QslCardSelection{"1", "XX1AB"}, [&] { return folder.path().string(); }, reporter);
-    const ImportResult result = RunImportJob(db, folder.file("XX1AB.qsl"), reporter);
+        LogbookOn(db).log(), QslCardSelection{"1", "XX1AB"}, [&] { return folder.path().string(); }, reporter);
+    const ImportResult result = RunImportJob(LogbookOn(db).logbook.importTarget(), folder.file("XX1AB.qsl"), reporter);
     EXPECT_EQ(result.rows, (std::vector<ImportRow>{{"XX1AB", true}}));
     const std::vector<std::string> all = dumpContacts(db, false);
     ASSERT_EQ(all.size(), 2u);
@@ -179,7 +180,7 @@ TEST_F(XmlImport, NothingInsertedLeavesTheListAsItIs) {
 }
 
 TEST_F(XmlImport, ACancelledRequesterIsReported) {
-    const ImportResult result = RunImportJob(db, "", reporter);
+    const ImportResult result = RunImportJob(LogbookOn(db).logbook.importTarget(), "", reporter);
     EXPECT_EQ(result.outcome, ImportOutcome::Cancelled);
     EXPECT_EQ(reporter.reports,
               (std::vector<Report>{{StatusKind::Info, "RunImportJob",
@@ -192,7 +193,7 @@ TEST_F(XmlImport, AFileThatCannotBeLoadedIsReported) {
     for (const std::string& name :
          {folder.file("missing.xml"), folder.path().string(), folder.file("fifo.xml")}) {
         reporter.reports.clear();
-        const ImportResult result = RunImportJob(db, name, reporter);
+        const ImportResult result = RunImportJob(LogbookOn(db).logbook.importTarget(), name, reporter);
         EXPECT_EQ(result.outcome, ImportOutcome::CouldNotLoad) << name;
         EXPECT_EQ(reporter.reports,
                   (std::vector<Report>{{StatusKind::Error, "RunImportJob",
@@ -239,7 +240,9 @@ TEST_F(XmlImport, TheJobRunsInStepsAndShowsItsProgress) {
     }
     writeBytes(folder.file("big.xml"), file(items));
 
-    ImportJob::Start start = ImportJob::start(db, folder.file("big.xml"), reporter);
+    LogbookOn on(db);
+
+    ImportJob::Start start = ImportJob::start(on.logbook.importTarget(), folder.file("big.xml"), reporter);
     ASSERT_EQ(start.outcome, ImportOutcome::Imported);
     ImportJob& job = *start.job;
     int steps = 0;
@@ -265,7 +268,7 @@ TEST_F(XmlImport, TheJobRunsInStepsAndShowsItsProgress) {
 
     int calls = 0;
     long long seen = 0;
-    const ImportResult again = RunImportJob(db, folder.file("big.xml"), reporter,
+    const ImportResult again = RunImportJob(LogbookOn(db).logbook.importTarget(), folder.file("big.xml"), reporter,
                                             [&](std::span<const ImportRow> newRows, long long processed) {
                                                 ++calls;
                                                 seen += static_cast<long long>(newRows.size());
@@ -281,7 +284,8 @@ TEST_F(XmlImport, EachStepIsCommittedBeforeItsRowsAreHandedOut) {
     writeBytes(folder.file("in.xml"),
                file(item("<callsign>A1</callsign><record/>") + std::string(600000, ' ') +
                     item("<callsign>B2</callsign><record/>")));
-    ImportJob::Start start = ImportJob::start(db, folder.file("in.xml"), reporter);
+    LogbookOn on(db);
+    ImportJob::Start start = ImportJob::start(on.logbook.importTarget(), folder.file("in.xml"), reporter);
     ASSERT_TRUE(start.job);
     start.job->step(64 * 1024);
     EXPECT_EQ(start.job->processed(), 1);
@@ -297,7 +301,8 @@ TEST_F(XmlImport, AJobGivenUpKeepsWhatWentIn) {
                file(item("<callsign>A1</callsign><record/>") + std::string(600000, ' ') +
                     item("<callsign>B2</callsign><record/>")));
     {
-        ImportJob::Start start = ImportJob::start(db, folder.file("in.xml"), reporter);
+        LogbookOn on(db);
+        ImportJob::Start start = ImportJob::start(on.logbook.importTarget(), folder.file("in.xml"), reporter);
         start.job->step(64 * 1024);
     }
     EXPECT_EQ(contactCount(db), 1);

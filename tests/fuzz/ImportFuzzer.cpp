@@ -1,7 +1,7 @@
 // libFuzzer target for the XML import: any bytes as an import file into an in-memory log.
 #include "core/base/Reporter.h"
 #include "core/interchange/XmlImport.h"
-#include "core/store/Schema.h"
+#include "core/storage/sqlite/Schema.h"
 
 #include <cstdio>
 #include <cstdlib>

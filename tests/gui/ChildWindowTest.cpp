@@ -1,5 +1,5 @@
 #include "gui/shell/ChildWindow.h"
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/commands/CommandSlots.h"
 #include "gui/help/HelpOperations.h"
 #include "gui/search/SearchControls.h"

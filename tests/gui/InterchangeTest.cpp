@@ -1,4 +1,4 @@
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "gui/interchange/ImportWindow.h"
 #include "gui/interchange/InterchangeOperations.h"
 #include "gui/shell/MainWindow.h"

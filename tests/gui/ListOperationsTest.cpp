@@ -1,5 +1,5 @@
 #include "gui/contacts/ListOperations.h"
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "gui/contacts/QuickInfoWindow.h"
 #include "gui/search/SearchControls.h"
 #include "gui/shell/MainWindow.h"

@@ -1,6 +1,6 @@
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/base/Reporter.h"
-#include "core/store/Schema.h"
+#include "core/storage/sqlite/Schema.h"
 #include "gui/help/AboutWindow.h"
 #include "gui/help/HelpOperations.h"
 #include "gui/help/HelpViewer.h"

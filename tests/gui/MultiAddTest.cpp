@@ -1,4 +1,4 @@
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "gui/contacts/MultiAddOperations.h"
 #include "gui/contacts/MultiAddWindow.h"
 #include "gui/shell/MainWindow.h"

@@ -1,5 +1,5 @@
 #include "core/prefs/StartQuestions.h"
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/commands/CommandSlots.h"
 #include "core/help/TitleTexts.h"
 #include "gui/commands/StartQuestionsWindow.h"

@@ -1,4 +1,4 @@
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/prefs/ColumnWidths.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/StatusLineWidget.h"

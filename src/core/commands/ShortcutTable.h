@@ -9,26 +9,11 @@
 
 namespace vardel {
 
-class Database;
-class Reporter;
-
 using ShortcutTable = std::array<std::int32_t, kSlotCount>;
-
-// Fills the table from the keyboard row and the later slots' preferences rows; a failed read
-// keeps the table as it was. A code that
-// names no usable key reads as 0, so only that command loses its shortcut.
-void LoadShortcutTable(Database& db, ShortcutTable& table);
 
 // The name of the preferences row that keeps the shortcut of a slot outside the keyboard table.
 std::string LaterShortcutName(Slot slot);
 
-// The statement that writes the keyboard table's 25 codes back, with a '?' for each code.
-std::string KeysListStatement();
-// The statement with the codes written in, as the run log and the tests show it.
-std::string KeysListStatementText(const ShortcutTable& table);
-// Writes the table into the keyboard row; on failure reports the database's own error under
-// "SaveKeysList" and returns false.
-bool SaveKeysList(Database& db, const ShortcutTable& table, Reporter& reporter);
 inline constexpr std::string_view kKeysListSaved =
     "Vardel(c) v5.00 keyboard shortcut changes saved, changes reloaded.";
 

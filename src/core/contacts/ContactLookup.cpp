@@ -1,29 +1,26 @@
 #include "core/contacts/ContactLookup.h"
 
-#include "core/base/Database.h"
 #include "core/base/Reporter.h"
 #include "core/base/TextHelpers.h"
 #include "core/store/ContactRecord.h"
+#include "core/store/LogReader.h"
 
 namespace vardel {
 
-std::optional<LookupResult> LookupCallSign(Database& db, std::string_view callsign, Reporter& reporter) {
-    // The order is spelled out: an index on callsign would otherwise decide which contact comes first.
-    Statement query =
-        db.query("SELECT * FROM vardel WHERE callsign=? ORDER BY record LIMIT 1", {std::string(callsign)});
-    std::optional<LookupResult> found;
-    if (query.next() && query.columnCount() >= kContactTextCount) {
-        const auto column = [&query](ContactField field) { return query.text(static_cast<int>(field)); };
-        found =
-            LookupResult{SqlUnquote(column(ContactField::Name)), SqlUnquote(column(ContactField::Location)),
-                         SqlUnquote(column(ContactField::Country)), column(ContactField::Category)};
-    }
-    if (!query.ok() || query.failed()) {
+std::optional<LookupResult> LookupCallSign(LogReader& log, std::string_view callsign, Reporter& reporter) {
+    std::string error;
+    const std::optional<ContactRecord> first = log.firstWithCallsign(callsign, error);
+    if (!error.empty()) {
         reporter.error("LookupCallSign",
                        "Could not retrieve Vardel(c) v5.00 callsign details from the database.");
         return std::nullopt;
     }
-    return found;
+    if (!first) {
+        return std::nullopt;
+    }
+    const ContactRecord& column = *first;
+    return LookupResult{SqlUnquote(column[ContactField::Name]), SqlUnquote(column[ContactField::Location]),
+                        SqlUnquote(column[ContactField::Country]), column[ContactField::Category]};
 }
 
 } // namespace vardel

@@ -6,7 +6,7 @@
 
 namespace vardel {
 
-class Database;
+class LogReader;
 class Reporter;
 
 // What the callsign lookup puts into the contact form, as the controls take it.
@@ -21,6 +21,6 @@ struct LookupResult {
 // The name, location, country and category of the earliest stored contact (lowest record number)
 // whose callsign is exactly this one, letter case included. Nothing when none has it, and nothing,
 // reported as an error, when the query failed.
-std::optional<LookupResult> LookupCallSign(Database& db, std::string_view callsign, Reporter& reporter);
+std::optional<LookupResult> LookupCallSign(LogReader& log, std::string_view callsign, Reporter& reporter);
 
 } // namespace vardel

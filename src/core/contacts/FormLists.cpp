@@ -1,6 +1,5 @@
 #include "core/contacts/FormLists.h"
 
-#include "core/base/Database.h"
 #include "core/base/Reporter.h"
 #include "core/base/TextHelpers.h"
 #include "core/base/Utf8.h"
@@ -11,27 +10,6 @@
 #include <algorithm>
 
 namespace vardel {
-
-std::string StoredValuesQuery(ContactField field) {
-    const std::string column(kContactColumns[static_cast<std::size_t>(field)]);
-    return "SELECT DISTINCT " + column + " FROM vardel ORDER BY " + column;
-}
-
-std::vector<std::string> FillComboValues(Database& db, std::string_view query, Reporter& reporter) {
-    std::vector<std::string> values;
-    Statement statement = db.query(query);
-    while (statement.next()) {
-        std::string value = SqlUnquote(statement.textView(0));
-        if (!value.empty()) {
-            values.push_back(std::move(value));
-        }
-    }
-    if (!statement.ok() || statement.failed()) {
-        reporter.error("FillCombo", "Could not fill ComboBox values, SQLite query failed.");
-        return {};
-    }
-    return values;
-}
 
 int CountryEntryFlagImage(std::size_t entry) {
     if (entry >= CountryList.size()) {

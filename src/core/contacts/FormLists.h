@@ -10,16 +10,10 @@
 
 namespace vardel {
 
-class Database;
-class Reporter;
 
-// The statement that lists the values stored so far in one column, for the pick lists of the
-// editable combo boxes: "SELECT DISTINCT frequency FROM vardel ORDER BY frequency".
-std::string StoredValuesQuery(ContactField field);
 
-// The first column of every row the query returns, unquoted, in the query's order; empty values
-// are never offered. A failing query is reported under "FillCombo" and gives no values.
-std::vector<std::string> FillComboValues(Database& db, std::string_view query, Reporter& reporter);
+
+
 
 // The flag picture of an entry of CountryList: the picture of that country's flag spelling.
 int CountryEntryFlagImage(std::size_t entry);

@@ -1,6 +1,5 @@
 #include "core/contacts/MultiAddJob.h"
 
-#include "core/base/Database.h"
 #include "core/base/Reporter.h"
 #include "core/contacts/ContactSave.h"
 #include "core/contacts/FormValues.h"
@@ -27,8 +26,8 @@ void reportRefusal(const MultiAddOutcome& outcome, const std::string& why, Repor
 
 } // namespace
 
-MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lines, std::size_t batchSize,
-                               Reporter& reporter,
+MultiAddOutcome RunMultiAddJob(const std::vector<std::string>& lines, std::size_t batchSize, Reporter& reporter,
+                               const StoreBatch& store,
                                const std::function<void(std::span<const ContactRecord>)>& committed,
                                const std::function<bool()>& keepGoing,
                                const std::optional<LocalDateTime>& startedAt) {
@@ -41,29 +40,32 @@ MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lin
             ? FormatShownDate({.year = startedAt->year, .month = startedAt->month, .day = startedAt->day})
             : std::string();
     batchSize = std::max<std::size_t>(batchSize, 1);
-    // A savepoint for each line inside a transaction for each batch: a failing line undoes only
-    // itself, and a job of many lines does not wait for the disk once per line.
-    std::optional<Transaction> batch;
+    // One commit for each batch: a job of many lines does not wait for the disk once per line,
+    // and a line refused on its own undoes only itself.
     std::vector<ContactRecord> pending;
     std::vector<std::size_t> pendingLines;
     std::string refusal;
-    // Prepared once: a job of many lines spends its time writing, not parsing statements.
-    Statement savepoint = db.query("SAVEPOINT multiadd");
-    Statement release = db.query("RELEASE multiadd");
-    Statement rollBack = db.query("ROLLBACK TO multiadd");
-    Statement insert = db.query(BuildInsertStatement(ContactRecord{}).boundText);
 
     const auto commitBatch = [&] {
-        if (!batch || !batch->commit()) {
-            refusal = db.lastError();
-            batch.reset(); // rolls back whatever is left of it
+        const BatchStored stored = store(pending);
+        if (!stored.committed) {
+            refusal = stored.refusal;
             return false;
         }
-        batch.reset();
-        outcome.added.insert(outcome.added.end(), std::make_move_iterator(pending.begin()),
-                             std::make_move_iterator(pending.end()));
-        if (committed) {
-            committed(std::span<const ContactRecord>(outcome.added).last(pending.size()));
+        const std::size_t first = outcome.added.size();
+        std::size_t refused = 0;
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            if (refused < stored.refusals.size() && stored.refusals[refused].first == i) {
+                reporter.error(kModule, stored.refusals[refused].second);
+                outcome.unsavedLines.push_back(pendingLines[i]);
+                ++refused;
+                continue;
+            }
+            pending[i].record = i < stored.records.size() ? stored.records[i] : std::string();
+            outcome.added.push_back(std::move(pending[i]));
+        }
+        if (committed && outcome.added.size() > first) {
+            committed(std::span<const ContactRecord>(outcome.added).subspan(first));
         }
         pending.clear();
         pendingLines.clear();
@@ -72,7 +74,7 @@ MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lin
 
     std::size_t line = lines.size();
     while (line > 0 && !outcome.commitFailed) {
-        if (!batch && keepGoing && !keepGoing()) {
+        if (pending.empty() && keepGoing && !keepGoing()) {
             outcome.stopped = true;
             break;
         }
@@ -88,34 +90,13 @@ MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lin
         }
         (*contact)[ContactField::Time] = time;
         (*contact)[ContactField::Date] = date;
-        if (!batch) {
-            batch.emplace(db);
-        }
-        savepoint.execute({});
-        if (!insert.execute(BuildInsertStatement(*contact).values)) {
-            reporter.error(kModule, db.lastError());
-            outcome.unsavedLines.push_back(line);
-            if (!db.inTransaction()) {
-                // SQLite gave up the whole batch (a full disk does that): none of it is saved.
-                refusal = db.lastError();
-                batch.reset();
-                outcome.commitFailed = true;
-                break;
-            }
-            rollBack.execute({});
-            release.execute({});
-            continue;
-        }
-        release.execute({});
-        ContactRecord added = *contact;
-        added.record = DatabaseLastInsertRowId(db, reporter);
-        pending.push_back(std::move(added));
+        pending.push_back(std::move(*contact));
         pendingLines.push_back(line);
         if (pending.size() >= batchSize && !commitBatch()) {
             outcome.commitFailed = true;
         }
     }
-    if (!outcome.commitFailed && batch && !commitBatch()) {
+    if (!outcome.commitFailed && !pending.empty() && !commitBatch()) {
         outcome.commitFailed = true;
     }
     if (outcome.commitFailed || outcome.stopped) {

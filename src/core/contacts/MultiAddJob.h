@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,19 @@
 
 namespace vardel {
 
-class Database;
 class Reporter;
+
+// What became of a batch handed to be stored: committed or not (refusal says why); when
+// committed, each contact's record number in the order given, empty for one refused on its own
+// (refusals gives its position and reason).
+struct BatchStored {
+    bool committed = false;
+    std::string refusal;
+    std::vector<std::string> records;
+    std::vector<std::pair<std::size_t, std::string>> refusals;
+};
+// Stores a batch of contacts (texts as typed) in one commit.
+using StoreBatch = std::function<BatchStored(std::span<const ContactRecord>)>;
 
 // What a typed-lines job left in the file.
 struct MultiAddOutcome {
@@ -31,8 +43,8 @@ struct MultiAddOutcome {
 // asked before each line that would open a new batch; once it says no (the program is ending),
 // no further line is written and the job ends with what was committed. With startedAt every
 // contact carries that time and date, as the form stores them; without it, neither.
-MultiAddOutcome RunMultiAddJob(Database& db, const std::vector<std::string>& lines, std::size_t batchSize,
-                               Reporter& reporter,
+MultiAddOutcome RunMultiAddJob(const std::vector<std::string>& lines, std::size_t batchSize,
+                               Reporter& reporter, const StoreBatch& store,
                                const std::function<void(std::span<const ContactRecord>)>& committed,
                                const std::function<bool()>& keepGoing = {},
                                const std::optional<LocalDateTime>& startedAt = std::nullopt);

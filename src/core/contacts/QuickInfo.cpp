@@ -1,7 +1,9 @@
 #include "core/contacts/QuickInfo.h"
 
 #include "core/contacts/ContactSave.h"
+#include "core/base/Reporter.h"
 #include "core/store/ContactRows.h"
+#include "core/store/LogReader.h"
 
 #include <optional>
 
@@ -37,9 +39,12 @@ constexpr QuickInfoSource kQuickInfoSources[] = {
 
 } // namespace
 
-std::vector<QuickInfoRow> QuickInfoRows(Database& db, const ContactRows& rows, int row, Reporter& reporter) {
-    const std::optional<ContactRecord> stored =
-        LoadStoredContact(db, rows.text(row, ListColumn::Record), "ShowQuickInfo", reporter);
+std::vector<QuickInfoRow> QuickInfoRows(LogReader& log, const ContactRows& rows, int row, Reporter& reporter) {
+    std::string error;
+    const std::optional<ContactRecord> stored = log.storedContact(rows.text(row, ListColumn::Record), error);
+    if (!error.empty()) {
+        reporter.error("ShowQuickInfo", error);
+    }
     std::vector<QuickInfoRow> info;
     for (const QuickInfoSource& source : kQuickInfoSources) {
         if (!source.stored) {

@@ -7,7 +7,7 @@
 namespace vardel {
 
 class ContactRows;
-class Database;
+class LogReader;
 class Reporter;
 
 struct QuickInfoRow {
@@ -19,6 +19,6 @@ struct QuickInfoRow {
 // the list's own texts but for the reports and the QSL mark, which the list shows only as
 // pictures: those are read from the stored contact, and empty when it cannot be read (a failed
 // query is reported under "ShowQuickInfo").
-std::vector<QuickInfoRow> QuickInfoRows(Database& db, const ContactRows& rows, int row, Reporter& reporter);
+std::vector<QuickInfoRow> QuickInfoRows(LogReader& log, const ContactRows& rows, int row, Reporter& reporter);
 
 } // namespace vardel

@@ -1,7 +1,7 @@
 #include "core/interchange/AdifExport.h"
 
 #include "core/base/Calendar.h"
-#include "core/base/Database.h"
+#include "core/store/LogReader.h"
 #include "core/base/Reporter.h"
 #include "core/base/SingleByteText.h"
 #include "core/base/TextHelpers.h"
@@ -124,10 +124,6 @@ ExportResult queryFailed(ExportResult& result, Reporter& reporter) {
     return result;
 }
 
-std::string operatorCallsign(Database& db) {
-    return SqlUnquote(db.lastRowText("SELECT callsign FROM userdata WHERE record='1'").value_or(""));
-}
-
 } // namespace
 
 std::string adifBand(std::string_view band) {
@@ -144,14 +140,10 @@ std::string adifBand(std::string_view band) {
     return std::string(band);
 }
 
-ExportResult ExportLogEntriesAdif(Database& db, std::string_view fileName, Reporter& reporter) {
+ExportResult ExportLogEntriesAdif(LogReader& log, std::string_view fileName, Reporter& reporter) {
     ExportResult result;
     result.fileName = withExtension(fileName, "adif", ".Adif");
 
-    Statement rows = db.query("SELECT * FROM vardel");
-    if (!rows.ok()) {
-        return queryFailed(result, reporter);
-    }
     OutputFile file;
     if (!file.create(result.fileName)) {
         reporter.error(kAdifModule, kNotCreated);
@@ -165,66 +157,92 @@ ExportResult ExportLogEntriesAdif(Database& db, std::string_view fileName, Repor
 
     AdifWriter adif(out);
     std::string operatorBytes;
-    adif.encode(operatorCallsign(db), operatorBytes);
+    adif.encode(log.operatorCallsign(), operatorBytes);
 
-    std::array<std::string, kContactColumnCount> values;
-    std::string unquoted;
-    std::string time;
-    std::string date;
-    std::string band;
-    while (rows.next()) {
-        for (int i = 0; i < kContactColumnCount; ++i) {
-            const std::string_view stored = rows.textView(i);
-            if (stored.find("''") == std::string_view::npos) {
-                adif.encode(stored, values[i]);
-            } else {
-                unquoted = SqlUnquote(stored);
-                adif.encode(unquoted, values[i]);
+    // Each contact as the log hands it over becomes one record of the file.
+    class Records final : public ContactSink {
+    public:
+        Records(AdifWriter& adif, OutputFile& file, ExportResult& result, const std::string& operatorBytes)
+            : m_adif(adif), m_file(file), m_result(result), m_operatorBytes(operatorBytes) {}
+
+        void contact(const StoredContactView& contact) override {
+            AdifWriter& adif = m_adif;
+            std::string& out = m_file.buffer();
+            for (std::size_t i = 0; i < kContactColumnCount; ++i) {
+                std::string_view stored;
+                if (i < contact.texts.size()) {
+                    stored = contact.texts[i];
+                } else if (contact.recordIsNumber) {
+                    m_record = std::to_string(contact.record);
+                    stored = m_record;
+                } else {
+                    stored = contact.recordText;
+                }
+                if (stored.find("''") == std::string_view::npos) {
+                    adif.encode(stored, values[i]);
+                } else {
+                    unquoted = SqlUnquote(stored);
+                    adif.encode(unquoted, values[i]);
+                }
             }
-        }
-        const auto value = [&](ContactField field) -> const std::string& {
-            return values[static_cast<int>(field)];
-        };
-        removeCharacter(value(ContactField::Time), ':', time);
-        removeCharacter(value(ContactField::Date), '-', date);
-        band = adifBand(value(ContactField::Band));
+            const auto value = [&](ContactField field) -> const std::string& {
+                return values[static_cast<int>(field)];
+            };
+            removeCharacter(value(ContactField::Time), ':', time);
+            removeCharacter(value(ContactField::Date), '-', date);
+            band = adifBand(value(ContactField::Band));
 
-        adif.field("ProgramId", 'S', "Vardel");
-        adif.field("ProgramVersion", 'S', "5.00");
-        adif.field("Operator", 'S', operatorBytes);
-        adif.field("Contacted_Op", 'S', value(ContactField::Callsign));
-        adif.field("Freq", 'S', value(ContactField::Frequency));
-        adif.field("Mode", 'S', value(ContactField::Mode));
-        adif.field("APP_VARDEL_READABILITY", 'S', value(ContactField::Readability));
-        adif.field("Rst_Rcvd", 'S', value(ContactField::Strength));
-        // ADIF's QSL_SENT takes Y or N; the table stores "1" for a card sent.
-        adif.field("Qsl_Sent", 'S', value(ContactField::QslSent) == "1" ? "Y" : "N");
-        adif.field("Band", 'S', band);
-        adif.field("My_Rig", 'S', value(ContactField::Radio));
-        adif.field("APP_VARDEL_ANTENNA", 'S', value(ContactField::Antenna));
-        adif.field("Name", 'S', value(ContactField::Name));
-        adif.field("Address", 'M', value(ContactField::Location));
-        adif.field("Country", 'M', value(ContactField::Country));
-        adif.field("Time", 'T', time);
-        adif.field("Date", 'D', date);
-        // Multiline values break their lines with CR LF, whatever program stored the note.
-        adif.field("Notes", 'M', WithCrLfBreaks(value(ContactField::Note)));
-        adif.field("APP_VARDEL_CONTACTTYPE", 'S', value(ContactField::ContactType));
-        adif.field("APP_VARDEL_CATEGORY", 'S', value(ContactField::Category));
-        adif.field("APP_VARDEL_RECORD", 'S', values[kContactTextCount]);
-        // The fields every logging program looks for; without them other programs drop the contact.
-        adif.field("CALL", 'S', value(ContactField::Callsign));
-        if (isAdifDate(date)) {
-            adif.field("QSO_DATE", 'D', date);
+            adif.field("ProgramId", 'S', "Vardel");
+            adif.field("ProgramVersion", 'S', "5.00");
+            adif.field("Operator", 'S', m_operatorBytes);
+            adif.field("Contacted_Op", 'S', value(ContactField::Callsign));
+            adif.field("Freq", 'S', value(ContactField::Frequency));
+            adif.field("Mode", 'S', value(ContactField::Mode));
+            adif.field("APP_VARDEL_READABILITY", 'S', value(ContactField::Readability));
+            adif.field("Rst_Rcvd", 'S', value(ContactField::Strength));
+            // ADIF's QSL_SENT takes Y or N; the table stores "1" for a card sent.
+            adif.field("Qsl_Sent", 'S', value(ContactField::QslSent) == "1" ? "Y" : "N");
+            adif.field("Band", 'S', band);
+            adif.field("My_Rig", 'S', value(ContactField::Radio));
+            adif.field("APP_VARDEL_ANTENNA", 'S', value(ContactField::Antenna));
+            adif.field("Name", 'S', value(ContactField::Name));
+            adif.field("Address", 'M', value(ContactField::Location));
+            adif.field("Country", 'M', value(ContactField::Country));
+            adif.field("Time", 'T', time);
+            adif.field("Date", 'D', date);
+            // Multiline values break their lines with CR LF, whatever program stored the note.
+            adif.field("Notes", 'M', WithCrLfBreaks(value(ContactField::Note)));
+            adif.field("APP_VARDEL_CONTACTTYPE", 'S', value(ContactField::ContactType));
+            adif.field("APP_VARDEL_CATEGORY", 'S', value(ContactField::Category));
+            adif.field("APP_VARDEL_RECORD", 'S', values[kContactTextCount]);
+            // The fields every logging program looks for; without them other programs drop the contact.
+            adif.field("CALL", 'S', value(ContactField::Callsign));
+            if (isAdifDate(date)) {
+                adif.field("QSO_DATE", 'D', date);
+            }
+            if (isAdifTime(time)) {
+                adif.field("TIME_ON", 'T', time);
+            }
+            out += "<Eor>\r\n\r\n\r\n\r\n";
+            m_file.flushWhenFull();
+            ++m_result.contacts;
         }
-        if (isAdifTime(time)) {
-            adif.field("TIME_ON", 'T', time);
-        }
-        out += "<Eor>\r\n\r\n\r\n\r\n";
-        file.flushWhenFull();
-        ++result.contacts;
-    }
-    if (rows.failed()) {
+
+        std::array<std::string, kContactColumnCount> values;
+        std::string unquoted;
+        std::string time;
+        std::string date;
+        std::string band;
+
+    private:
+        AdifWriter& m_adif;
+        OutputFile& m_file;
+        ExportResult& m_result;
+        const std::string& m_operatorBytes;
+        std::string m_record;
+    };
+    Records records(adif, file, result, operatorBytes);
+    if (log.everyContact(records)) {
         return queryFailed(result, reporter);
     }
     if (!file.commit()) {

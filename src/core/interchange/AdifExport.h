@@ -7,7 +7,7 @@
 
 namespace vardel {
 
-class Database;
+class LogReader;
 class Reporter;
 
 inline constexpr std::string_view kAdifModule = "ExportLogEntriesAdif";
@@ -20,7 +20,7 @@ inline constexpr std::string_view kAdifHeader =
 // need. A character one byte cannot hold is written "?", and the number of values that changed
 // that way is reported. When the contacts cannot be read, that is reported as the XML export
 // reports it and an older file of that name stays. Reports under "ExportLogEntriesAdif".
-ExportResult ExportLogEntriesAdif(Database& db, std::string_view fileName, Reporter& reporter);
+ExportResult ExportLogEntriesAdif(LogReader& log, std::string_view fileName, Reporter& reporter);
 
 inline constexpr std::string_view kAdifLocalTimes =
     "The times of this log are local times, but an ADIF file is read as UTC: correct them before you "

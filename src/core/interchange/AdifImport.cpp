@@ -1,6 +1,6 @@
 #include "core/interchange/AdifImport.h"
 
-#include "core/base/Database.h"
+#include "core/interchange/ImportTarget.h"
 #include "core/base/Reporter.h"
 #include "core/interchange/AdiReader.h"
 #include "core/interchange/AdifContact.h"
@@ -27,11 +27,6 @@ namespace {
 
 constexpr std::string_view kNotSaved = "The imported ADIF contacts could not be saved to the database.";
 constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
-constexpr const char* kStageTable = "vardel_import_stage";
-constexpr const char* kStageColumns =
-    "callsign, frequency, mode, readability, strength, qslsent, band, radio, "
-    "antenna, name, location, country, time, date, note, contacttype, category";
-
 std::string upperAscii(std::string_view text) {
     std::string result(text);
     for (char& c : result) {
@@ -107,8 +102,8 @@ private:
 } // namespace
 
 struct AdifImportJob::Impl {
-    Impl(Database& database, const ImportOptions& importOptions, Reporter& rep)
-        : db(database), options(importOptions), reporter(rep) {}
+    Impl(ImportTarget& importTarget, const ImportOptions& importOptions, Reporter& rep)
+        : target(importTarget), options(importOptions), reporter(rep) {}
 
     ~Impl() {
         if (fd >= 0) {
@@ -148,12 +143,24 @@ struct AdifImportJob::Impl {
             }
             return;
         }
-        Statement rows = db.query("SELECT callsign, date, time, band, mode, record FROM vardel");
-        while (rows.next()) {
-            const std::size_t hash = keyHash(rows.textView(0), rows.textView(1), rows.textView(2),
-                                             rows.textView(3), rows.textView(4));
-            seen.try_emplace(hash, rows.integer(5));
-        }
+        class Keys final : public ContactSink {
+        public:
+            explicit Keys(Impl& impl) : m_impl(impl) {}
+            void contact(const StoredContactView& stored) override {
+                const auto text = [&stored](ContactField field) {
+                    return stored.texts[static_cast<std::size_t>(field)];
+                };
+                const std::size_t hash =
+                    m_impl.keyHash(text(ContactField::Callsign), text(ContactField::Date),
+                                   text(ContactField::Time), text(ContactField::Band), text(ContactField::Mode));
+                m_impl.seen.try_emplace(hash, stored.record);
+            }
+
+        private:
+            Impl& m_impl;
+        };
+        Keys keys(*this);
+        target.everyContact(keys);
     }
 
     bool openFile(const std::string& fileName, ImportFormat format) {
@@ -164,10 +171,6 @@ struct AdifImportJob::Impl {
             return false;
         }
         size = static_cast<std::uint64_t>(info.st_size);
-        // The packed texts are smaller than the file. Reserving spares the copies of a growing
-        // buffer; pages never written are never taken from the system.
-        memoryStage.reserve(
-            static_cast<std::size_t>(std::min<std::uint64_t>(size, options.memoryStageBytes)));
         auto sink = [this](const AdifRecord& record) { take(record); };
         if (format == ImportFormat::Adx) {
             reader = std::make_unique<AdxReader>(sink);
@@ -177,39 +180,14 @@ struct AdifImportJob::Impl {
         const std::string folder = options.temporaryFolder;
         reportName = folder + std::string(kAdifImportReportName);
         skippedListWritten = skippedList.open(reportName);
-        // The records wait in a table of this connection's own until the file has been read, so no
+        // The records wait in a stage of the log's storage until the file has been read, so no
         // transaction on the log stays open while the window runs: every other write goes through
-        // at once, and a cancel drops the table without touching the log.
-        db.execute(std::string("DROP TABLE IF EXISTS temp.") + kStageTable);
-        if (!db.execute(std::string("CREATE TEMP TABLE ") + kStageTable + " (" + kStageColumns + ")")) {
-            return false;
-        }
-        stageCreated = true;
-        insert = db.query(std::string("INSERT INTO temp.") + kStageTable + " (" + kStageColumns +
-                          ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        return insert.ok();
+        // at once, and a cancel drops the stage without touching the log. The packed texts are
+        // smaller than the file, so the file's size bounds what waits in memory.
+        return target.beginStage(options.memoryStageBytes, size);
     }
 
-    void dropStage() {
-        insert = Statement();
-        memoryStage.clear();
-        memoryStage.shrink_to_fit();
-        if (stageCreated) {
-            db.execute(std::string("DROP TABLE IF EXISTS temp.") + kStageTable);
-            stageCreated = false;
-        }
-    }
-
-    // Moves the staged records into the log in one transaction; false when it was not committed.
-    bool publish() {
-        insert = Statement();
-        Transaction transaction(db);
-        return transaction.active() && publishMemoryStage() &&
-               (!stagedInTable ||
-                db.execute(std::string("INSERT INTO vardel (") + kStageColumns + ") SELECT " + kStageColumns +
-                           " FROM temp." + kStageTable + " ORDER BY rowid")) &&
-               transaction.commit();
-    }
+    void dropStage() { target.discardStage(); }
 
     // Every row is handed out only now: an imported one says so only when its commit is done.
     void releaseRows(bool saved) {
@@ -279,72 +257,15 @@ struct AdifImportJob::Impl {
         heldRows.push_back({text(ContactField::Callsign), true, {}, false});
     }
 
-    template <typename TextAt> void setValues(const TextAt& textAt) {
-        constexpr auto kCount = static_cast<std::size_t>(kContactTextCount);
-        values.resize(kCount);
-        for (std::size_t i = 0; i < kCount; ++i) {
-            auto& value = values[i];
-            if (auto* held = std::get_if<std::string>(&value)) {
-                held->assign(textAt(i));
-            } else {
-                value = std::string(textAt(i));
-            }
-        }
-    }
-
-    // The first records wait in memory, packed as length and bytes of each text, which costs far
-    // less than a table; past a bound the rest wait in the temporary table.
     bool stage(const ContactTexts& contact) {
-        if (!stagedInTable && memoryStage.size() < options.memoryStageBytes) {
-            for (const std::string& text : contact) {
-                const auto length = static_cast<std::uint32_t>(text.size());
-                memoryStage.append(reinterpret_cast<const char*>(&length), sizeof length);
-                memoryStage.append(text);
-            }
-            return true;
+        StoredContactView view;
+        for (std::size_t i = 0; i < view.texts.size(); ++i) {
+            view.texts[i] = contact[i];
         }
-        stagedInTable = true;
-        setValues([&contact](std::size_t i) -> std::string_view { return contact[i]; });
-        return insert.execute(values);
+        return target.stage(view);
     }
 
-    bool publishMemoryStage() {
-        Statement into = db.query(std::string("INSERT INTO vardel (") + kStageColumns +
-                                  ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        if (!into.ok()) {
-            return false;
-        }
-        std::string_view rest = memoryStage;
-        std::array<std::string_view, kContactTextCount> contact;
-        while (!rest.empty()) {
-            for (std::string_view& text : contact) {
-                std::uint32_t length = 0;
-                std::memcpy(&length, rest.data(), sizeof length);
-                text = rest.substr(sizeof length, length);
-                rest.remove_prefix(sizeof length + length);
-            }
-            setValues([&contact](std::size_t i) { return contact[i]; });
-            if (!into.execute(values)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    void readMore(std::size_t limit) {
-        // Short transactions on the staging table only: the log's file is not locked by them.
-        Transaction staging(db);
-        if (!staging.active()) {
-            stopped = true;
-            failed = true;
-            return;
-        }
-        readSlice(limit);
-        if (!staging.commit()) {
-            stopped = true;
-            failed = true;
-        }
-    }
+    void readMore(std::size_t limit) { readSlice(limit); }
 
     void readSlice(std::size_t limit) {
         char buffer[kReadBytes];
@@ -373,7 +294,7 @@ struct AdifImportJob::Impl {
             return;
         }
         done = true;
-        if (failed || readError || (imported > 0 && !publish())) {
+        if (failed || readError || (imported > 0 && !target.commitStage())) {
             imported = 0;
             reporter.error(kRunImportJobModule, kNotSaved);
             failed = true;
@@ -459,7 +380,7 @@ struct AdifImportJob::Impl {
         return text;
     }
 
-    Database& db;
+    ImportTarget& target;
     ImportOptions options;
     Reporter& reporter;
     std::string fileName;
@@ -469,11 +390,6 @@ struct AdifImportJob::Impl {
     std::unique_ptr<AdifReader> reader;
     AdifContactMapper mapper;
     ContactTexts texts;
-    SqlValues values;
-    Statement insert;
-    bool stageCreated = false;
-    std::string memoryStage;
-    bool stagedInTable = false;
     std::unordered_map<std::size_t, long long> seen;
     std::string key;
     std::vector<ImportRow> heldRows; // read, waiting for the commit at the end
@@ -502,10 +418,10 @@ AdifImportJob::~AdifImportJob() {
     m_impl->cancel();
 }
 
-std::unique_ptr<AdifImportJob> AdifImportJob::start(Database& db, const ContactStore* known,
+std::unique_ptr<AdifImportJob> AdifImportJob::start(ImportTarget& target, const ContactStore* known,
                                                     const std::string& fileName, ImportFormat format,
                                                     const ImportOptions& options, Reporter& reporter) {
-    auto impl = std::make_unique<Impl>(db, options, reporter);
+    auto impl = std::make_unique<Impl>(target, options, reporter);
     impl->fileName = fileName;
     if (!impl->openFile(fileName, format)) {
         reporter.error(kRunImportJobModule, "Could not load the ADIF file for importing.");

@@ -11,16 +11,15 @@ inline constexpr std::string_view kAdifImportReportName = "adif-import-report.tx
 
 // The import of an ADI or ADX file. Every record read gives a row: imported, a duplicate (of a
 // contact in the log or of an earlier record of the file, by callsign ignoring case, date, time to
-// the minute, band and mode) or skipped with its reason. The contacts wait in a temporary table of
-// the connection, filled in one short transaction per step, and go into the log in one transaction
-// once the file has been read; a cancel, or the job's end before that, drops the table and leaves
-// the log as it was. Rows are handed out only then, an imported one as "Not saved" when that
+// the minute, band and mode) or skipped with its reason. The contacts wait in a stage of the log's
+// storage and go into the log in one commit once the file has been read; a cancel, or the job's
+// end before that, drops the stage and leaves the log as it was. Rows are handed out only then, an imported one as "Not saved" when that
 // commit failed. The end writes a plain-text report of the counts, the skipped records
 // and the fields not imported into the temporary folder.
 class AdifImportJob final : public ImportRun {
 public:
     // nullptr when the file cannot be opened (reported, as for the XML import).
-    static std::unique_ptr<AdifImportJob> start(Database& db, const ContactStore* known,
+    static std::unique_ptr<AdifImportJob> start(ImportTarget& target, const ContactStore* known,
                                                 const std::string& fileName, ImportFormat format,
                                                 const ImportOptions& options, Reporter& reporter);
     ~AdifImportJob() override;

@@ -105,7 +105,7 @@ ImportFormat DetectImportFormat(std::string_view firstBytes) {
     return ImportFormat::Xml;
 }
 
-ImportStart StartImport(Database& db, const ContactStore* known, const std::string& fileName,
+ImportStart StartImport(ImportTarget& target, const ContactStore* known, const std::string& fileName,
                         const ImportOptions& options, Reporter& reporter) {
     ImportStart result;
     const std::optional<std::string> start = fileName.empty() ? std::string() : readStart(fileName);
@@ -117,14 +117,14 @@ ImportStart StartImport(Database& db, const ContactStore* known, const std::stri
     }
     const ImportFormat format = fileName.empty() ? ImportFormat::Xml : DetectImportFormat(*start);
     if (format == ImportFormat::Xml) {
-        ImportJob::Start start = ImportJob::start(db, fileName, reporter);
+        ImportJob::Start start = ImportJob::start(target, fileName, reporter);
         result.outcome = start.outcome;
         if (start.job) {
             result.run = std::make_unique<XmlImportRun>(std::move(start.job));
         }
         return result;
     }
-    std::unique_ptr<AdifImportJob> job = AdifImportJob::start(db, known, fileName, format, options, reporter);
+    std::unique_ptr<AdifImportJob> job = AdifImportJob::start(target, known, fileName, format, options, reporter);
     result.outcome = job ? ImportOutcome::Imported : ImportOutcome::CouldNotLoad;
     result.run = std::move(job);
     return result;

@@ -11,6 +11,7 @@
 namespace vardel {
 
 class ContactStore;
+class ImportTarget;
 
 // An import under way, whatever the file's format: the window calls step() until it returns
 // false, shows the rows and the progress after each step, and may cancel.
@@ -55,7 +56,7 @@ struct ImportStart {
 
 // Opens the file and starts the import its content calls for. `known` holds the log's contacts
 // for the duplicate check (nullptr, or a store that does not hold them, reads them from the file).
-ImportStart StartImport(Database& db, const ContactStore* known, const std::string& fileName,
+ImportStart StartImport(ImportTarget& target, const ContactStore* known, const std::string& fileName,
                         const ImportOptions& options, Reporter& reporter);
 
 } // namespace vardel

@@ -1,13 +1,15 @@
 #include "core/interchange/XmlExport.h"
 
-#include "core/base/Database.h"
 #include "core/base/Reporter.h"
 #include "core/base/TextHelpers.h"
 #include "core/base/Utf8.h"
 #include "core/interchange/AdifExport.h"
 #include "core/interchange/ExportFile.h"
+#include "core/store/LogReader.h"
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace vardel {
@@ -132,53 +134,84 @@ struct XmlDocumentNames {
     std::string_view notWritten;
 };
 
-// Writes every row of `rows` as one item of a document. The file is created with the first
-// row, so a query without rows leaves no file.
-ExportResult writeXmlDocument(Statement& rows, const std::string& fileName, const XmlDocumentNames& names,
-                              Reporter& reporter) {
-    ExportResult result;
-    result.fileName = fileName;
-
-    const int columnCount = rows.columnCount();
-    std::vector<std::string> columnNames(static_cast<std::size_t>(columnCount));
-    std::vector<bool> isDate(static_cast<std::size_t>(columnCount));
-    for (int i = 0; i < columnCount; ++i) {
-        columnNames[i] = rows.columnName(i);
-        isDate[i] = columnNames[i] == "date";
+// The record number as the log gives it as text.
+std::string_view recordTextOf(const StoredContactView& contact, std::string& scratch) {
+    if (!contact.recordIsNumber) {
+        return contact.recordText;
     }
+    scratch = std::to_string(contact.record);
+    return scratch;
+}
 
-    OutputFile file;
-    std::string scratch;
-    std::string repaired;
-    while (rows.next()) {
-        if (!file.isOpen()) {
-            if (!file.create(fileName)) {
-                reporter.error(names.module, names.notWritten);
-                result.outcome = ExportOutcome::FileNotWritten;
-                return result;
-            }
-            appendDocumentStart(file.buffer(), names.root);
+// Writes each contact it is given as one item of a document. The file is created with the first
+// contact, so a read without contacts leaves no file.
+class XmlDocumentSink final : public ContactSink {
+public:
+    XmlDocumentSink(const std::string& fileName, const XmlDocumentNames& names, ExportResult& result)
+        : m_fileName(fileName), m_names(names), m_result(result) {}
+
+    void contact(const StoredContactView& contact) override {
+        if (m_createFailed) {
+            return;
         }
-        std::string& out = file.buffer();
+        if (!m_file.isOpen()) {
+            if (!m_file.create(m_fileName)) {
+                m_createFailed = true;
+                return;
+            }
+            appendDocumentStart(m_file.buffer(), m_names.root);
+        }
+        std::string& out = m_file.buffer();
         out += "  <";
-        out += names.item;
+        out += m_names.item;
         out += ">\r\n";
-        for (int i = 0; i < columnCount; ++i) {
-            appendXmlValueElement(out, columnNames[i],
-                                  preparedValue(rows.textView(i), isDate[i], scratch, repaired));
+        for (std::size_t i = 0; i < kContactColumns.size(); ++i) {
+            const std::string_view stored =
+                i < contact.texts.size() ? contact.texts[i] : recordTextOf(contact, m_record);
+            appendXmlValueElement(out, kContactColumns[i],
+                                  preparedValue(stored, kContactColumns[i] == "date", m_scratch, m_repaired));
         }
         out += "  </";
-        out += names.item;
+        out += m_names.item;
         out += ">\r\n";
-        file.flushWhenFull();
-        ++result.contacts;
+        m_file.flushWhenFull();
+        ++m_result.contacts;
     }
-    if (rows.failed()) {
+
+    bool createFailed() const { return m_createFailed; }
+    OutputFile& file() { return m_file; }
+
+private:
+    const std::string& m_fileName;
+    const XmlDocumentNames& m_names;
+    ExportResult& m_result;
+    OutputFile m_file;
+    bool m_createFailed = false;
+    std::string m_scratch;
+    std::string m_repaired;
+    std::string m_record;
+};
+
+// Writes every contact `read` hands over as one item of a document.
+ExportResult writeXmlDocument(const std::function<std::optional<std::string>(ContactSink&)>& read,
+                              const std::string& fileName, const XmlDocumentNames& names, Reporter& reporter) {
+    ExportResult result;
+    result.fileName = fileName;
+    XmlDocumentSink sink(fileName, names, result);
+    const std::optional<std::string> failed = read(sink);
+    if (sink.createFailed()) {
+        reporter.error(names.module, names.notWritten);
+        result.outcome = ExportOutcome::FileNotWritten;
+        result.contacts = 0;
+        return result;
+    }
+    if (failed) {
         reporter.error(names.module, kExportQueryFailed);
         result.outcome = ExportOutcome::QueryFailed;
         result.contacts = 0;
         return result;
     }
+    OutputFile& file = sink.file();
     if (!file.isOpen()) {
         result.outcome = ExportOutcome::NoContacts;
         return result;
@@ -240,7 +273,7 @@ void appendXmlValueElement(std::string& out, std::string_view name, std::string_
     out += ">\r\n";
 }
 
-ExportResult ExportLogEntries(Database& db, const ExportChoice& choice, Reporter& reporter) {
+ExportResult ExportLogEntries(LogReader& log, const ExportChoice& choice, Reporter& reporter) {
     if (choice.fileName.empty()) {
         reporter.info(kExportModule, kCancelled);
         ExportResult result;
@@ -249,25 +282,18 @@ ExportResult ExportLogEntries(Database& db, const ExportChoice& choice, Reporter
     }
     switch (choice.pattern) {
     case kExportPatternXml:
-        return ExportLogEntriesXml(db, choice.fileName, reporter);
+        return ExportLogEntriesXml(log, choice.fileName, reporter);
     case kExportPatternAdif:
-        return ExportLogEntriesAdif(db, choice.fileName, reporter);
+        return ExportLogEntriesAdif(log, choice.fileName, reporter);
     default:
         return {};
     }
 }
 
-ExportResult ExportLogEntriesXml(Database& db, std::string_view fileName, Reporter& reporter) {
+ExportResult ExportLogEntriesXml(LogReader& log, std::string_view fileName, Reporter& reporter) {
     const std::string target = withExtension(fileName, "xml", ".xml");
-    Statement rows = db.query("SELECT * FROM vardel");
-    if (!rows.ok()) {
-        reporter.error(kExportModule, kExportQueryFailed);
-        ExportResult result;
-        result.outcome = ExportOutcome::QueryFailed;
-        result.fileName = target;
-        return result;
-    }
-    return writeXmlDocument(rows, target, {"Vardel", "VardelItem", kExportModule, kXmlNotWritten}, reporter);
+    return writeXmlDocument([&log](ContactSink& sink) { return log.everyContact(sink); }, target,
+                            {"Vardel", "VardelItem", kExportModule, kXmlNotWritten}, reporter);
 }
 
 std::string qslCardFileName(std::string_view folder, std::string_view callsign, bool* changed) {
@@ -294,7 +320,7 @@ std::string qslCardFileName(std::string_view folder, std::string_view callsign, 
     return name;
 }
 
-ExportResult ExportQslCard(Database& db, const std::optional<QslCardSelection>& selection,
+ExportResult ExportQslCard(LogReader& log, const std::optional<QslCardSelection>& selection,
                            const std::function<std::string()>& chooseFolder, Reporter& reporter) {
     ExportResult result;
     if (!selection) {
@@ -308,16 +334,21 @@ ExportResult ExportQslCard(Database& db, const std::optional<QslCardSelection>& 
         result.outcome = ExportOutcome::Cancelled;
         return result;
     }
-    Statement rows = db.query("SELECT * FROM vardel WHERE record=?", {selection->record});
-    if (!rows.ok()) {
-        reporter.error(kQslCardModule, kExportQueryFailed);
-        result.outcome = ExportOutcome::QueryFailed;
-        return result;
-    }
+    const auto readCard = [&](ContactSink& sink) -> std::optional<std::string> {
+        std::string error;
+        const std::optional<ContactRecord> card = log.storedContact(selection->record, error);
+        if (!error.empty()) {
+            return error;
+        }
+        if (card) {
+            sink.contact(ViewOf(*card));
+        }
+        return std::nullopt;
+    };
     bool renamed = false;
     const std::string fileName = qslCardFileName(folder, selection->callsign, &renamed);
-    result =
-        writeXmlDocument(rows, fileName, {"QSLCard", "QSLItem", kQslCardModule, kQslNotWritten}, reporter);
+    result = writeXmlDocument(readCard, fileName, {"QSLCard", "QSLItem", kQslCardModule, kQslNotWritten},
+                              reporter);
     if (result.outcome == ExportOutcome::Written && renamed) {
         const std::size_t slash = fileName.rfind('/');
         reporter.info(kQslCardModule,

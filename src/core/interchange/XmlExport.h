@@ -8,7 +8,7 @@
 
 namespace vardel {
 
-class Database;
+class LogReader;
 class Reporter;
 
 // What the window side shows before an export: the save requester of the export command.
@@ -50,11 +50,11 @@ struct ExportChoice {
 
 // The export command after its requester: an empty name reports the cancel, pattern 0 writes
 // the XML export file, pattern 1 the ADIF file, any other pattern does nothing.
-ExportResult ExportLogEntries(Database& db, const ExportChoice& choice, Reporter& reporter);
+ExportResult ExportLogEntries(LogReader& log, const ExportChoice& choice, Reporter& reporter);
 
 // Writes every contact of the vardel table to an XML export file (".xml" added to a name
 // without that extension). Reports under "ExportLogEntries".
-ExportResult ExportLogEntriesXml(Database& db, std::string_view fileName, Reporter& reporter);
+ExportResult ExportLogEntriesXml(LogReader& log, std::string_view fileName, Reporter& reporter);
 
 // The row selected in the contact list, as the list shows it.
 struct QslCardSelection {
@@ -65,7 +65,7 @@ struct QslCardSelection {
 // The QSL card command: with no row selected it reports so; otherwise it asks chooseFolder
 // for the folder (empty text when cancelled) and writes that contact's QSL card file there,
 // named after the callsign. Reports under "ExportQslCard".
-ExportResult ExportQslCard(Database& db, const std::optional<QslCardSelection>& selection,
+ExportResult ExportQslCard(LogReader& log, const std::optional<QslCardSelection>& selection,
                            const std::function<std::string()>& chooseFolder, Reporter& reporter);
 
 // The QSL card file for a callsign in a folder: folder + callsign + ".qsl". Every character a

@@ -1,7 +1,7 @@
 #include "core/interchange/XmlImport.h"
 #include "core/interchange/XmlTokenWatch.h"
 
-#include "core/base/Database.h"
+#include "core/interchange/ImportTarget.h"
 #include "core/base/Reporter.h"
 #include "core/base/TextHelpers.h"
 #include "core/shell/ChildWindowRule.h"
@@ -45,45 +45,33 @@ int columnOf(std::string_view name) {
     return -1;
 }
 
-// Inserts contacts through one INSERT text per set of columns, every value bound.
-class ContactInserter {
+// The contacts read since the last commit, each with the columns its element gave; the others
+// are stored as NULL.
+class PendingContacts {
 public:
-    explicit ContactInserter(Database& db) : m_db(db) {}
-
-    bool insert(std::array<std::string, kContactTextCount>& values, ColumnMask present) {
-        Statement& statement = statementFor(present);
+    void add(std::array<std::string, kContactTextCount>& values, ColumnMask present) {
+        m_values.push_back(std::move(values));
+        m_present.push_back(present);
+    }
+    bool empty() const { return m_values.empty(); }
+    void clear() {
         m_values.clear();
-        for (int column = 0; column < kContactTextCount; ++column) {
-            if (present & (ColumnMask{1} << column)) {
-                m_values.emplace_back(std::move(values[column]));
+        m_present.clear();
+    }
+    bool storeIn(ImportTarget& target) {
+        std::vector<StoredContactView> views(m_values.size());
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            for (std::size_t column = 0; column < kContactTextCount; ++column) {
+                views[i].null[column] = (m_present[i] & (ColumnMask{1} << column)) == 0;
+                views[i].texts[column] = views[i].null[column] ? std::string_view() : m_values[i][column];
             }
         }
-        return statement.execute(m_values);
+        return target.insert(views);
     }
 
 private:
-    // One statement per set of columns, prepared once: a file's contacts nearly always carry
-    // the same columns.
-    Statement& statementFor(ColumnMask present) {
-        auto [entry, added] = m_statements.try_emplace(present);
-        if (added) {
-            std::string columns;
-            std::string marks;
-            for (int column = 0; column < kContactTextCount; ++column) {
-                if (present & (ColumnMask{1} << column)) {
-                    columns += columns.empty() ? "" : ",";
-                    columns += kContactColumns[column];
-                    marks += marks.empty() ? "?" : ",?";
-                }
-            }
-            entry->second = m_db.query("INSERT INTO vardel (" + columns + ") VALUES(" + marks + ")");
-        }
-        return entry->second;
-    }
-
-    Database& m_db;
-    std::unordered_map<ColumnMask, Statement> m_statements;
-    SqlValues m_values;
+    std::vector<std::array<std::string, kContactTextCount>> m_values;
+    std::vector<ColumnMask> m_present;
 };
 
 } // namespace
@@ -282,8 +270,8 @@ private:
 } // namespace
 
 struct ImportJob::Impl {
-    Impl(Database& database, Reporter& rep)
-        : db(database), reporter(rep), inserter(database),
+    Impl(ImportTarget& importTarget, Reporter& rep)
+        : target(importTarget), reporter(rep),
           walk([this](const ImportElements::Contact& contact) { addContact(contact); }) {}
 
     ~Impl() {
@@ -370,29 +358,26 @@ struct ImportJob::Impl {
             return;
         }
         ++processed;
-        const bool imported = contact.values != nullptr && inserter.insert(*contact.values, contact.present);
+        const bool imported = contact.values != nullptr;
+        if (imported) {
+            pending.add(*contact.values, contact.present);
+        }
         pendingRows.emplace_back(std::string(contact.callsign), imported);
         if (imported) {
             ++importedCount;
         } else {
             ++failedCount;
-            if (transaction && transaction->active() && !db.inTransaction()) {
-                // SQLite gave up the whole transaction (a full disk does that).
-                giveUpPending();
-            }
         }
     }
 
     // The rows of the contacts inserted since the last commit are shown only once they are in
     // the file.
     bool commitPending() {
-        if (!transaction || !transaction->active()) {
-            return true;
-        }
-        if (!transaction->commit()) {
+        if (!pending.empty() && !pending.storeIn(target)) {
             giveUpPending();
             return false;
         }
+        pending.clear();
         listNeedsRefresh = listNeedsRefresh || std::any_of(pendingRows.begin(), pendingRows.end(),
                                                            [](const ImportRow& row) { return row.imported; });
         rows.insert(rows.end(), pendingRows.begin(), pendingRows.end());
@@ -402,7 +387,7 @@ struct ImportJob::Impl {
 
     // Nothing inserted since the last commit is in the file: the rows say so and the job ends.
     void giveUpPending() {
-        transaction.reset(); // rolls back
+        pending.clear();
         for (ImportRow& row : pendingRows) {
             if (row.imported) {
                 row.imported = false;
@@ -481,21 +466,19 @@ struct ImportJob::Impl {
             walk.closeAll();
         }
         commitPending();
-        transaction.reset();
         XML_ParserFree(parser);
         parser = nullptr;
         ::close(fd);
         fd = -1;
     }
 
-    Database& db;
+    ImportTarget& target;
     Reporter& reporter;
-    ContactInserter inserter;
+    PendingContacts pending;
     ImportElements walk;
     int fd = -1;
     XML_Parser parser = nullptr;
     XmlTokenWatch tokens;
-    std::optional<Transaction> transaction;
     bool sawRoot = false;
     bool stopped = false;
     bool parseEnded = false;
@@ -521,21 +504,19 @@ ImportJob::~ImportJob() {
     m_impl->finish(false);
 }
 
-ImportJob::Start ImportJob::start(Database& db, const std::string& fileName, Reporter& reporter) {
+ImportJob::Start ImportJob::start(ImportTarget& target, const std::string& fileName, Reporter& reporter) {
     Start result;
     if (fileName.empty()) {
         reporter.info(kRunImportJobModule, kCancelled);
         result.outcome = ImportOutcome::Cancelled;
         return result;
     }
-    auto impl = std::make_unique<Impl>(db, reporter);
+    auto impl = std::make_unique<Impl>(target, reporter);
     if (impl->openFile(fileName)) {
         // The first block read may hold contacts after the root: they go in, committed, before
         // the window's first turn, as those of every step do.
-        impl->transaction.emplace(impl->db);
         impl->parse(SIZE_MAX, true);
         impl->commitPending();
-        impl->transaction.reset();
     }
     if (!impl->sawRoot) {
         reporter.error(kRunImportJobModule, kCouldNotLoad);
@@ -552,10 +533,9 @@ bool ImportJob::step(std::size_t bytes) {
     if (impl.finished) {
         return false;
     }
-    // Each step is one transaction committed before the step returns, so what the window shows is
-    // in the file and no transaction stays open while the window runs: another write made between
-    // steps is committed on its own.
-    impl.transaction.emplace(impl.db);
+    // Each step is one commit made before the step returns, so what the window shows is in the
+    // log and no transaction stays open while the window runs: another write made between steps
+    // is committed on its own.
     if (!impl.parseEnded) {
         impl.parse(bytes == 0 ? 1 : bytes, false);
     }
@@ -565,7 +545,6 @@ bool ImportJob::step(std::size_t bytes) {
     if (impl.parseEnded) {
         impl.finish(true);
     }
-    impl.transaction.reset();
     return !impl.finished;
 }
 
@@ -616,10 +595,10 @@ std::uint64_t ImportJob::fileSize() const {
     return m_impl->fileSize;
 }
 
-ImportResult RunImportJob(Database& db, const std::string& fileName, Reporter& reporter,
+ImportResult RunImportJob(ImportTarget& target, const std::string& fileName, Reporter& reporter,
                           const ImportProgress& progress) {
     ImportResult result;
-    ImportJob::Start start = ImportJob::start(db, fileName, reporter);
+    ImportJob::Start start = ImportJob::start(target, fileName, reporter);
     result.outcome = start.outcome;
     if (!start.job) {
         return result;

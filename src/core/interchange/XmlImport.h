@@ -11,7 +11,7 @@
 
 namespace vardel {
 
-class Database;
+class ImportTarget;
 class Reporter;
 struct ChildWindowState;
 
@@ -99,7 +99,7 @@ public:
     // be opened or that holds no root element reports that it cannot be loaded, and nothing
     // else is done. Otherwise the file has been read up to its root element: the window
     // clears its list and calls step() until it returns false.
-    static Start start(Database& db, const std::string& fileName, Reporter& reporter);
+    static Start start(ImportTarget& target, const std::string& fileName, Reporter& reporter);
 
     ~ImportJob();
     ImportJob(const ImportJob&) = delete;
@@ -153,7 +153,7 @@ using ImportProgress = std::function<void(std::span<const ImportRow> newRows, lo
 
 // RunImportJob after its requester, in one call: the rows are collected in the result as well
 // as handed to `progress`.
-ImportResult RunImportJob(Database& db, const std::string& fileName, Reporter& reporter,
+ImportResult RunImportJob(ImportTarget& target, const std::string& fileName, Reporter& reporter,
                           const ImportProgress& progress = {});
 
 } // namespace vardel

@@ -99,21 +99,23 @@ ListenerSettings ReadListenerSettings(const Preferences& preferences) {
     return settings;
 }
 
-PreferenceError StoreListenerSettings(Database& db, Preferences& preferences,
+PreferenceError StoreListenerSettings(SettingsWriter& writer, Preferences& preferences,
                                       const ListenerSettings& settings) {
     if (std::optional<std::string> problem = CheckListenerSettings(settings)) {
         return problem;
     }
-    PreferenceError failed = preferences.setFlag(db, Preference::ListenerEnabled, settings.enabled);
-    failed = failed ? failed : preferences.setText(db, Preference::ListenerAddress, settings.address);
-    failed = failed ? failed : preferences.setNumber(db, Preference::ListenerPort, settings.port);
-    failed = failed ? failed : preferences.setText(db, Preference::ListenerGroup, settings.group);
-    failed = failed ? failed : preferences.setText(db, Preference::ListenerInterface, settings.interface);
-    failed = failed ? failed : preferences.setFlag(db, Preference::ListenerHighlight, settings.highlight);
-    for (std::size_t i = 0; i < kColourKeys.size() && !failed; ++i) {
-        failed = preferences.setText(db, kColourKeys[i], settings.colours[i]);
+    std::vector<PreferenceSetting> values = {
+        FlagSetting(Preference::ListenerEnabled, settings.enabled),
+        {Preference::ListenerAddress, settings.address},
+        NumberSetting(Preference::ListenerPort, settings.port),
+        {Preference::ListenerGroup, settings.group},
+        {Preference::ListenerInterface, settings.interface},
+        FlagSetting(Preference::ListenerHighlight, settings.highlight),
+    };
+    for (std::size_t i = 0; i < kColourKeys.size(); ++i) {
+        values.push_back({kColourKeys[i], settings.colours[i]});
     }
-    return failed;
+    return writer.storePreferences(preferences, values);
 }
 
 std::optional<WsjtxColour> ColourFor(const ListenerSettings& settings, DecodeClass decodeClass) {

@@ -3,6 +3,7 @@
 #include "core/links/DecodeAnswer.h"
 #include "core/links/WsjtxMessage.h"
 #include "core/prefs/Preferences.h"
+#include "core/prefs/SettingsWriter.h"
 
 #include <array>
 #include <optional>
@@ -29,7 +30,7 @@ struct ListenerSettings {
 std::optional<std::string> CheckListenerSettings(const ListenerSettings& settings);
 ListenerSettings ReadListenerSettings(const Preferences& preferences);
 // Checks the settings and stores them; the first problem or failed write stops the rest.
-PreferenceError StoreListenerSettings(Database& db, Preferences& preferences,
+PreferenceError StoreListenerSettings(SettingsWriter& writer, Preferences& preferences,
                                       const ListenerSettings& settings);
 
 // "#rrggbb" as a colour; nothing for any other text.

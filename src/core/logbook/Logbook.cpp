@@ -2,54 +2,120 @@
 
 #include "core/base/Reporter.h"
 #include "core/base/TextHelpers.h"
-#include "core/contacts/StoredContacts.h"
 #include "core/maintenance/DatabaseMaintenance.h"
-#include "core/maintenance/OpenOtherDatabase.h"
-#include "core/store/Schema.h"
+#include "core/storage/sqlite/SqliteStorage.h"
 
 namespace vardel {
 
 namespace {
 
-std::optional<std::int64_t> readDataVersion(Database& db) {
-    Statement version = db.query("PRAGMA data_version");
-    if (!version.next()) {
-        return std::nullopt;
-    }
-    return version.integer(0);
+// The texts as the storage keeps them: the date turned round to yyyy-mm-dd.
+ContactRecord storedForm(ContactRecord contact) {
+    contact[ContactField::Date] = ToStoredDate(contact[ContactField::Date]);
+    return contact;
 }
 
 } // namespace
 
-Logbook::Logbook(Reporter& reporter, int busyWaitMs) : m_reporter(reporter), m_busyWaitMs(busyWaitMs) {
+// Runs a search in the storage when memory cannot answer it.
+class Logbook::Searching final : public SearchFallback {
+public:
+    explicit Searching(LogStorage& storage) : m_storage(storage) {}
+    bool select(int fieldIndex, std::string_view typeLabel, std::string_view text, ContactSink& sink) override {
+        return !m_storage.searchContacts({fieldIndex, std::string(typeLabel), std::string(text)}, sink);
+    }
+    std::size_t patternLimit() const override { return m_storage.capabilities().patternLimit; }
+
+private:
+    LogStorage& m_storage;
+};
+
+// An import's way into the storage: memory takes in each commit as soon as it is made.
+class Logbook::Importing final : public ImportTarget {
+public:
+    explicit Importing(Logbook& logbook) : m_logbook(logbook) {}
+    ~Importing() override { discardStage(); }
+
+    bool insert(std::span<const StoredContactView> contacts) override {
+        const InsertResult stored = m_logbook.m_storage->insertContacts(LogbookKey(), contacts);
+        m_logbook.takeInChanges();
+        return !stored.error;
+    }
+    bool beginStage(std::size_t memoryBytes, std::uint64_t expectedBytes) override {
+        discardStage();
+        const StageResult begun = m_logbook.m_storage->beginStage(LogbookKey(), memoryBytes, expectedBytes);
+        if (begun.error) {
+            return false;
+        }
+        m_stage = begun.stage;
+        return true;
+    }
+    bool stage(const StoredContactView& contact) override {
+        return m_stage && !m_logbook.m_storage->addToStage(LogbookKey(), *m_stage, contact);
+    }
+    bool commitStage() override {
+        if (!m_stage) {
+            return false;
+        }
+        const InsertResult committed = m_logbook.m_storage->commitStage(LogbookKey(), *m_stage);
+        m_stage.reset();
+        m_logbook.takeInChanges();
+        return !committed.error;
+    }
+    void discardStage() override {
+        if (m_stage) {
+            m_logbook.m_storage->discardStage(LogbookKey(), *m_stage);
+            m_stage.reset();
+        }
+    }
+    bool everyContact(ContactSink& sink) override { return !m_logbook.m_storage->readAllContacts(sink); }
+
+private:
+    Logbook& m_logbook;
+    std::optional<StageId> m_stage;
+};
+
+Logbook::Logbook(Reporter& reporter, int busyWaitMs)
+    : Logbook(reporter, std::make_unique<SqliteStorage>(busyWaitMs)) {
 }
 
-void Logbook::applyBusyWait() {
-    // Another program merely reading the log at the moment of a commit is waited for a little.
-    m_db.setBusyTimeout(m_busyWaitMs);
+Logbook::Logbook(Reporter& reporter, std::unique_ptr<LogStorage> storage)
+    : m_reporter(reporter), m_storage(std::move(storage)), m_importing(std::make_unique<Importing>(*this)),
+      m_searching(std::make_unique<Searching>(*m_storage)) {
+}
+
+Logbook::~Logbook() = default;
+
+std::optional<Requester> Logbook::openResult(const OpenResult& opened) {
+    if (opened.requesterTitle.empty() && opened.requesterText.empty()) {
+        return std::nullopt;
+    }
+    return Requester{opened.requesterTitle, opened.requesterText};
 }
 
 std::optional<Requester> Logbook::openDefault(const std::string& path) {
     m_defaultPath = path;
-    OpenDatabaseResult opened = OpenDatabase(path, m_reporter);
-    // When the file itself could not be reached the connection held so far stays.
-    if (opened.database.isOpen() || opened.fileAccessible) {
-        m_db = std::move(opened.database);
+    const OpenResult opened = m_storage->open(LogbookKey(), {path}, true);
+    // When the file itself could not be reached the log held so far stays.
+    if (opened.error.failure != StorageFailure::Unreachable) {
         ++m_logId;
     }
-    m_defaultOpened = m_defaultOpened || m_db.isOpen();
-    applyBusyWait();
+    m_defaultOpened = m_defaultOpened || m_storage->isOpen();
     loadContacts();
-    return opened.failure;
+    return openResult(opened);
 }
 
 Logbook::OpenOther Logbook::openOther(const std::string& file,
                                       const std::function<void(const Requester&)>& warn) {
     OpenOther result;
     ++m_logId;
-    result.opened = OpenOtherDatabase(m_db, file, m_reporter, warn);
-    applyBusyWait();
+    const OpenResult opened = m_storage->open(LogbookKey(), {file}, false);
+    result.opened = !opened.error;
     if (!result.opened) {
+        if (const std::optional<Requester> wrong = openResult(opened)) {
+            warn(*wrong);
+        }
+        m_reporter.error(kOpenOtherDatabaseModule, opened.error.message);
         // Never left without a log: the default one takes over again.
         result.defaultFailure = reopenDefault();
         return result;
@@ -59,45 +125,64 @@ Logbook::OpenOther Logbook::openOther(const std::string& file,
 }
 
 void Logbook::close() {
-    m_db.close();
+    m_importing->discardStage();
+    m_storage->close(LogbookKey());
     ++m_logId;
     loadContacts();
 }
 
 void Logbook::loadContacts() {
     ++m_readCount;
-    noteFileRead();
-    m_store.load(m_db);
+    LoadResult loaded;
+    m_store.load([&](ContactSink& sink) {
+        loaded = m_storage->loadContacts(sink);
+        return !loaded.error && loaded.memoryAnswersSearches;
+    });
+    m_token = loaded.token;
 }
 
-void Logbook::noteFileRead() {
-    m_dataVersion = m_db.isOpen() ? readDataVersion(m_db) : std::nullopt;
+bool Logbook::takeInChanges() {
+    if (m_store.stale()) {
+        loadContacts();
+        return true;
+    }
+    ChangeSet changes = m_storage->changesSince(m_token);
+    if (changes.everything) {
+        loadContacts();
+        return true;
+    }
+    m_token = changes.token;
+    // A log memory does not hold is searched in the storage each time; only the contacts a write
+    // hands back are read into it (see slotAfterWrite).
+    if (m_store.answersFromMemory() && !changes.records.empty()) {
+        readBack(changes.records);
+    }
+    return false;
 }
 
 bool Logbook::takeInOtherWrites() {
-    if (!m_db.isOpen() || m_db.inTransaction()) {
-        return false;
-    }
-    const std::optional<std::int64_t> version = readDataVersion(m_db);
-    if (version == m_dataVersion) {
-        return false;
-    }
-    // Another connection's changes leave no trace this one could follow, so memory is read again.
-    loadContacts();
-    return true;
+    return takeInChanges();
 }
 
-void Logbook::takeInOwnWrites() {
-    // A commit of this connection does not change data_version; another's in between does, and
-    // then all is read again.
-    if (!takeInOtherWrites()) {
-        m_store.sync(m_db);
+void Logbook::readBack(const std::vector<std::int64_t>& records) {
+    m_store.apply(records, [&](ContactSink& sink) { return !m_storage->readContacts(records, sink); });
+}
+
+ContactStore::Slot Logbook::slotAfterWrite(std::string_view record) {
+    takeInChanges();
+    std::int64_t number = 0;
+    if (!ParseRecordNumber(record, number)) {
+        return ContactStore::kNoSlot;
     }
+    if (!m_store.answersFromMemory()) {
+        readBack({number});
+    }
+    return m_store.slotOfRecord(number);
 }
 
 SearchResult Logbook::search(int fieldIndex, std::string_view typeLabel, std::string_view text) {
-    takeInOtherWrites();
-    return m_search.run(m_store, m_db, fieldIndex, typeLabel, text);
+    takeInChanges();
+    return m_search.run(m_store, *m_searching, fieldIndex, typeLabel, text);
 }
 
 bool Logbook::refusedAsOtherLog(LogId openedOn, std::string_view module) {
@@ -110,17 +195,31 @@ bool Logbook::refusedAsOtherLog(LogId openedOn, std::string_view module) {
 }
 
 Logbook::Saved Logbook::add(LogId openedOn, FormMode mode, const ContactRecord& typed) {
+    const std::string_view module = formMode(mode).module;
     Saved saved;
-    if (refusedAsOtherLog(openedOn, formMode(mode).module)) {
+    saved.result.contact = typed;
+    if (refusedAsOtherLog(openedOn, module)) {
         saved.result.outcome = SaveResult::Outcome::WrongLog;
-        saved.result.contact = typed;
         return saved;
     }
-    saved.result = SaveLogEntry(m_db, mode, typed, {}, m_reporter);
-    takeInOwnWrites();
-    if (saved.result.outcome == SaveResult::Outcome::Inserted) {
-        saved.slot = m_store.refresh(m_db, saved.result.contact.record);
+    const std::string& callsign = typed[ContactField::Callsign];
+    if (callsign.empty()) {
+        saved.result.outcome = SaveResult::Outcome::EmptyCallsign;
+        return saved;
     }
+    const ContactRecord stored = storedForm(typed);
+    const StoredContactView view = ViewOf(stored);
+    const InsertResult inserted = m_storage->insertContacts(LogbookKey(), std::span(&view, 1));
+    if (inserted.error || inserted.records.empty()) {
+        m_reporter.error(module, inserted.error.message);
+        saved.result.outcome = SaveResult::Outcome::Failed;
+        takeInChanges();
+        return saved;
+    }
+    saved.result.outcome = SaveResult::Outcome::Inserted;
+    saved.result.contact.record = std::to_string(inserted.records.front());
+    saved.result.confirmation = NewRecordConfirmation(saved.result.contact.record, callsign);
+    saved.slot = slotAfterWrite(saved.result.contact.record);
     return saved;
 }
 
@@ -129,28 +228,47 @@ Logbook::Saved Logbook::edit(LogId openedOn, std::string_view record, const Form
     constexpr std::string_view kModule = "EditLogEntry";
     Saved saved;
     const ContactRecord typedContact = ContactFromForm(typed);
+    saved.result.contact = typedContact;
     if (refusedAsOtherLog(openedOn, kModule)) {
         saved.result.outcome = SaveResult::Outcome::WrongLog;
-        saved.result.contact = typedContact;
+        return saved;
+    }
+    const std::string& callsign = typedContact[ContactField::Callsign];
+    if (callsign.empty()) {
+        saved.result.outcome = SaveResult::Outcome::EmptyCallsign;
         return saved;
     }
     const ContactRecord shownContact = ContactFromForm(shown);
-    ChangedFields changed{};
-    for (std::size_t i = 0; i < changed.size(); ++i) {
-        changed[i] = typedContact.texts[i] != shownContact.texts[i];
+    UpdateRequest request;
+    request.record = std::string(record);
+    request.shown = storedForm(shownContact);
+    request.typed = storedForm(typedContact);
+    for (std::size_t i = 0; i < request.changed.size(); ++i) {
+        request.changed[i] = typedContact.texts[i] != shownContact.texts[i];
     }
-    saved.result = SaveLogEntry(m_db, FormMode::Edit, typedContact, record, m_reporter, changed);
-    takeInOwnWrites();
-    if (saved.result.outcome != SaveResult::Outcome::Updated) {
+    const UpdateResult updated = m_storage->updateContact(LogbookKey(), request);
+    if (updated.error) {
+        m_reporter.error(kModule, updated.error.message);
+        saved.result.outcome = updated.error.failure == StorageFailure::DeletedElsewhere
+                                   ? SaveResult::Outcome::EditedRecordGone
+                                   : SaveResult::Outcome::Failed;
+        takeInChanges();
         return saved;
     }
-    saved.slot = m_store.refresh(m_db, record);
-    // What the user left alone is shown as the file keeps it, not as the form showed it.
-    if (const auto stored = LoadStoredContact(m_db, record, kModule, m_reporter)) {
-        for (std::size_t i = 0; i < changed.size(); ++i) {
-            if (!changed[i]) {
+    saved.result.outcome = SaveResult::Outcome::Updated;
+    saved.result.contact.record = std::string(record);
+    saved.result.confirmation = {
+        "Old record: " + std::string(record),
+        callsign + "'s edited details have been saved to the database.\r\n\r\nYou can now find "
+                   "this record using the search function to list it, edit it again or delete it."};
+    saved.slot = slotAfterWrite(record);
+    // What the user left alone is shown as the log keeps it, not as the form showed it.
+    if (!updated.stored.record.empty()) {
+        for (std::size_t i = 0; i < request.changed.size(); ++i) {
+            if (!request.changed[i]) {
                 const bool isDate = static_cast<ContactField>(i) == ContactField::Date;
-                saved.result.contact.texts[i] = isDate ? ToShownDate(stored->texts[i]) : stored->texts[i];
+                saved.result.contact.texts[i] =
+                    isDate ? ToShownDate(updated.stored.texts[i]) : updated.stored.texts[i];
             }
         }
     }
@@ -161,45 +279,70 @@ Logbook::FromProgram Logbook::addFromProgram(const ContactRecord& stored) {
     FromProgram added;
     added.contact = stored;
     added.contact[ContactField::Date] = ToShownDate(stored[ContactField::Date]);
-    // A write during an import would join its transaction and go with its Cancel.
-    if (!m_db.isOpen() || m_db.inTransaction()) {
+    if (!m_storage->isOpen()) {
         added.outcome = FromProgram::Outcome::Busy;
         return added;
     }
-    takeInOtherWrites();
+    takeInChanges();
     // The caller reports the outcome once, after its retries, not each failed attempt.
-    SilentReporter quiet;
-    const SaveResult saved = SaveLogEntry(m_db, FormMode::Add, added.contact, {}, quiet);
-    if (saved.outcome != SaveResult::Outcome::Inserted &&
-        saved.outcome != SaveResult::Outcome::NoRecordNumber) {
-        added.error = m_db.lastError();
+    const StoredContactView view = ViewOf(stored);
+    const InsertResult inserted = m_storage->insertContacts(LogbookKey(), std::span(&view, 1));
+    if (inserted.error.failure == StorageFailure::Busy) {
+        added.outcome = FromProgram::Outcome::Busy;
         return added;
     }
-    takeInOwnWrites();
-    added.outcome = FromProgram::Outcome::Stored;
-    added.contact.record = saved.contact.record;
-    if (!saved.contact.record.empty()) {
-        added.slot = m_store.refresh(m_db, saved.contact.record);
+    if (inserted.error || inserted.records.empty()) {
+        added.error = inserted.error.message;
+        takeInChanges();
+        return added;
     }
+    added.outcome = FromProgram::Outcome::Stored;
+    added.contact.record = std::to_string(inserted.records.front());
+    added.slot = slotAfterWrite(added.contact.record);
     return added;
 }
 
 bool Logbook::remove(std::string_view record) {
-    const bool deleted = DeleteContact(m_db, std::string(record), m_reporter);
-    takeInOwnWrites();
-    m_store.refresh(m_db, record);
-    return deleted;
+    const StorageError failed = m_storage->deleteContact(LogbookKey(), record);
+    if (failed) {
+        m_reporter.error("DeleteLogEntry", "The selected Vardel(c) v5.00 record could not be deleted.");
+    } else {
+        m_reporter.info("DeleteLogEntry", "The selected Vardel(c) v5.00 record was successfully deleted.");
+    }
+    slotAfterWrite(record);
+    return !failed;
 }
 
 MultiAddOutcome Logbook::addMany(const std::vector<std::string>& lines, bool commitEachLine,
                                  const std::function<void(const ContactRecord&)>& committed,
                                  const std::function<bool()>& keepGoing,
                                  const std::optional<LocalDateTime>& startedAt) {
-    takeInOtherWrites();
+    takeInChanges();
+    const auto store = [&](std::span<const ContactRecord> batch) {
+        std::vector<ContactRecord> stored;
+        std::vector<StoredContactView> views;
+        stored.reserve(batch.size());
+        for (const ContactRecord& contact : batch) {
+            stored.push_back(storedForm(contact));
+        }
+        views.reserve(stored.size());
+        for (const ContactRecord& contact : stored) {
+            views.push_back(ViewOf(contact));
+        }
+        const InsertResult inserted = m_storage->insertContacts(LogbookKey(), views, BatchMode::SkipRefused);
+        takeInChanges();
+        BatchStored result;
+        result.committed = !inserted.error;
+        result.refusal = inserted.error.message;
+        for (const std::int64_t record : inserted.records) {
+            result.records.push_back(record == InsertResult::kNotStored ? std::string() : std::to_string(record));
+        }
+        result.refusals = inserted.refusals;
+        return result;
+    };
     MultiAddOutcome outcome = RunMultiAddJob(
-        m_db, lines, commitEachLine ? 1 : kAddManyBatch, m_reporter,
+        lines, commitEachLine ? 1 : kAddManyBatch, m_reporter, store,
         [&](std::span<const ContactRecord> batch) {
-            takeInOwnWrites();
             if (committed) {
                 for (const ContactRecord& contact : batch) {
                     committed(contact);
@@ -207,31 +350,214 @@ MultiAddOutcome Logbook::addMany(const std::vector<std::string>& lines, bool com
             }
         },
         keepGoing, startedAt);
-    takeInOwnWrites();
+    takeInChanges();
     return outcome;
 }
 
 ImportStart Logbook::startImport(const std::string& fileName, const ImportOptions& options) {
-    takeInOtherWrites();
-    return StartImport(m_db, &m_store, fileName, options, m_reporter);
+    takeInChanges();
+    return StartImport(*m_importing, &m_store, fileName, options, m_reporter);
+}
+
+ImportTarget& Logbook::importTarget() {
+    return *m_importing;
 }
 
 bool Logbook::importStep(ImportRun& run) {
-    const bool more = run.step();
-    // A run that commits only at its end has nothing new in the file before then.
-    if (!more || !run.commitsOnlyAtTheEnd()) {
-        takeInOwnWrites();
-    }
-    return more;
+    // Each commit of the run has been taken into memory as it was made.
+    return run.step();
 }
 
 void Logbook::endImport(std::unique_ptr<ImportRun> run) {
     run.reset();
-    takeInOwnWrites();
+    m_importing->discardStage();
+    takeInChanges();
 }
 
 bool Logbook::backup(const LocalDateTime& today) {
-    return BackupDatabase(m_defaultPath, today, m_reporter);
+    constexpr std::string_view kModule = "BackupDatabase";
+    if (!m_storage->capabilities().backup) {
+        m_reporter.error(kModule, "This log's storage makes its own backups.");
+        return false;
+    }
+    const std::string backupFile = BackupFileName(m_defaultPath, today);
+    if (const StorageError failed = m_storage->backup(LogbookKey(), {m_defaultPath}, backupFile)) {
+        m_reporter.error(kModule, failed.message);
+        return false;
+    }
+    m_reporter.info(kModule, "Database backed up to " + backupFile);
+    return true;
+}
+
+std::string Logbook::nextRecordNumber() {
+    StorageError error;
+    const std::optional<std::string> next = m_storage->nextRecordNumber(error);
+    if (!next) {
+        m_reporter.error("LastRecord", error.message);
+        return "1";
+    }
+    return *next;
+}
+
+std::optional<ContactRecord> Logbook::loadContact(std::string_view record, std::string_view module) {
+    std::string error;
+    std::optional<ContactRecord> found = storedContact(record, error);
+    if (!error.empty()) {
+        m_reporter.error(module, error);
+    }
+    return found;
+}
+
+std::optional<ContactRecord> Logbook::storedContact(std::string_view record, std::string& error) {
+    StorageError failed;
+    std::optional<ContactRecord> found = m_storage->readContact(record, failed);
+    error = failed ? failed.message : std::string();
+    return failed ? std::nullopt : found;
+}
+
+std::optional<ContactRecord> Logbook::firstWithCallsign(std::string_view callsign, std::string& error) {
+    StorageError failed;
+    std::optional<ContactRecord> found = m_storage->firstWithCallsign(callsign, failed);
+    error = failed ? failed.message : std::string();
+    return failed ? std::nullopt : found;
+}
+
+std::optional<std::string> Logbook::everyContact(ContactSink& sink) {
+    if (const StorageError failed = m_storage->readAllContacts(sink)) {
+        return failed.message;
+    }
+    return std::nullopt;
+}
+
+std::string Logbook::operatorCallsign() {
+    StorageError error;
+    const std::optional<OperatorIdentity> identity = m_storage->readOperatorIdentity(error);
+    return identity ? identity->callsign : std::string();
+}
+
+std::vector<std::string> Logbook::pickListValues(ContactField field) {
+    StorageError error;
+    std::vector<std::string> values = m_storage->distinctValues(field, error);
+    if (error) {
+        m_reporter.error("FillCombo", error.message);
+        return {};
+    }
+    return values;
+}
+
+void Logbook::readOptions(ProgramOptions& options) {
+    if (const StorageError failed = m_storage->readOptions(options)) {
+        m_reporter.error("ReadProgramOptions", failed.message);
+    }
+}
+
+ToggleOutcome Logbook::toggleOption(ProgramOptions& options, const OptionToggle& toggle) {
+    int& value = options.*toggle.value;
+    int next = value;
+    ToggleOutcome outcome = ToggleOutcome::Unchanged;
+    std::string_view message;
+    if (value == 1) {
+        next = 0;
+        outcome = ToggleOutcome::SwitchedOff;
+        message = toggle.switchedOff;
+    } else if (value == 0) {
+        next = 1;
+        outcome = ToggleOutcome::SwitchedOn;
+        message = toggle.switchedOn;
+    }
+    if (m_storage->writeOption(LogbookKey(), toggle, next)) {
+        m_reporter.error(toggle.name, toggle.failure);
+        return ToggleOutcome::Unchanged;
+    }
+    value = next;
+    m_reporter.info(toggle.name, message);
+    return outcome;
+}
+
+void Logbook::saveRememberedSearch(int fieldIndex, int typeIndex, const std::string& text) {
+    // The next start merely begins with another search when this fails.
+    (void)m_storage->writeRememberedSearch(LogbookKey(), {fieldIndex, typeIndex, text});
+}
+
+PreferenceError Logbook::loadPreferences(Preferences& memory) {
+    memory.reset();
+    const PreferencesRead read = m_storage->readPreferences();
+    if (read.error) {
+        return read.error.message;
+    }
+    memory.take(read.values);
+    return std::nullopt;
+}
+
+PreferenceError Logbook::storePreferences(Preferences& memory, std::span<const PreferenceSetting> settings) {
+    std::vector<PreferenceValue> rows(settings.size());
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        if (PreferenceError wrong = Preferences::rowFor(settings[i], rows[i])) {
+            return wrong;
+        }
+    }
+    if (const StorageError failed = m_storage->writePreferences(LogbookKey(), rows)) {
+        return failed.message;
+    }
+    for (const PreferenceSetting& setting : settings) {
+        memory.remember(setting);
+    }
+    return std::nullopt;
+}
+
+void Logbook::readShortcutKeys(ShortcutTable& table) {
+    // A code that names no usable key reads as 0, so only that command loses its shortcut.
+    (void)m_storage->readShortcutKeys(table);
+}
+
+bool Logbook::saveShortcutKeys(const ShortcutTable& table) {
+    if (const StorageError failed = m_storage->writeShortcutKeys(LogbookKey(), table)) {
+        m_reporter.error("SaveKeysList", failed.message);
+        return false;
+    }
+    return true;
+}
+
+void Logbook::readColumnWidths(ColumnWidths& widths) {
+    if (const StorageError failed = m_storage->readColumnWidths(widths)) {
+        m_reporter.error("ReadListIconSetup", failed.message);
+    }
+}
+
+bool Logbook::saveColumnWidths(const ColumnWidths& widths) {
+    if (m_storage->writeColumnWidths(LogbookKey(), widths)) {
+        m_reporter.error("SaveColumnWidths", "Changed column widths could not be saved to the database.");
+        return false;
+    }
+    m_reporter.info("SaveColumnWidths", "Changed column widths have been saved to the database.");
+    return true;
+}
+
+std::optional<OperatorIdentity> Logbook::operatorIdentity() {
+    StorageError error;
+    std::optional<OperatorIdentity> identity = m_storage->readOperatorIdentity(error);
+    if (error) {
+        m_reporter.error("FetchInfobar", error.message);
+    }
+    return identity;
+}
+
+bool Logbook::saveOperatorCallsign(std::string_view callsign) {
+    if (const StorageError failed = m_storage->writeOperatorCallsign(LogbookKey(), callsign)) {
+        m_reporter.error("CheckEnterKey", failed.message);
+        return false;
+    }
+    m_reporter.info("CheckEnterKey", "User callsign has been updated in the database.");
+    return true;
+}
+
+bool Logbook::saveOperatorLocation(std::string_view location) {
+    if (const StorageError failed = m_storage->writeOperatorLocation(LogbookKey(), location)) {
+        m_reporter.error("CheckEnterKey", failed.message);
+        return false;
+    }
+    m_reporter.info("CheckEnterKey", "User location has been updated in the database.");
+    return true;
 }
 
 } // namespace vardel

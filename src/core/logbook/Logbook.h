@@ -1,13 +1,22 @@
 #pragma once
 
-#include "core/base/Database.h"
+#include "core/commands/ShortcutTable.h"
+#include "core/contacts/ContactLookup.h"
 #include "core/contacts/ContactSave.h"
 #include "core/contacts/FormValues.h"
 #include "core/contacts/MultiAddJob.h"
 #include "core/interchange/ImportRun.h"
+#include "core/interchange/ImportTarget.h"
 #include "core/interchange/XmlImport.h"
+#include "core/prefs/ColumnWidths.h"
+#include "core/prefs/OperatorIdentity.h"
+#include "core/prefs/Preferences.h"
+#include "core/prefs/ProgramOptions.h"
+#include "core/prefs/SettingsWriter.h"
 #include "core/search/ContactSearch.h"
+#include "core/storage/LogStorage.h"
 #include "core/store/ContactStore.h"
+#include "core/store/LogReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,11 +33,11 @@ class Reporter;
 struct LocalDateTime;
 struct Requester;
 
-// The open log: the database file, the contacts held in memory and the search over them. Every
-// write goes through here and follows one rule: the file first; memory takes in only what SQLite
-// committed, read back from the file; the result says exactly what the file now holds, and a
-// window shows that and nothing else.
-class Logbook final {
+// The open log: its storage, the contacts held in memory and the search over them. Every write
+// goes through here and follows one rule: the storage first; memory takes in only what the
+// storage committed, read back from it; the result says exactly what the log now holds, and a
+// window shows that and nothing else. The storage's writes take a key only the Logbook makes.
+class Logbook final : public LogReader, public SettingsWriter {
 public:
     // Tells the databases opened during a run apart: a window remembers the one it was opened
     // on, and its write is refused once another one has been opened.
@@ -37,7 +46,11 @@ public:
     // How long a write waits for another program reading the file before it is refused.
     static constexpr int kDefaultBusyWaitMs = 3000;
 
+    // A log stored in SQLite files.
     explicit Logbook(Reporter& reporter, int busyWaitMs = kDefaultBusyWaitMs);
+    // A log stored by the given engine.
+    Logbook(Reporter& reporter, std::unique_ptr<LogStorage> storage);
+    ~Logbook() override;
     Logbook(const Logbook&) = delete;
     Logbook& operator=(const Logbook&) = delete;
 
@@ -59,9 +72,10 @@ public:
 
     LogId logId() const { return m_logId; }
     const std::string& defaultPath() const { return m_defaultPath; }
-    // For reading: options, exports, the print page. Contacts are written only through the
-    // calls below.
-    Database& database() { return m_db; }
+    bool isOpen() const { return m_storage->isOpen(); }
+    // The engine, for reading and for tests that reach what only one engine has; its writes take
+    // a key only the Logbook makes.
+    LogStorage& storage() { return *m_storage; }
     const ContactStore& contacts() const { return m_store; }
     // Rises each time memory is read whole (another log opened, another program's writes taken
     // in): slot numbers from before then mean nothing.
@@ -89,8 +103,8 @@ public:
     bool remove(std::string_view record);
 
     // A contact another program logged (texts as stored, date yyyy-mm-dd), written with no form.
-    // Busy while an import holds its transaction open or no log is open: nothing written, try
-    // again later. Failed carries the database's reason; the caller decides whether to retry.
+    // Busy while no log is open: nothing written, try again later. Failed carries the storage's
+    // reason; the caller decides whether to retry.
     struct FromProgram {
         enum class Outcome { Stored, Busy, Failed };
         Outcome outcome = Outcome::Failed;
@@ -116,6 +130,8 @@ public:
     // was cancelled. No transaction on the log stays open between steps, so every other write
     // made meanwhile is committed at once and kept whatever becomes of the import.
     ImportStart startImport(const std::string& fileName, const ImportOptions& options);
+    // Where an import's contacts go: the storage, memory taking in each commit as it is made.
+    ImportTarget& importTarget();
     bool importStep(ImportRun& run);
     // Ends the run (the XML import commits what went in as it ends); memory takes in what it left.
     void endImport(std::unique_ptr<ImportRun> run);
@@ -123,26 +139,72 @@ public:
     // Copies the default log to today's backup; reported under "BackupDatabase".
     bool backup(const LocalDateTime& today);
 
+    // --- Reading the log beyond memory ---------------------------------------------------------
+    // The number the add and duplicate forms show: the highest record number plus 1, 1 for an
+    // empty log; a failure is reported under "LastRecord" and gives "1".
+    std::string nextRecordNumber();
+    // The stored contact, texts as stored; nothing when none has it or the read failed (reported
+    // under module with the storage's words).
+    std::optional<ContactRecord> loadContact(std::string_view record, std::string_view module);
+    // The distinct texts stored in a column, for a form's pick list; a failure is reported under
+    // "FillCombo" and gives none.
+    std::vector<std::string> pickListValues(ContactField field);
+    std::optional<std::string> everyContact(ContactSink& sink) override;
+    std::optional<ContactRecord> storedContact(std::string_view record, std::string& error) override;
+    std::optional<ContactRecord> firstWithCallsign(std::string_view callsign, std::string& error) override;
+    std::string operatorCallsign() override;
+
+    // --- Settings --------------------------------------------------------------------------------
+    // Each reports a failed read or write in the status line under its own module name.
+    void readOptions(ProgramOptions& options);
+    // Flips the option from 1 to 0 or 0 to 1 (any other value stays) and writes it; memory takes
+    // the new value only when the storage committed it, so a check mark shows what is stored.
+    ToggleOutcome toggleOption(ProgramOptions& options, const OptionToggle& toggle);
+    // Stores the search in force (field index, type index, text) for the next start.
+    void saveRememberedSearch(int fieldIndex, int typeIndex, const std::string& text);
+    // Reads every stored preference into memory; the storage's words when the table cannot be read
+    // (memory then keeps the defaults).
+    PreferenceError loadPreferences(Preferences& memory);
+    PreferenceError storePreferences(Preferences& memory, std::span<const PreferenceSetting> settings) override;
+    // A failed read keeps the table as it was.
+    void readShortcutKeys(ShortcutTable& table);
+    // Reports a failure under "SaveKeysList" with the storage's words.
+    bool saveShortcutKeys(const ShortcutTable& table);
+    // Widths of list columns 0 to 15; a failed read is reported and keeps the widths.
+    void readColumnWidths(ColumnWidths& widths);
+    bool saveColumnWidths(const ColumnWidths& widths);
+    // The operator's own callsign and location; nothing (reported) when they cannot be read.
+    std::optional<OperatorIdentity> operatorIdentity();
+    bool saveOperatorCallsign(std::string_view callsign) override;
+    bool saveOperatorLocation(std::string_view location) override;
+
 private:
+    class Importing;
+    class Searching;
+
+    std::optional<Requester> openResult(const OpenResult& opened);
     void loadContacts();
-    void noteFileRead();
-    // Takes in this connection's committed writes.
-    void takeInOwnWrites();
+    // Takes in what this program and every other writer committed since memory last matched the
+    // storage; true when memory was read whole again, which leaves every slot number meaningless.
+    bool takeInChanges();
+    // Reads the contacts with these record numbers back into memory.
+    void readBack(const std::vector<std::int64_t>& records);
+    // Takes in a write to the contact: its slot, or kNoSlot when the log no longer has it.
+    ContactStore::Slot slotAfterWrite(std::string_view record);
     bool refusedAsOtherLog(LogId openedOn, std::string_view module);
-    void applyBusyWait();
 
     Reporter& m_reporter;
-    int m_busyWaitMs;
-    Database m_db;
+    std::unique_ptr<LogStorage> m_storage;
+    std::unique_ptr<Importing> m_importing;
+    std::unique_ptr<Searching> m_searching;
     bool m_defaultOpened = false;
     ContactStore m_store;
     ContactSearch m_search;
     std::string m_defaultPath;
     LogId m_logId = 0;
     std::uint64_t m_readCount = 0;
-    // PRAGMA data_version when memory last matched the file; another connection's commit
-    // changes it.
-    std::optional<std::int64_t> m_dataVersion;
+    // Where memory stands against the storage's writers.
+    ChangeToken m_token;
 };
 
 } // namespace vardel

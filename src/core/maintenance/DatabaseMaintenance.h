@@ -8,18 +8,13 @@
 
 namespace vardel {
 
-class Database;
-class Reporter;
 struct Requester;
+
+inline constexpr std::string_view kOpenOtherDatabaseModule = "OpenOtherDatabase";
 
 // The default database file + "." + the first three letters of the weekday: one copy per day,
 // each replaced a week later.
 std::string BackupFileName(const std::string& databaseFile, const LocalDateTime& today);
-
-// Copies the default database to today's backup with SQLite's online backup, so the copy is a
-// consistent database even while the file is open, then checks that the copy opens. Reports
-// the outcome under "BackupDatabase".
-bool BackupDatabase(const std::string& databaseFile, const LocalDateTime& today, Reporter& reporter);
 
 // Re-opening the default log creates its file when it is missing. Once the log has been open in
 // this run, a missing file means its drive or folder went away rather than a first start, and a
@@ -28,9 +23,5 @@ bool BackupDatabase(const std::string& databaseFile, const LocalDateTime& today,
 std::optional<Requester> MissingDefaultLogQuestion(const std::string& databaseFile, bool openedThisRun);
 inline constexpr std::string_view kNotReopened =
     "The default database was not re-opened: its file is missing.";
-
-// The revision of the version table's row 1; nullopt when the query cannot run. No row gives
-// the empty text.
-std::optional<std::string> ReadDatabaseVersion(Database& db);
 
 } // namespace vardel

@@ -2,25 +2,31 @@
 
 #include <array>
 
+#include "core/store/ContactRecord.h"
 #include "core/store/ListColumns.h"
+
+#include <string_view>
 
 namespace vardel {
 
-class Database;
-class Reporter;
 
 using ColumnWidths = std::array<int, kListColumnCount>;
 
+// The stored columns in list order: the contact columns less country, which the list does not
+// show, and the record number, whose width is never stored.
+inline constexpr std::array<std::string_view, kListColumnCount - 1> kStoredWidthColumns = [] {
+    std::array<std::string_view, kListColumnCount - 1> columns{};
+    std::size_t stored = 0;
+    for (const std::string_view column : kContactColumns) {
+        if (column != "country" && column != "record") {
+            columns.at(stored++) = column;
+        }
+    }
+    return columns;
+}();
+static_assert(kContactColumnCount - 2 == kStoredWidthColumns.size());
+
 // The widths the list is built with, before the stored ones are read.
 ColumnWidths InitialColumnWidths();
-
-// Reads the stored widths of list columns 0 to 15; a failed read is reported and leaves the
-// widths as they were. Column 16 is never stored and stays as it is.
-void ReadListIconSetup(Database& db, ColumnWidths& widths, Reporter& reporter);
-// Writes the widths of list columns 0 to 15 back, reporting the outcome.
-bool SaveColumnWidths(Database& db, const ColumnWidths& widths, Reporter& reporter);
-
-// Stores the search in force (field index, type index, text) for the next start.
-void SaveRememberedSearch(Database& db, int fieldIndex, int typeIndex, const std::string& text);
 
 } // namespace vardel

@@ -5,10 +5,11 @@
 
 namespace vardel {
 
-bool ToggleUtcTimes(Database& db, Preferences& preferences, Reporter& reporter) {
+bool ToggleUtcTimes(SettingsWriter& settings, Preferences& preferences, Reporter& reporter) {
     const bool on = !preferences.flag(Preference::LogTimesInUtc);
     const std::string_view module = commandSlot(Slot::LogTimesInUtc).operation;
-    if (const PreferenceError failed = preferences.setFlag(db, Preference::LogTimesInUtc, on)) {
+    const PreferenceSetting utc = FlagSetting(Preference::LogTimesInUtc, on);
+    if (const PreferenceError failed = settings.storePreferences(preferences, std::span(&utc, 1))) {
         reporter.error(module, std::string(kUtcTimesNotSaved) + " " + *failed);
     } else {
         reporter.info(module, on ? kUtcTimesOn : kUtcTimesOff);

@@ -2,12 +2,12 @@
 
 #include "core/base/Clock.h"
 #include "core/prefs/Preferences.h"
+#include "core/prefs/SettingsWriter.h"
 
 #include <string_view>
 
 namespace vardel {
 
-class Database;
 class Reporter;
 
 // The clock of the times an operator logs: local time, or UTC when "Log times in UTC" is on. The
@@ -36,6 +36,6 @@ inline constexpr std::string_view kUtcTimesNotSaved =
 
 // Flips "Log times in UTC", writes it and reports the outcome; memory changes only when the write
 // committed. Returns the setting now in force.
-bool ToggleUtcTimes(Database& db, Preferences& preferences, Reporter& reporter);
+bool ToggleUtcTimes(SettingsWriter& settings, Preferences& preferences, Reporter& reporter);
 
 } // namespace vardel

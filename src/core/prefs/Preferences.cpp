@@ -1,7 +1,5 @@
 #include "core/prefs/Preferences.h"
 
-#include "core/base/Database.h"
-#include "core/store/Schema.h"
 
 #include <charconv>
 
@@ -57,21 +55,13 @@ Preferences::Preferences() {
     }
 }
 
-PreferenceError Preferences::load(Database& db) {
-    Statement rows = db.query(kPreferencesSelect);
-    if (!rows.ok()) {
-        return db.lastError();
-    }
-    while (rows.next()) {
-        const std::optional<std::size_t> index = entryIndex(rows.textView(0));
-        if (index && IsPreferenceValue(kPreferenceEntries[*index].type, rows.textView(1))) {
-            m_values[*index] = rows.text(1);
+void Preferences::take(std::span<const PreferenceValue> rows) {
+    for (const PreferenceValue& row : rows) {
+        const std::optional<std::size_t> index = entryIndex(row.name);
+        if (index && IsPreferenceValue(kPreferenceEntries[*index].type, row.value)) {
+            m_values[*index] = row.value;
         }
     }
-    if (rows.failed()) {
-        return db.lastError();
-    }
-    return std::nullopt;
 }
 
 bool Preferences::flag(Preference key) const {
@@ -86,28 +76,17 @@ const std::string& Preferences::text(Preference key) const {
     return m_values[static_cast<std::size_t>(key)];
 }
 
-PreferenceError Preferences::setFlag(Database& db, Preference key, bool value) {
-    return store(db, key, value ? "1" : "0");
-}
-
-PreferenceError Preferences::setNumber(Database& db, Preference key, std::int64_t value) {
-    return store(db, key, std::to_string(value));
-}
-
-PreferenceError Preferences::setText(Database& db, Preference key, std::string value) {
-    return store(db, key, std::move(value));
-}
-
-PreferenceError Preferences::store(Database& db, Preference key, std::string value) {
-    const PreferenceEntry& entry = preferenceEntry(key);
-    if (!IsPreferenceValue(entry.type, value)) {
-        return "\"" + value + "\" is not a value for the preference " + std::string(entry.name) + ".";
+PreferenceError Preferences::rowFor(const PreferenceSetting& setting, PreferenceValue& row) {
+    const PreferenceEntry& entry = preferenceEntry(setting.key);
+    if (!IsPreferenceValue(entry.type, setting.value)) {
+        return "\"" + setting.value + "\" is not a value for the preference " + std::string(entry.name) + ".";
     }
-    if (!db.execute(kPreferencesUpsert, {std::string(entry.name), value})) {
-        return db.lastError();
-    }
-    m_values[static_cast<std::size_t>(key)] = std::move(value);
+    row = {std::string(entry.name), setting.value};
     return std::nullopt;
+}
+
+void Preferences::remember(const PreferenceSetting& setting) {
+    m_values[static_cast<std::size_t>(setting.key)] = setting.value;
 }
 
 } // namespace vardel

@@ -4,12 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace vardel {
-
-class Database;
 
 // Settings added after the original settings row live in their own table of name/value rows,
 // so a new setting never changes the columns of the six tables older logs were made with.
@@ -77,30 +76,48 @@ constexpr const PreferenceEntry& preferenceEntry(Preference key) {
     return kPreferenceEntries[static_cast<std::size_t>(key)];
 }
 
+// One row of the preferences table, as stored.
+struct PreferenceValue {
+    std::string name;
+    std::string value;
+};
+
 // What a failed read or write says; empty optional means it worked.
 using PreferenceError = std::optional<std::string>;
 
-// The preferences in memory. Each starts at its default; load() replaces those the log has stored.
-// A write goes to the file first and changes memory only when SQLite committed it.
+// A value for one preference, as it is written.
+struct PreferenceSetting {
+    Preference key;
+    std::string value; // as stored: flags "0"/"1", numbers in decimal
+};
+inline PreferenceSetting FlagSetting(Preference key, bool value) {
+    return {key, value ? "1" : "0"};
+}
+inline PreferenceSetting NumberSetting(Preference key, std::int64_t value) {
+    return {key, std::to_string(value)};
+}
+
+// The preferences in memory. Each starts at its default; take() replaces those the log has stored.
+// Memory changes only when the storage committed a write (see Logbook::storePreferences).
 class Preferences final {
 public:
     Preferences();
-
-    // Reads every stored row. A log whose table is missing (a read-only older log) keeps the
-    // defaults and returns the reason; a stored value that is not of the entry's type is ignored.
-    PreferenceError load(Database& db);
+    // Takes in the rows read from the log; a row of another name, or whose value is not of its
+    // entry's type, is passed over.
+    void take(std::span<const PreferenceValue> rows);
+    // Back to the defaults (a log whose table cannot be read).
+    void reset() { *this = Preferences(); }
 
     bool flag(Preference key) const;
     std::int64_t number(Preference key) const;
     const std::string& text(Preference key) const;
 
-    PreferenceError setFlag(Database& db, Preference key, bool value);
-    PreferenceError setNumber(Database& db, Preference key, std::int64_t value);
-    PreferenceError setText(Database& db, Preference key, std::string value);
+    // The row that stores the value, or what is wrong with it.
+    static PreferenceError rowFor(const PreferenceSetting& setting, PreferenceValue& row);
+    // Takes in a value once it was committed.
+    void remember(const PreferenceSetting& setting);
 
 private:
-    PreferenceError store(Database& db, Preference key, std::string value);
-
     std::array<std::string, kPreferenceEntries.size()> m_values;
 };
 

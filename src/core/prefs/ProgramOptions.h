@@ -9,8 +9,6 @@
 
 namespace vardel {
 
-class Database;
-class Reporter;
 
 // The in-memory copy of the settings row: five on/off options and the remembered search.
 // Values other than 0 and 1 are kept as they are.
@@ -24,9 +22,6 @@ struct ProgramOptions {
     int lasttype = 0;
     std::string lastsearch;
 };
-
-// Reads the settings row; on failure reports it and leaves the options as they were.
-void ReadProgramOptions(Database& db, ProgramOptions& options, Reporter& reporter);
 
 // One of the five commands that flip an option, with the column it writes and what it says.
 struct OptionToggle {
@@ -66,14 +61,5 @@ inline constexpr std::array<OptionToggle, 5> kOptionToggles = {{
 const OptionToggle* findOptionToggle(Slot slot);
 
 enum class ToggleOutcome { SwitchedOn, SwitchedOff, Unchanged };
-
-// Flips the option from 1 to 0 or 0 to 1 (any other value stays), writes it to the settings row
-// and reports the outcome. The new value stays in memory even when the write fails.
-ToggleOutcome ToggleOption(Database& db, ProgramOptions& options, const OptionToggle& toggle,
-                           Reporter& reporter);
-// The statement that writes one option, with a '?' for its value.
-std::string OptionUpdateStatement(const OptionToggle& toggle);
-// The same with the value written in.
-std::string OptionUpdateStatementText(const OptionToggle& toggle, int value);
 
 } // namespace vardel

@@ -27,18 +27,17 @@ StartAnswers ProposedStartAnswers(const OperatorIdentity& identity, const Prefer
     return answers;
 }
 
-bool SaveStartAnswers(Database& db, Preferences& preferences, const StartAnswers& answers,
+bool SaveStartAnswers(SettingsWriter& settings, Preferences& preferences, const StartAnswers& answers,
                       Reporter& reporter) {
     // A question left empty keeps what the log holds.
-    bool saved = answers.callsign.empty() || SaveOperatorCallsign(db, answers.callsign, reporter);
-    saved = (answers.locator.empty() || SaveOperatorLocation(db, answers.locator, reporter)) && saved;
-    for (const auto& [key, value] : {std::pair{Preference::LogTimesInUtc, answers.utc},
-                                     std::pair{Preference::NewContactsTimeAndDate, answers.timeAndDate},
-                                     std::pair{Preference::StartQuestionsAsked, true}}) {
-        if (const PreferenceError failed = preferences.setFlag(db, key, value)) {
-            reporter.error(kStartQuestionsModule, std::string(kStartAnswersNotSaved) + " " + *failed);
-            return false;
-        }
+    bool saved = answers.callsign.empty() || settings.saveOperatorCallsign(answers.callsign);
+    saved = (answers.locator.empty() || settings.saveOperatorLocation(answers.locator)) && saved;
+    const PreferenceSetting flags[] = {FlagSetting(Preference::LogTimesInUtc, answers.utc),
+                                       FlagSetting(Preference::NewContactsTimeAndDate, answers.timeAndDate),
+                                       FlagSetting(Preference::StartQuestionsAsked, true)};
+    if (const PreferenceError failed = settings.storePreferences(preferences, flags)) {
+        reporter.error(kStartQuestionsModule, std::string(kStartAnswersNotSaved) + " " + *failed);
+        return false;
     }
     if (!saved) {
         reporter.error(kStartQuestionsModule, kStartAnswersNotSaved);
@@ -48,10 +47,11 @@ bool SaveStartAnswers(Database& db, Preferences& preferences, const StartAnswers
     return true;
 }
 
-void NoteStartQuestionsDeclined(Database& db, Preferences& preferences) {
+void NoteStartQuestionsDeclined(SettingsWriter& settings, Preferences& preferences) {
     // A failure leaves the flag unset in memory and in the file: the questions come again at the
     // next start, which is all the note is for.
-    (void)preferences.setFlag(db, Preference::StartQuestionsAsked, true);
+    const PreferenceSetting asked = FlagSetting(Preference::StartQuestionsAsked, true);
+    (void)settings.storePreferences(preferences, std::span(&asked, 1));
 }
 
 } // namespace vardel

@@ -2,13 +2,13 @@
 
 #include "core/prefs/OperatorIdentity.h"
 #include "core/prefs/Preferences.h"
+#include "core/prefs/SettingsWriter.h"
 
 #include <string>
 #include <string_view>
 
 namespace vardel {
 
-class Database;
 class Reporter;
 
 // What a logger must know before the first contact: who and where the operator is, the clock of
@@ -47,11 +47,11 @@ StartAnswers ProposedStartAnswers(const OperatorIdentity& identity, const Prefer
 // Stores the answers (the operator's callsign and locator in the log's own row, the two choices in
 // the preferences) and notes that the questions were answered. Reports the outcome; false when a
 // write failed, in which case what was written stays and memory follows only what was written.
-bool SaveStartAnswers(Database& db, Preferences& preferences, const StartAnswers& answers,
+bool SaveStartAnswers(SettingsWriter& settings, Preferences& preferences, const StartAnswers& answers,
                       Reporter& reporter);
 
 // Notes that the questions were put and declined, so they are not put again at start. A log that
 // cannot take the note (read-only) is simply asked again next time.
-void NoteStartQuestionsDeclined(Database& db, Preferences& preferences);
+void NoteStartQuestionsDeclined(SettingsWriter& settings, Preferences& preferences);
 
 } // namespace vardel

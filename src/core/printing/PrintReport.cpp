@@ -1,6 +1,6 @@
 #include "core/printing/PrintReport.h"
 
-#include "core/base/Database.h"
+#include "core/store/LogReader.h"
 #include "core/base/OutputFile.h"
 #include "core/base/Reporter.h"
 #include "core/base/SingleByteText.h"
@@ -144,7 +144,7 @@ std::string ContactBlock(const std::string& callsign, const std::string& frequen
     return block;
 }
 
-PrintReportResult WritePrintFile(Database& db, const std::string& path,
+PrintReportResult WritePrintFile(LogReader& log, const std::string& path,
                                  const std::vector<std::string>& records, Reporter& reporter) {
     PrintReportResult result;
     // The page is written beside its fixed name and renamed over it, so a link planted under
@@ -155,20 +155,21 @@ PrintReportResult WritePrintFile(Database& db, const std::string& path,
         return result;
     }
     file.buffer() += toPageBytes(lines(kHeadBlock) + lines(kHeaderBlock));
-    Statement select = db.query("SELECT * FROM vardel WHERE record=?");
-    const auto column = [&select](ContactField field) { return select.text(static_cast<int>(field)); };
     for (const std::string& record : records) {
-        if (!select.ok() || !select.rebind({record})) {
+        std::string error;
+        const std::optional<ContactRecord> stored = log.storedContact(record, error);
+        if (!error.empty()) {
             reporter.error(kModule, "Could not retrieve the Vardel(c) v5.00 current record for printing.");
             file.buffer() += toPageBytes(ContactBlock("", "", "", "", "", "", ""));
             continue;
         }
-        if (select.next()) {
+        if (stored) {
+            const ContactRecord& column = *stored;
             ++result.printedCount;
             file.buffer() += toPageBytes(ContactBlock(
-                column(ContactField::Callsign), column(ContactField::Frequency),
-                column(ContactField::QslSent), column(ContactField::Name), column(ContactField::Location),
-                column(ContactField::Time), column(ContactField::Date)));
+                column[ContactField::Callsign], column[ContactField::Frequency], column[ContactField::QslSent],
+                column[ContactField::Name], column[ContactField::Location], column[ContactField::Time],
+                column[ContactField::Date]));
         } else {
             // A contact deleted since the list was filled still gets its (empty) table.
             file.buffer() += toPageBytes(ContactBlock("", "", "", "", "", "", ""));

@@ -5,7 +5,7 @@
 
 namespace vardel {
 
-class Database;
+class LogReader;
 class Reporter;
 
 struct PrintReportResult {
@@ -16,7 +16,7 @@ struct PrintReportResult {
 // Writes the print page for the contacts with these record numbers, in the order given:
 // the head, the column titles, one table per contact and the tail, single-byte with CR LF.
 // Characters one byte cannot hold are written as character references, so nothing is lost.
-PrintReportResult WritePrintFile(Database& db, const std::string& path,
+PrintReportResult WritePrintFile(LogReader& log, const std::string& path,
                                  const std::vector<std::string>& records, Reporter& reporter);
 
 // One contact's block with its values put in; exposed for tests.

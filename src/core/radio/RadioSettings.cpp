@@ -93,31 +93,23 @@ RadioSettings DefaultRadioSettings() {
     return ReadRadioSettings(Preferences());
 }
 
-PreferenceError StoreRadioSettings(Database& db, Preferences& preferences, const RadioSettings& settings) {
+PreferenceError StoreRadioSettings(SettingsWriter& writer, Preferences& preferences, const RadioSettings& settings) {
     if (std::optional<std::string> problem = CheckRadioSettings(settings)) {
         return problem;
     }
     const std::string link(settings.link == RadioLinkKind::Serial ? kSerialLink : kNetworkLink);
-    PreferenceError failure = preferences.setFlag(db, Preference::RadioEnabled, settings.enabled);
-    const auto number = [&](Preference key, int value) {
-        if (!failure) {
-            failure = preferences.setNumber(db, key, value);
-        }
+    const PreferenceSetting values[] = {
+        FlagSetting(Preference::RadioEnabled, settings.enabled),
+        {Preference::RadioLink, link},
+        NumberSetting(Preference::RadioModel, settings.model),
+        {Preference::RadioDevice, settings.device},
+        NumberSetting(Preference::RadioSpeed, settings.speed),
+        {Preference::RadioHost, settings.host},
+        NumberSetting(Preference::RadioPort, settings.port),
+        NumberSetting(Preference::RadioPollInterval, settings.intervalMs),
+        {Preference::RadioDataMode, settings.dataMode},
     };
-    const auto text = [&](Preference key, const std::string& value) {
-        if (!failure) {
-            failure = preferences.setText(db, key, value);
-        }
-    };
-    text(Preference::RadioLink, link);
-    number(Preference::RadioModel, settings.model);
-    text(Preference::RadioDevice, settings.device);
-    number(Preference::RadioSpeed, settings.speed);
-    text(Preference::RadioHost, settings.host);
-    number(Preference::RadioPort, settings.port);
-    number(Preference::RadioPollInterval, settings.intervalMs);
-    text(Preference::RadioDataMode, settings.dataMode);
-    return failure;
+    return writer.storePreferences(preferences, values);
 }
 
 std::string RadioPathname(const RadioSettings& settings) {

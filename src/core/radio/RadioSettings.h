@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/prefs/Preferences.h"
+#include "core/prefs/SettingsWriter.h"
 #include "core/radio/RadioTables.h"
 
 namespace vardel {
@@ -40,9 +41,9 @@ std::optional<std::string> CheckRadioSettings(const RadioSettings& settings);
 // The settings as the preferences hold them; a log that never stored them gives the defaults.
 RadioSettings ReadRadioSettings(const Preferences& preferences);
 RadioSettings DefaultRadioSettings();
-// Checks the settings and stores them, each value a row of the preferences table; the first
-// problem or failed write is returned and stops the rest.
-PreferenceError StoreRadioSettings(Database& db, Preferences& preferences, const RadioSettings& settings);
+// Checks the settings and stores them in one commit, each value a row of the preferences table;
+// the first problem or the refused write is returned and nothing is stored.
+PreferenceError StoreRadioSettings(SettingsWriter& writer, Preferences& preferences, const RadioSettings& settings);
 
 // The radio library's connection text for the settings: the device, or "host:port".
 std::string RadioPathname(const RadioSettings& settings);

@@ -1,6 +1,5 @@
 #include "core/search/ContactSearch.h"
 
-#include "core/base/Database.h"
 #include "core/search/SearchMatcher.h"
 #include "core/search/SearchQuery.h"
 
@@ -235,18 +234,27 @@ std::vector<Slot> inSearchOrder(const ContactStore& store, const SlotMarks& mark
     return found;
 }
 
-// For a comparison memory does not know, the statement runs and its rows are found in memory.
-SearchResult runStatementForSlots(const ContactStore& store, Database& db, const SearchStatement& statement) {
-    SearchResult result;
-    Statement rows =
-        db.query(statement.boundText, SqlValues(statement.values.begin(), statement.values.end()));
-    while (rows.next()) {
-        const Slot slot = store.slotOfRecord(rows.integer(kContactTextCount));
-        if (slot != ContactStore::kNoSlot) {
-            result.found.push_back(slot);
+// For a comparison memory does not know, the storage runs the search and its contacts are
+// found in memory.
+SearchResult runStatementForSlots(const ContactStore& store, SearchFallback& storage, int fieldIndex,
+                                  std::string_view typeLabel, std::string_view text) {
+    class Slots final : public ContactSink {
+    public:
+        Slots(const ContactStore& store, SearchResult& result) : m_store(store), m_result(result) {}
+        void contact(const StoredContactView& stored) override {
+            const Slot slot = m_store.slotOfRecord(stored.record);
+            if (slot != ContactStore::kNoSlot) {
+                m_result.found.push_back(slot);
+            }
         }
-    }
-    result.ok = rows.ok() && !rows.failed();
+
+    private:
+        const ContactStore& m_store;
+        SearchResult& m_result;
+    };
+    SearchResult result;
+    Slots slots(store, result);
+    result.ok = storage.select(fieldIndex, typeLabel, text, slots);
     if (!result.ok) {
         result.found.clear();
     }
@@ -267,33 +275,26 @@ struct ContactSearch::Previous {
 ContactSearch::ContactSearch() = default;
 ContactSearch::~ContactSearch() = default;
 
-SearchResult ContactSearch::run(ContactStore& store, Database& db, int fieldIndex, std::string_view typeLabel,
-                                std::string_view text) {
+SearchResult ContactSearch::run(ContactStore& store, SearchFallback& storage, int fieldIndex,
+                                std::string_view typeLabel, std::string_view text) {
     m_lastRefined = false;
-    if (store.answersFromMemory()) {
-        store.sync(db);
-    }
-    if (store.stale()) {
-        store.load(db);
-    }
     const int field =
         fieldIndex <= 0 || fieldIndex >= static_cast<int>(kSearchFields.size()) ? 0 : fieldIndex;
     SearchResult result;
     if (!store.answersFromMemory()) {
         m_previous.reset();
-        const SearchStatement statement = BuildSearchStatement(fieldIndex, typeLabel, text);
         result.ok =
-            store.fill(db, statement.boundText, SqlValues(statement.values.begin(), statement.values.end()));
+            store.fill([&](ContactSink& sink) { return storage.select(fieldIndex, typeLabel, text, sink); });
         result.found = store.order();
         return result;
     }
     const std::optional<SearchMatcher> matcher = SearchMatcher::compile(typeLabel, text);
     if (!matcher) {
         m_previous.reset();
-        return runStatementForSlots(store, db, BuildSearchStatement(fieldIndex, typeLabel, text));
+        return runStatementForSlots(store, storage, fieldIndex, typeLabel, text);
     }
     // SQLite refuses a pattern over its limit as soon as it compares the first row.
-    if (matcher->isLike() && matcher->patternBytes() > static_cast<std::size_t>(db.likePatternLimit()) &&
+    if (matcher->isLike() && matcher->patternBytes() > storage.patternLimit() &&
         store.size() > 0) {
         m_previous.reset();
         return result;

@@ -10,7 +10,16 @@
 
 namespace vardel {
 
-class Database;
+// What a search asks of the log's storage when memory cannot answer it.
+class SearchFallback {
+public:
+    virtual ~SearchFallback() = default;
+    // Runs the search (see BuildSearchStatement) in the storage, handing its contacts to the sink
+    // in the order it lists them; false when it failed.
+    virtual bool select(int fieldIndex, std::string_view typeLabel, std::string_view text, ContactSink& sink) = 0;
+    // The longest LIKE pattern, in bytes, the storage takes before failing the search.
+    virtual std::size_t patternLimit() const = 0;
+};
 
 // The contacts a search finds, in the order it lists them; ok is false when the search's
 // statement would have failed.
@@ -28,7 +37,8 @@ public:
     ContactSearch();
     ~ContactSearch();
 
-    SearchResult run(ContactStore& store, Database& db, int fieldIndex, std::string_view typeLabel,
+    // The caller has memory take in every write first (or read the log again when it is stale).
+    SearchResult run(ContactStore& store, SearchFallback& storage, int fieldIndex, std::string_view typeLabel,
                      std::string_view text);
     // Which contacts the previous search looked at: all of them or only earlier hits.
     bool lastRefined() const { return m_lastRefined; }

@@ -3,12 +3,15 @@
 #include "core/commands/ShortcutTable.h"
 #include "core/prefs/ColumnWidths.h"
 #include "core/prefs/OperatorIdentity.h"
+#include "core/prefs/Preferences.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/store/ContactRecord.h"
+#include "core/store/ContactSink.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <climits>
 #include <functional>
 #include <optional>
 #include <span>
@@ -58,6 +61,8 @@ struct StorageCapabilities {
     // Several programs write the log at once, so a save may meet another's change
     // (StorageFailure::ChangedElsewhere) and changesSince() is worth asking often.
     bool severalWriters = false;
+    // The longest LIKE pattern, in bytes, a search may use before the engine fails it.
+    std::size_t patternLimit = SIZE_MAX;
 };
 
 // Which log to open: a file path for a file engine, a connection text for a server.
@@ -71,29 +76,6 @@ struct OpenResult {
     // worked or the failure needs none.
     std::string requesterTitle;
     std::string requesterText;
-};
-
-// One stored contact as the engine hands it over; the views are valid only during the call.
-struct StoredContactView {
-    // Texts in table order; a NULL column has null set and an empty text.
-    std::array<std::string_view, kContactTextCount> texts;
-    std::array<bool, kContactTextCount> null{};
-    // The record number as the engine gives it as text, and as a number when it is one.
-    std::string_view recordText;
-    std::optional<std::int64_t> record;
-    // Every value was stored as a text or NULL and the record number as an integer: memory
-    // compares such values exactly as the engine would. A typed server column always is.
-    bool plainTypes = true;
-};
-
-// Receives contacts one by one as the engine reads them, so memory fills without a copy of
-// the whole log in between.
-class ContactSink {
-public:
-    virtual ~ContactSink() = default;
-    // How many contacts are about to come, when the engine knows (0 when it does not).
-    virtual void expect(std::size_t count) { (void)count; }
-    virtual void contact(const StoredContactView& stored) = 0;
 };
 
 // Where a reader stands against the other writers: opaque to everyone but the engine that gave
@@ -123,11 +105,21 @@ struct ChangeSet {
     bool empty() const { return !everything && records.empty(); }
 };
 
-// A batch committed: the contacts as stored with the record numbers the engine gave them. A
-// batch is all or nothing unless the call says otherwise.
+// How a batch of new contacts is committed.
+enum class BatchMode {
+    AllOrNothing, // one contact refused refuses the batch
+    SkipRefused,  // a contact refused on its own is left out; the rest are committed
+};
+
+// A batch committed, or not (error): for each contact in the order given the record number the
+// engine gave it, or kNotStored for one refused on its own (BatchMode::SkipRefused, its reason in
+// refusals).
 struct InsertResult {
+    static constexpr std::int64_t kNotStored = 0;
     StorageError error;
-    std::vector<ContactRecord> committed;
+    std::vector<std::int64_t> records;
+    std::vector<std::pair<std::size_t, std::string>> refusals;
+    std::size_t count = 0; // how many contacts were committed
 };
 
 struct UpdateRequest {
@@ -152,12 +144,6 @@ struct StageId {
 struct StageResult {
     StorageError error;
     StageId stage;
-};
-
-// One row of the preferences table: a setting added after the settings row.
-struct PreferenceValue {
-    std::string name;
-    std::string value;
 };
 
 struct PreferencesRead {
@@ -197,12 +183,16 @@ public:
     virtual bool isOpen() const = 0;
     // The revision the log says it was made by; nullopt when it cannot be read.
     virtual std::optional<std::string> version() = 0;
-    // A consistent copy of the open log at target, checked to open (capabilities().backup).
-    virtual StorageError backup(LogbookKey, const std::string& target) = 0;
+    // A consistent copy of the log at `log` (open or not) at target, checked to open
+    // (capabilities().backup).
+    virtual StorageError backup(LogbookKey, const StorageAddress& log, const std::string& target) = 0;
 
     // --- Reading contacts ------------------------------------------------------------------
-    // Hands every contact to the sink, in the engine's order.
+    // Hands every contact to the sink, in the engine's order, for memory to hold. An engine
+    // whose comparisons memory cannot reproduce for this log hands none and says so.
     virtual LoadResult loadContacts(ContactSink& sink) = 0;
+    // Hands every contact to the sink in the engine's order (exports): a cursor, nothing kept.
+    virtual StorageError readAllContacts(ContactSink& sink) = 0;
     // Hands the contacts with these record numbers to the sink, those still stored.
     virtual StorageError readContacts(std::span<const std::int64_t> records, ContactSink& sink) = 0;
     // One contact, texts as stored; nullopt with no error when none has that number.
@@ -214,13 +204,16 @@ public:
     // The number the add form shows: one above the highest given so far. The engine may still
     // give a higher one when the contact is stored.
     virtual std::optional<std::string> nextRecordNumber(StorageError& error) = 0;
+    // The contact with the lowest record number whose callsign is exactly this one.
+    virtual std::optional<ContactRecord> firstWithCallsign(std::string_view callsign, StorageError& error) = 0;
     // The distinct texts stored in a column (the form's pick lists), in the engine's order.
     virtual std::vector<std::string> distinctValues(ContactField field, StorageError& error) = 0;
 
     // --- Writing contacts ------------------------------------------------------------------
     // Stores the batch in one commit, texts as stored; the record numbers of the contacts are
     // ignored and given by the engine.
-    virtual InsertResult insertContacts(LogbookKey, std::span<const ContactRecord> contacts) = 0;
+    virtual InsertResult insertContacts(LogbookKey, std::span<const StoredContactView> contacts,
+                                        BatchMode mode = BatchMode::AllOrNothing) = 0;
     // Writes the changed fields of one contact, refusing when another writer changed any of them
     // (or deleted the contact) since the form read what it showed.
     virtual UpdateResult updateContact(LogbookKey, const UpdateRequest& request) = 0;
@@ -228,10 +221,13 @@ public:
     virtual StorageError deleteContact(LogbookKey, std::string_view record) = 0;
 
     // --- Staged import ---------------------------------------------------------------------
-    virtual StageResult beginStage(LogbookKey) = 0;
-    virtual StorageError addToStage(LogbookKey, StageId stage, std::span<const ContactRecord> contacts) = 0;
+    // One stage at a time; memoryBytes is how much of it may wait in this program's memory
+    // before the engine puts the rest where it costs less memory and more time; expectedBytes
+    // about how much the contacts' texts will take, when known (0 otherwise).
+    virtual StageResult beginStage(LogbookKey, std::size_t memoryBytes, std::uint64_t expectedBytes) = 0;
+    virtual StorageError addToStage(LogbookKey, StageId stage, const StoredContactView& contact) = 0;
     // Makes every staged contact visible in one commit, in the order staged, and ends the stage
-    // whatever the outcome.
+    // whatever the outcome; the result gives the count only.
     virtual InsertResult commitStage(LogbookKey, StageId stage) = 0;
     virtual void discardStage(LogbookKey, StageId stage) = 0;
 

@@ -1,7 +1,6 @@
 #include "core/store/ContactStore.h"
 
 #include "core/base/TextMatch.h"
-#include "core/store/Schema.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,35 +24,6 @@ std::uint64_t nextGeneration() {
     return ++last;
 }
 
-// Writes through this connection are noted here by temporary triggers, which live with the
-// connection and leave the file untouched; a rolled-back write takes its notes with it.
-constexpr std::string_view kWatchStatements[] = {
-    "CREATE TEMP TABLE IF NOT EXISTS vardel_store_touched(record INTEGER)",
-    "CREATE TEMP TRIGGER IF NOT EXISTS vardel_store_inserted AFTER INSERT ON main.vardel BEGIN "
-    "INSERT INTO vardel_store_touched VALUES(new.record); END",
-    "CREATE TEMP TRIGGER IF NOT EXISTS vardel_store_updated AFTER UPDATE ON main.vardel BEGIN "
-    "INSERT INTO vardel_store_touched VALUES(old.record); INSERT INTO vardel_store_touched "
-    "VALUES(new.record); END",
-    "CREATE TEMP TRIGGER IF NOT EXISTS vardel_store_deleted AFTER DELETE ON main.vardel BEGIN "
-    "INSERT INTO vardel_store_touched VALUES(old.record); END",
-    "DELETE FROM temp.vardel_store_touched",
-};
-
-// The table as this program creates it, in the form SQLite keeps it in sqlite_master.
-const std::string& createdVardelSchema() {
-    static const std::string schema = [] {
-        Database memory = Database::open(":memory:");
-        for (const TableDefinition& table : kTables) {
-            if (table.name == "vardel") {
-                memory.update(table.createStatement);
-            }
-        }
-        Statement sql = memory.query("SELECT sql FROM sqlite_master WHERE type='table' AND name='vardel'");
-        return sql.next() ? sql.text(0) : std::string();
-    }();
-    return schema;
-}
-
 // The number of a record given as its plain decimal text.
 std::optional<std::int64_t> recordNumber(std::string_view record) {
     std::int64_t number = 0;
@@ -62,11 +32,6 @@ std::optional<std::int64_t> recordNumber(std::string_view record) {
         return std::nullopt;
     }
     return number;
-}
-
-std::string firstText(Database& db, std::string_view sql) {
-    Statement statement = db.query(sql);
-    return statement.next() ? statement.text(0) : std::string();
 }
 
 // The columns the all-fields search looks at.
@@ -270,53 +235,39 @@ void ContactStore::clear() {
     m_byRecord.clear();
 }
 
-bool ContactStore::fileIsExact(Database& db) const {
-    // Another encoding or collation, an index (whose order could reach the result's ties) or a
-    // table of another shape would make SQLite answer differently from a byte comparison.
-    return firstText(db, "PRAGMA encoding") == "UTF-8" && !createdVardelSchema().empty() &&
-           firstText(db, "SELECT sql FROM sqlite_master WHERE type='table' AND name='vardel'") ==
-               createdVardelSchema() &&
-           firstText(db, "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND tbl_name='vardel' "
-                         "COLLATE NOCASE") == "0" &&
-           firstText(db, "SELECT COUNT(*) FROM sqlite_temp_master WHERE name='vardel' COLLATE NOCASE") == "0";
-}
-
-bool ContactStore::watchWrites(Database& db) {
-    for (const std::string_view statement : kWatchStatements) {
-        if (!db.execute(statement)) {
-            return false;
+// Adds every contact the storage hands over in a new slot; kept in the load order (fill) or
+// sorted afterwards (load).
+class ContactStore::Filler final : public ContactSink {
+public:
+    Filler(ContactStore& store, bool keepOrder) : m_store(store), m_keepOrder(keepOrder) {}
+    void expect(std::size_t count) override { m_store.reserve(count); }
+    void contact(const StoredContactView& stored) override {
+        if (!m_plain) {
+            return;
+        }
+        bool plain = true;
+        const Slot slot = m_store.addRow(stored, plain);
+        m_plain = plain || m_keepOrder;
+        if (m_keepOrder) {
+            m_store.m_order.push_back(slot);
         }
     }
-    return true;
-}
+    bool plain() const { return m_plain; }
 
-void ContactStore::load(Database& db) {
+private:
+    ContactStore& m_store;
+    bool m_keepOrder;
+    bool m_plain = true;
+};
+
+void ContactStore::load(const Reader& read) {
     clear();
     startOver();
     m_inMemory = false;
-    m_watching = false;
     m_stale = false;
-    if (!db.isOpen() || !fileIsExact(db) || !watchWrites(db)) {
-        return;
-    }
-    m_watching = true;
-    // The highest record number is at hand at once and never below the number of contacts.
-    reserve(static_cast<std::size_t>(
-        std::max<long long>(0, std::atoll(firstText(db, "SELECT MAX(record) FROM vardel").c_str()))));
-    // Read in table order and sorted here: much faster than having SQLite sort a large log.
-    Statement rows = db.query("SELECT * FROM vardel");
-    if (!rows.ok()) {
-        return;
-    }
-    while (rows.next()) {
-        bool textOnly = true;
-        addRow(rows, textOnly);
-        if (!textOnly) {
-            clear();
-            return;
-        }
-    }
-    if (rows.failed()) {
+    Filler filler(*this, false);
+    // Read in the storage's order and sorted here: much faster than having the storage sort it.
+    if (!read(filler) || !filler.plain()) {
         clear();
         return;
     }
@@ -325,19 +276,12 @@ void ContactStore::load(Database& db) {
     m_inMemory = true;
 }
 
-bool ContactStore::fill(Database& db, std::string_view sql, const SqlValues& values) {
+bool ContactStore::fill(const Reader& read) {
     clear();
     startOver();
     m_stale = false;
-    Statement rows = db.query(sql, values);
-    if (!rows.ok()) {
-        return false;
-    }
-    bool textOnly = true;
-    while (rows.next()) {
-        m_order.push_back(addRow(rows, textOnly));
-    }
-    if (rows.failed()) {
+    Filler filler(*this, true);
+    if (!read(filler)) {
         clear();
         return false;
     }
@@ -357,7 +301,7 @@ void ContactStore::reserve(std::size_t count) {
     }
 }
 
-ContactStore::Slot ContactStore::addRow(const Statement& row, bool& textOnly) {
+ContactStore::Slot ContactStore::addRow(const StoredContactView& row, bool& textOnly) {
     const Slot slot = slotCount();
     m_flags.push_back(0);
     m_records.push_back(0);
@@ -374,29 +318,25 @@ ContactStore::Slot ContactStore::addRow(const Statement& row, bool& textOnly) {
     return slot;
 }
 
-bool ContactStore::writeRow(Slot slot, const Statement& row) {
+bool ContactStore::writeRow(Slot slot, const StoredContactView& row) {
     bool chainAllNull = true;
-    bool textOnly = true;
     for (int column = 0; column < kColumnCount; ++column) {
-        const Statement::Cell cell = row.cell(column);
+        const auto at = static_cast<std::size_t>(column);
         ValueId id = kNullId;
-        if (cell.type != Statement::Type::Null) {
-            textOnly = textOnly && cell.type == Statement::Type::Text;
-            id = m_dictionaries[static_cast<std::size_t>(column)].intern(cell.text);
+        if (!row.null[at]) {
+            id = m_dictionaries[at].intern(row.texts[at]);
             chainAllNull = chainAllNull && !isChained(column);
         }
-        m_columns[static_cast<std::size_t>(column)].set(slot, id);
+        m_columns[at].set(slot, id);
     }
     m_flags[slot] = static_cast<std::uint8_t>(kLive | (chainAllNull ? kChainAllNull : 0));
-    // The type is read before the number, which may convert the value.
-    const Statement::Type recordType = row.type(kRecordColumn);
-    m_records[slot] = row.integer(kRecordColumn);
-    if (recordType != Statement::Type::Integer) {
-        m_recordTexts[slot] = std::string(row.textView(kRecordColumn));
+    m_records[slot] = row.record;
+    if (!row.recordIsNumber) {
+        m_recordTexts[slot] = std::string(row.recordText);
     } else if (!m_recordTexts.empty()) {
         m_recordTexts.erase(slot);
     }
-    return textOnly && recordType == Statement::Type::Integer;
+    return row.plainTexts && row.recordIsNumber;
 }
 
 void ContactStore::removeSlot(Slot slot) {
@@ -584,40 +524,56 @@ void ContactStore::placeChanged(std::vector<Slot> changed) {
     renumberRanks(firstMoved);
 }
 
-bool ContactStore::applyRecords(Database& db, const std::vector<std::int64_t>& records) {
-    Statement read = db.query("SELECT * FROM vardel WHERE record=?");
-    if (!read.ok()) {
-        m_stale = true;
+// Writes the contacts read back into their slots, or new ones, noting each slot changed.
+class ContactStore::Updater final : public ContactSink {
+public:
+    explicit Updater(ContactStore& store) : m_store(store) {}
+    void contact(const StoredContactView& stored) override {
+        Slot slot = m_store.slotOfRecord(stored.record);
+        bool textOnly = true;
+        if (slot != kNoSlot) {
+            textOnly = m_store.writeRow(slot, stored);
+        } else {
+            if (m_store.m_recordsRise && !m_store.m_records.empty() && stored.record <= m_store.m_records.back()) {
+                m_store.m_recordsRise = false;
+                m_store.buildRecordIndex();
+            }
+            slot = m_store.addRow(stored, textOnly);
+        }
+        if (!textOnly) {
+            // From now on each search reads its rows from the storage.
+            m_store.m_inMemory = false;
+        }
+        changed.push_back(slot);
+        seen.push_back(stored.record);
+    }
+
+    std::vector<Slot> changed;
+    std::vector<std::int64_t> seen;
+
+private:
+    ContactStore& m_store;
+};
+
+bool ContactStore::apply(const std::vector<std::int64_t>& records, const Reader& read) {
+    if (records.empty()) {
         return false;
     }
-    std::vector<Slot> changed;
-    for (const std::int64_t record : records) {
-        if (!read.rebind({SqlValue(record)})) {
-            m_stale = true;
-            continue;
-        }
-        Slot slot = slotOfRecord(record);
-        if (read.next()) {
-            bool textOnly = true;
-            if (slot != kNoSlot) {
-                textOnly = writeRow(slot, read);
-            } else {
-                if (m_recordsRise && !m_records.empty() && read.integer(kRecordColumn) <= m_records.back()) {
-                    m_recordsRise = false;
-                    buildRecordIndex();
-                }
-                slot = addRow(read, textOnly);
+    Updater updater(*this);
+    if (!read(updater)) {
+        m_stale = true;
+    }
+    std::vector<Slot> changed = std::move(updater.changed);
+    std::vector<std::int64_t> seen = std::move(updater.seen);
+    std::sort(seen.begin(), seen.end());
+    if (!m_stale) {
+        // What was asked for and not handed over is no longer stored.
+        for (const std::int64_t record : records) {
+            const Slot slot = slotOfRecord(record);
+            if (slot != kNoSlot && !std::binary_search(seen.begin(), seen.end(), record)) {
+                removeSlot(slot);
+                changed.push_back(slot);
             }
-            if (!textOnly) {
-                // From now on each search reads its rows from the file.
-                m_inMemory = false;
-            }
-            changed.push_back(slot);
-        } else if (read.failed()) {
-            m_stale = true;
-        } else if (slot != kNoSlot) {
-            removeSlot(slot);
-            changed.push_back(slot);
         }
     }
     if (changed.empty()) {
@@ -635,49 +591,6 @@ bool ContactStore::applyRecords(Database& db, const std::vector<std::int64_t>& r
     }
     placeChanged(std::move(changed));
     return true;
-}
-
-bool ContactStore::sync(Database& db) {
-    if (!m_watching || !db.isOpen() || db.inTransaction()) {
-        return false;
-    }
-    std::vector<std::int64_t> records;
-    {
-        Statement touched = db.query("SELECT DISTINCT record FROM temp.vardel_store_touched");
-        while (touched.next()) {
-            records.push_back(touched.integer(0));
-        }
-        if (!touched.ok() || touched.failed()) {
-            m_stale = true;
-            return false;
-        }
-    }
-    if (records.empty()) {
-        return false;
-    }
-    if (!db.execute("DELETE FROM temp.vardel_store_touched")) {
-        m_stale = true;
-    }
-    // One read transaction for all the rows: the file is locked once, not once per row.
-    const bool reading = db.execute("BEGIN");
-    const bool changed = applyRecords(db, records);
-    if (reading && !db.execute("COMMIT")) {
-        db.execute("ROLLBACK");
-    }
-    return changed;
-}
-
-ContactStore::Slot ContactStore::refresh(Database& db, std::string_view record) {
-    sync(db);
-    const std::optional<std::int64_t> number = recordNumber(record);
-    if (!number) {
-        return kNoSlot;
-    }
-    // A committed write to a watched file was taken in by sync(); read it only otherwise.
-    if (!m_watching || db.inTransaction() || m_stale) {
-        applyRecords(db, {*number});
-    }
-    return slotOfRecord(*number);
 }
 
 ContactStore::Slot ContactStore::slotOfRecord(std::string_view record) const {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "core/base/Database.h"
 #include "core/store/ContactRecord.h"
+#include "core/store/ContactSink.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,23 +36,24 @@ public:
     ContactStore(const ContactStore&) = delete;
     ContactStore& operator=(const ContactStore&) = delete;
 
-    // Reads every contact of the open log. Searches are answered from memory only for a file whose
-    // comparisons and order memory reproduces exactly: this program's table, no index on it, UTF-8,
-    // texts and NULLs only. For any other file nothing is held, and each search reads its rows from
-    // the file through fill().
-    void load(Database& db);
+    // Hands a sink to the log's storage, which gives it contacts; false when reading failed. For
+    // load(), also false when memory cannot reproduce the storage's comparisons and order for
+    // this log (see LogStorage::loadContacts).
+    using Reader = std::function<bool(ContactSink&)>;
+
+    // Reads every contact of the open log. Searches are answered from memory only for a log whose
+    // comparisons and order memory reproduces exactly; for any other log nothing is held, and
+    // each search has the storage fill() memory with its rows.
+    void load(const Reader& read);
     bool answersFromMemory() const { return m_inMemory; }
 
-    // Replaces everything held with the rows a "SELECT * FROM vardel ..." statement returns, in its
-    // order; false when the statement fails, leaving nothing held.
-    bool fill(Database& db, std::string_view sql, const SqlValues& values);
+    // Replaces everything held with the contacts read, in their order; false when reading
+    // failed, leaving nothing held.
+    bool fill(const Reader& read);
 
-    // Takes in what writes through this connection changed since the last call; true when anything
-    // held changed. Writes still inside a transaction wait for the next call after it.
-    bool sync(Database& db);
-    // Reads one contact again after a write to it: its slot, or kNoSlot when the file no longer
-    // has it.
-    Slot refresh(Database& db, std::string_view record);
+    // Reads the contacts with these record numbers again after writes to them: read hands over
+    // those still stored; the others are gone. True when anything held changed.
+    bool apply(const std::vector<std::int64_t>& records, const Reader& read);
     // True when memory may have missed a write (a read-back failed); a search then loads again.
     bool stale() const { return m_stale; }
 
@@ -161,14 +163,13 @@ private:
     void clear();
     // Everything held was read afresh: what changed before cannot be told apart any more.
     void startOver();
-    bool fileIsExact(Database& db) const;
-    bool watchWrites(Database& db);
-    // Both write a row of "SELECT * FROM vardel" into the slot; textOnly tells whether every
-    // value was a text or NULL and the record number an integer, which memory's answers rely on.
-    Slot addRow(const Statement& row, bool& textOnly);
-    bool writeRow(Slot slot, const Statement& row);
+    class Filler;
+    class Updater;
+    // Both write a contact into the slot; textOnly tells whether every value was a text or NULL
+    // and the record number an integer, which memory's answers rely on.
+    Slot addRow(const StoredContactView& row, bool& textOnly);
+    bool writeRow(Slot slot, const StoredContactView& row);
     void removeSlot(Slot slot);
-    bool applyRecords(Database& db, const std::vector<std::int64_t>& records);
     void placeChanged(std::vector<Slot> changed);
     void sortAll();
     // Numbers the places in the order from this one on.
@@ -200,7 +201,6 @@ private:
     std::vector<Change> m_changes;
     std::uint64_t m_changesFrom;
     bool m_inMemory = false;
-    bool m_watching = false;
     bool m_stale = false;
 };
 

@@ -1,6 +1,7 @@
 #include "gui/commands/CommandCenter.h"
 
-#include "core/commands/MenuLayout.h"
+#include "core/logbook/Logbook.h"
+#include "core//commands/MenuLayout.h"
 #include "core/prefs/LogTimeClock.h"
 #include "core/prefs/OperatorIdentity.h"
 #include "core/prefs/ProgramOptions.h"
@@ -35,7 +36,7 @@ CommandCenter::CommandCenter(Context context, QObject* parent)
           &m_context.mainWindow, m_context.images,
           [&dispatcher = m_context.dispatcher](int command) { dispatcher.dispatch(command); }, this)),
       m_shortcutKeys(
-          new ShortcutKeys({m_context.database, m_context.reporter, m_context.prompts, m_context.shortcuts,
+          new ShortcutKeys({m_context.logbook, m_context.reporter, m_context.prompts, m_context.shortcuts,
                             m_context.childWindows, m_context.host, m_context.images, &m_context.mainWindow,
                             m_context.showShortcutsHelp,
                             [this] { m_menus->refreshPopupShortcutTexts(m_shortcutKeys->table()); }},
@@ -77,7 +78,7 @@ void CommandCenter::registerHandlers() {
 }
 
 void CommandCenter::fetchInfobar() {
-    if (const auto identity = FetchInfobar(m_context.database, m_context.reporter)) {
+    if (const auto identity = m_context.logbook.operatorIdentity()) {
         m_context.mainWindow.operatorCallsign()->setText(QString::fromStdString(identity->callsign));
         m_context.mainWindow.operatorLocation()->setText(QString::fromStdString(identity->location));
     }
@@ -87,11 +88,9 @@ void CommandCenter::checkEnterKey() {
     MainWindow& window = m_context.mainWindow;
     const QWidget* focus = QApplication::focusWidget();
     if (focus == window.operatorCallsign()) {
-        SaveOperatorCallsign(m_context.database, window.operatorCallsign()->text().toStdString(),
-                             m_context.reporter);
+        m_context.logbook.saveOperatorCallsign(window.operatorCallsign()->text().toStdString());
     } else if (focus == window.operatorLocation()) {
-        SaveOperatorLocation(m_context.database, window.operatorLocation()->text().toStdString(),
-                             m_context.reporter);
+        m_context.logbook.saveOperatorLocation(window.operatorLocation()->text().toStdString());
     } else if (focus == window.contactList()) {
         m_context.dispatcher.run(Slot::EditEntry);
     }
@@ -103,7 +102,7 @@ void CommandCenter::toggleOption(Slot slot) {
         return;
     }
     ProgramOptions& options = m_context.options;
-    const ToggleOutcome outcome = ToggleOption(m_context.database, options, *toggle, m_context.reporter);
+    const ToggleOutcome outcome = m_context.logbook.toggleOption(options, *toggle);
     if (slot == Slot::TitleTime && outcome == ToggleOutcome::SwitchedOn) {
         m_titleClock->start();
     } else if (slot == Slot::TitleTime && outcome == ToggleOutcome::SwitchedOff) {
@@ -118,13 +117,13 @@ void CommandCenter::toggleOption(Slot slot) {
 }
 
 void CommandCenter::toggleUtcTimes() {
-    const bool on = ToggleUtcTimes(m_context.database, m_context.preferences, m_context.reporter);
+    const bool on = ToggleUtcTimes(m_context.logbook, m_context.preferences, m_context.reporter);
     m_menus->setOptionChecked(Slot::LogTimesInUtc, on);
     m_titleClock->refresh();
 }
 
 void CommandCenter::askStartQuestions(bool atStart) {
-    const auto identity = FetchInfobar(m_context.database, m_context.reporter);
+    const auto identity = m_context.logbook.operatorIdentity();
     if (!identity) {
         return;
     }
@@ -132,11 +131,11 @@ void CommandCenter::askStartQuestions(bool atStart) {
         &m_context.mainWindow, ProposedStartAnswers(*identity, m_context.preferences));
     if (!answers) {
         if (atStart) {
-            NoteStartQuestionsDeclined(m_context.database, m_context.preferences);
+            NoteStartQuestionsDeclined(m_context.logbook, m_context.preferences);
         }
         return;
     }
-    SaveStartAnswers(m_context.database, m_context.preferences, *answers, m_context.reporter);
+    SaveStartAnswers(m_context.logbook, m_context.preferences, *answers, m_context.reporter);
     // The window shows what the file now holds, whatever part of the answers went in.
     fetchInfobar();
     m_menus->setOptionChecked(Slot::LogTimesInUtc, m_context.preferences.flag(Preference::LogTimesInUtc));

@@ -15,7 +15,7 @@ class ChildWindowHost;
 class Clock;
 class CommandDispatcher;
 class ContactList;
-class Database;
+class Logbook;
 class ImageSet;
 class MainWindow;
 class ProgramMenus;
@@ -38,7 +38,7 @@ class CommandCenter final : public QObject {
 public:
     struct Context {
         MainWindow& mainWindow;
-        Database& database;
+        Logbook& logbook;
         Reporter& reporter;
         Prompts& prompts;
         ProgramOptions& options;

@@ -1,6 +1,7 @@
 #include "gui/commands/ShortcutKeys.h"
 
-#include "core/base/Reporter.h"
+#include "core/logbook/Logbook.h"
+#include "core//base/Reporter.h"
 #include "core/commands/MenuCommand.h"
 #include "core/commands/ShortcutCode.h"
 #include "core/commands/ShortcutEditorLayout.h"
@@ -23,7 +24,7 @@ void ShortcutKeys::load() {
     QWidget* window = m_context.mainWindow;
     ShortcutRouter& router = m_context.router;
     router.removeShortcuts(window);
-    LoadShortcutTable(m_context.database, m_table);
+    m_context.logbook.readShortcutKeys(m_table);
     for (const CommandSlot& slot : kCommandSlots) {
         router.registerShortcut(window, m_table[static_cast<std::size_t>(slot.slot)], slot.shortcutCommand());
     }
@@ -72,7 +73,7 @@ void ShortcutKeys::save() {
     }
     // Kept even when the write fails, so the next opening shows the edited codes.
     m_table = m_editor->codes();
-    if (SaveKeysList(m_context.database, m_table, m_context.reporter)) {
+    if (m_context.logbook.saveShortcutKeys(m_table)) {
         load();
         m_context.afterSave();
         m_context.reporter.info("SaveKeysList", kKeysListSaved);

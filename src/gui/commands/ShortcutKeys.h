@@ -11,7 +11,7 @@
 namespace vardel {
 
 class ChildWindowHost;
-class Database;
+class Logbook;
 class ImageSet;
 class Prompts;
 class Reporter;
@@ -24,7 +24,7 @@ class ShortcutKeys final : public QObject {
     Q_OBJECT
 public:
     struct Context {
-        Database& database;
+        Logbook& logbook;
         Reporter& reporter;
         Prompts& prompts;
         ShortcutRouter& router;

@@ -76,14 +76,14 @@ void ContactEditing::open(FormMode mode) {
     form->setWindowTitle(toQString(info.title));
     switch (mode) {
     case FormMode::Add:
-        form->setRecordNumber(toQString(NextRecordNumber(m_needs.logbook.database(), m_needs.reporter)));
+        form->setRecordNumber(toQString(m_needs.logbook.nextRecordNumber()));
         // The operator who asked for it gets the time and date with every new contact.
         if (!m_needs.preferences.flag(Preference::NewContactsTimeAndDate)) {
             form->clearTimeAndDateTicks();
         }
         break;
     case FormMode::Duplicate:
-        form->setRecordNumber(toQString(NextRecordNumber(m_needs.logbook.database(), m_needs.reporter)));
+        form->setRecordNumber(toQString(m_needs.logbook.nextRecordNumber()));
         loadSelectedContact(*form, mode);
         break;
     case FormMode::Edit:
@@ -104,7 +104,7 @@ void ContactEditing::fillFormLists(ContactForm& form, FormMode mode) {
     form.fillBuiltInLists();
     for (const ContactField field : kStoredValueFields) {
         form.setStoredValues(
-            field, FillComboValues(m_needs.logbook.database(), StoredValuesQuery(field), m_needs.reporter));
+            field, m_needs.logbook.pickListValues(field));
     }
     // The country list is in English, so the locale's country is looked up by its English name
     // (and its code), never by its name in the display language.
@@ -121,8 +121,7 @@ void ContactEditing::fillFormLists(ContactForm& form, FormMode mode) {
 void ContactEditing::loadSelectedContact(ContactForm& form, FormMode mode) {
     ChildWindowState& state = m_needs.childWindows;
     state.editedRecord = m_needs.list.recordOf(state.selectedRow);
-    const auto stored = LoadStoredContact(m_needs.logbook.database(), state.editedRecord,
-                                          formMode(mode).module, m_needs.reporter);
+    const auto stored = m_needs.logbook.loadContact(state.editedRecord, formMode(mode).module);
     if (!stored) {
         return;
     }
@@ -188,7 +187,7 @@ void ContactEditing::lookupCallSign() {
     if (m_form == nullptr) {
         return;
     }
-    if (const auto found = LookupCallSign(m_needs.logbook.database(),
+    if (const auto found = LookupCallSign(m_needs.logbook,
                                           m_form->callsignField()->text().toStdString(), m_needs.reporter)) {
         m_form->showLookup(*found);
     }

@@ -46,8 +46,7 @@ void ListOperations::copyLogEntry() {
     std::string text;
     const std::vector<int> rows = m_context.list.selectedRows();
     for (const int row : rows) {
-        if (const auto contact = LoadStoredContact(m_context.logbook.database(), m_context.list.recordOf(row),
-                                                   "CopyLogEntry", m_context.reporter)) {
+        if (const auto contact = m_context.logbook.loadContact(m_context.list.recordOf(row), "CopyLogEntry")) {
             text += ClipboardBlock(*contact);
         }
     }
@@ -75,7 +74,7 @@ void ListOperations::showQuickInfo() {
     m_context.childWindows.selectedRow = row;
     QStringList headings;
     QStringList information;
-    for (const QuickInfoRow& info : QuickInfoRows(m_context.logbook.database(), m_context.list.model().rows(),
+    for (const QuickInfoRow& info : QuickInfoRows(m_context.logbook, m_context.list.model().rows(),
                                                   row, m_context.reporter)) {
         headings.append(toQString(info.heading));
         information.append(toQString(info.information));

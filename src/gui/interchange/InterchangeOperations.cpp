@@ -55,7 +55,7 @@ void InterchangeOperations::exportLogEntries() {
                                    QString::fromStdString(m_context.locations.exportBaseName),
                                    requesterFilters(kExportPatterns), kExportPatternXml);
     const ExportResult result =
-        ExportLogEntries(m_context.logbook.database(), {choice.fileName.toStdString(), choice.filterIndex},
+        ExportLogEntries(m_context.logbook, {choice.fileName.toStdString(), choice.filterIndex},
                          m_context.reporter);
     if (choice.filterIndex == kExportPatternAdif) {
         ReportLocalTimesInAdif(result, m_context.timesInUtc(), m_context.reporter);
@@ -71,7 +71,7 @@ void InterchangeOperations::exportQslCard() {
             QslCardSelection{rows.text(row, ListColumn::Record), rows.text(row, ListColumn::Callsign)};
     }
     ExportQslCard(
-        m_context.logbook.database(), selection,
+        m_context.logbook, selection,
         [this] {
             QString folder =
                 m_context.prompts.chooseFolder(m_context.mainWindow, toQString(kQslCardFolderTitle), {});

@@ -345,7 +345,7 @@ void LinkOperations::saveSettings() {
         return;
     }
     if (const PreferenceError failure =
-            StoreListenerSettings(m_needs.logbook.database(), m_needs.preferences, settings)) {
+            StoreListenerSettings(m_needs.logbook, m_needs.preferences, settings)) {
         m_window->showProblem(QStringLiteral("The listener settings were NOT saved: ") + toQString(*failure));
         m_needs.reporter.error(kSaveModule, "The listener settings were NOT saved: " + *failure);
         return;

@@ -28,7 +28,6 @@ class ChildWindowHost;
 class Clock;
 class ContactForm;
 class ContactList;
-class Database;
 class Logbook;
 class Preferences;
 class Reporter;

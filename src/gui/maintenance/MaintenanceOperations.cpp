@@ -5,10 +5,9 @@
 #include "core/commands/CommandSlots.h"
 #include "core/logbook/Logbook.h"
 #include "core/maintenance/DatabaseMaintenance.h"
-#include "core/maintenance/OpenOtherDatabase.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/FileLocations.h"
-#include "core/store/Schema.h"
+#include "core/storage/sqlite/Schema.h"
 #include "gui/shell/Prompts.h"
 
 namespace vardel {

@@ -1,6 +1,7 @@
 #include "gui/printing/PrintOperations.h"
 
-#include "core/base/Reporter.h"
+#include "core/logbook/Logbook.h"
+#include "core//base/Reporter.h"
 #include "core/printing/PrintReport.h"
 #include "core/shell/ChildWindowRule.h"
 #include "gui/printing/PrintWindow.h"
@@ -39,7 +40,7 @@ void PrintOperations::printEntries() {
         records.push_back(m_context.list.recordOf(row));
     }
     const PrintReportResult page =
-        WritePrintFile(m_context.database, m_context.printFile, records, m_context.reporter);
+        WritePrintFile(m_context.logbook, m_context.printFile, records, m_context.reporter);
     if (!page.written) {
         return;
     }

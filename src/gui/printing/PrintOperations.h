@@ -11,7 +11,7 @@ namespace vardel {
 
 class ChildWindowHost;
 class ContactList;
-class Database;
+class Logbook;
 class ImageSet;
 class PrintWindow;
 class Reporter;
@@ -23,7 +23,7 @@ class PrintOperations final : public QObject {
     Q_OBJECT
 public:
     struct Context {
-        Database& database;
+        Logbook& logbook;
         ContactList& list;
         const ImageSet& images;
         Reporter& reporter;

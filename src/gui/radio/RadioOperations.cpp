@@ -1,6 +1,7 @@
 #include "gui/radio/RadioOperations.h"
 
-#include "core/base/Reporter.h"
+#include "core/logbook/Logbook.h"
+#include "core//base/Reporter.h"
 #include "core/prefs/Preferences.h"
 #include "core/radio/HamlibRadio.h"
 #include "core/radio/RadioPoller.h"
@@ -110,7 +111,7 @@ void RadioOperations::saveSettings() {
         m_needs.reporter.error(kSaveModule, *problem);
         return;
     }
-    if (const PreferenceError failure = StoreRadioSettings(m_needs.database, m_needs.preferences, settings)) {
+    if (const PreferenceError failure = StoreRadioSettings(m_needs.logbook, m_needs.preferences, settings)) {
         m_window->showProblem(QStringLiteral("The radio settings were NOT saved: ") + toQString(*failure));
         m_needs.reporter.error(kSaveModule, "The radio settings were NOT saved: " + *failure);
         return;

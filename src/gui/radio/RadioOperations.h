@@ -19,7 +19,7 @@ namespace vardel {
 
 class ChildWindowHost;
 class ContactForm;
-class Database;
+class Logbook;
 class Preferences;
 class RadioPoller;
 class RadioWindow;
@@ -36,7 +36,7 @@ public:
     struct Needs {
         QWidget* mainWindow;
         QLabel* radioLine;
-        Database& database;
+        Logbook& logbook;
         Preferences& preferences;
         Reporter& reporter;
         ChildWindowState& childWindows;

@@ -1,6 +1,7 @@
 #include "gui/search/SearchControls.h"
 
-#include "core/prefs/ColumnWidths.h"
+#include "core/logbook/Logbook.h"
+#include "core//prefs/ColumnWidths.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/search/SearchQuery.h"
 #include "gui/shell/QtText.h"
@@ -13,8 +14,8 @@
 namespace vardel {
 
 SearchControls::SearchControls(QComboBox* field, QComboBox* type, QLineEdit* text, ContactList& list,
-                               Database& db, QObject* parent)
-    : QObject(parent), m_field(field), m_type(type), m_text(text), m_list(list), m_db(db) {
+                               Logbook& logbook, QObject* parent)
+    : QObject(parent), m_field(field), m_type(type), m_text(text), m_list(list), m_logbook(logbook) {
     // A new choice of field or type takes effect at the next change of the text.
     connect(m_text, &QLineEdit::textChanged, this, &SearchControls::searchContacts);
 }
@@ -41,7 +42,7 @@ void SearchControls::searchContacts() {
 }
 
 void SearchControls::saveRememberedSearch() {
-    SaveRememberedSearch(m_db, m_field->currentIndex(), m_type->currentIndex(), m_text->text().toStdString());
+    m_logbook.saveRememberedSearch(m_field->currentIndex(), m_type->currentIndex(), m_text->text().toStdString());
 }
 
 } // namespace vardel

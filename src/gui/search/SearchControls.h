@@ -8,7 +8,7 @@ class QLineEdit;
 namespace vardel {
 
 class ContactList;
-class Database;
+class Logbook;
 struct ProgramOptions;
 
 // The three search controls under the list: every change of the search text refills the list
@@ -16,7 +16,7 @@ struct ProgramOptions;
 class SearchControls final : public QObject {
     Q_OBJECT
 public:
-    SearchControls(QComboBox* field, QComboBox* type, QLineEdit* text, ContactList& list, Database& db,
+    SearchControls(QComboBox* field, QComboBox* type, QLineEdit* text, ContactList& list, Logbook& logbook,
                    QObject* parent = nullptr);
 
     // Fills both boxes, selects the remembered field and type and shows the remembered text.
@@ -30,7 +30,7 @@ private:
     QComboBox* m_type;
     QLineEdit* m_text;
     ContactList& m_list;
-    Database& m_db;
+    Logbook& m_logbook;
 };
 
 } // namespace vardel

@@ -4,7 +4,7 @@
 #include "core/prefs/ColumnWidths.h"
 #include "core/prefs/StartQuestions.h"
 #include "core/store/ImageTable.h"
-#include "core/store/Schema.h"
+#include "core/storage/sqlite/Schema.h"
 #include "gui/commands/CommandCenter.h"
 #include "gui/commands/ProgramMenus.h"
 #include "gui/commands/ShortcutRouter.h"
@@ -83,15 +83,15 @@ bool VardelApp::start() {
     m_mainWindow = std::make_unique<MainWindow>();
     m_contactList = new ContactList(m_mainWindow->contactList(), m_images.get(), m_logbook, m_reporter, this);
     m_search = new SearchControls(m_mainWindow->searchFieldCombo(), m_mainWindow->searchTypeCombo(),
-                                  m_mainWindow->searchText(), *m_contactList, m_logbook.database(), this);
+                                  m_mainWindow->searchText(), *m_contactList, m_logbook, this);
     connect(m_contactList, &ContactList::searchAgain, this, [this] { m_search->searchContacts(); });
 
     startReadingLoggingAids();
     openDefaultDatabase();
-    ReadProgramOptions(m_logbook.database(), m_options, m_reporter);
+    m_logbook.readOptions(m_options);
     readPreferences();
     ColumnWidths widths = m_contactList->columnWidths();
-    ReadListIconSetup(m_logbook.database(), widths, m_reporter);
+    m_logbook.readColumnWidths(widths);
     m_contactList->setColumnWidths(widths);
 
     connectMainWindow();
@@ -111,7 +111,7 @@ bool VardelApp::start() {
     m_contactEditing->registerCommands(m_dispatcher);
     createOperations();
     createRadio();
-    m_commands = new CommandCenter({*m_mainWindow, m_logbook.database(), m_reporter, m_prompts, m_options,
+    m_commands = new CommandCenter({*m_mainWindow, m_logbook, m_reporter, m_prompts, m_options,
                                     m_preferences, m_dispatcher, *m_shortcuts, *m_contactList, m_childWindows,
                                     *m_childWindowHost, *m_images, m_logClock,
                                     [this] { m_help->showHelpPage(HelpTopic::Shortcuts); }},
@@ -168,7 +168,7 @@ void VardelApp::startReadingLoggingAids() {
 
 void VardelApp::readPreferences() {
     m_preferences = Preferences();
-    if (const PreferenceError failed = m_preferences.load(m_logbook.database())) {
+    if (const PreferenceError failed = m_logbook.loadPreferences(m_preferences)) {
         m_reporter.error("ReadPreferences", "Could not read the preferences from the database: " + *failed);
     }
 }
@@ -205,7 +205,7 @@ void VardelApp::createOperations() {
     m_dispatcher.setSlotHandler(Slot::ReopenDatabase, [this] { m_maintenance->reopenDefaultDatabase(); });
 
     m_printing = new PrintOperations(
-        {m_logbook.database(), *m_contactList, *m_images, m_reporter, m_childWindows, *m_childWindowHost,
+        {m_logbook, *m_contactList, *m_images, m_reporter, m_childWindows, *m_childWindowHost,
          m_mainWindow.get(), m_locations.printFile, [this] { m_help->showHelpPage(HelpTopic::Print); }},
         this);
     m_dispatcher.setSlotHandler(Slot::PrintEntries, [this] { m_printing->printEntries(); });
@@ -235,11 +235,11 @@ void VardelApp::createOperations() {
 }
 
 void VardelApp::createRadio() {
-    const PreferenceError unread = m_preferences.load(m_logbook.database());
+    const PreferenceError unread = m_logbook.loadPreferences(m_preferences);
     if (unread) {
         m_reporter.error("ReadPreferences", *unread);
     }
-    m_radio = new RadioOperations({m_mainWindow.get(), m_mainWindow->radioLine(), m_logbook.database(),
+    m_radio = new RadioOperations({m_mainWindow.get(), m_mainWindow->radioLine(), m_logbook,
                                    m_preferences, m_reporter, m_childWindows, *m_childWindowHost,
                                    [this] { m_help->showHelpPage(HelpTopic::Radio); }},
                                   {}, this);
@@ -312,7 +312,7 @@ void VardelApp::showStartState() {
     m_mainWindow->activateWindow();
     m_mainWindow->show();
     m_mainWindow->searchText()->setFocus(Qt::OtherFocusReason);
-    if (m_logbook.database().isOpen() &&
+    if (m_logbook.isOpen() &&
         ShouldAskStartQuestions(m_preferences, m_logbook.contacts().order().size())) {
         m_commands->askStartQuestions(true);
     }
@@ -349,7 +349,7 @@ void VardelApp::shutdown() {
     m_radio->apply({});
     m_links->finish();
     m_search->saveRememberedSearch();
-    SaveColumnWidths(m_logbook.database(), m_contactList->columnWidths(), m_reporter);
+    m_logbook.saveColumnWidths(m_contactList->columnWidths());
     if (ChildWindow* child = m_childWindowHost->openWindow()) {
         child->allowClose();
         child->close();

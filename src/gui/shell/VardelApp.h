@@ -58,7 +58,6 @@ public:
 
     MainWindow& mainWindow() { return *m_mainWindow; }
     Logbook& logbook() { return m_logbook; }
-    Database& database() { return m_logbook.database(); }
     Reporter& reporter() { return m_reporter; }
     CommandDispatcher& dispatcher() { return m_dispatcher; }
     ShortcutRouter& shortcuts() { return *m_shortcuts; }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/store/ContactRecord.h"
-#include "core/store/Schema.h"
+#include "core/storage/sqlite/Schema.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/search/ContactSearch.h"
 #include "core/search/SearchQuery.h"
+#include "core/storage/sqlite/SqliteSearch.h"
 #include "core/store/ContactRecord.h"
 #include "core/store/ContactStore.h"
-#include "core/store/Schema.h"
+#include "support/StorageAccess.h"
+#include "core/storage/sqlite/Schema.h"
 
 #include <sqlite3.h>
 
@@ -49,7 +51,7 @@ public:
                           4 + static_cast<int>(m_random() % 20));
         }
         ContactStore store;
-        store.load(db);
+        LoadStore(store, db);
         if (kind != FileKind::Program && kind != FileKind::ProgramWithRecordGaps &&
             store.answersFromMemory()) {
             return describeFile("memory claims to answer for a file it cannot", kind);
@@ -64,7 +66,7 @@ public:
                 write(db);
             }
             if (chance(60)) {
-                store.load(db);
+                LoadStore(store, db);
             }
             const int field = pickField();
             const std::string type = pickType();
@@ -431,7 +433,7 @@ private:
     std::string compare(Database& db, ContactStore& store, ContactSearch& search, int field,
                         const std::string& type, const std::string& text) {
         ++m_comparisons;
-        const SearchResult result = search.run(store, db, field, type, text);
+        const SearchResult result = RunSearch(search, store, db, field, type, text);
         Answer memory;
         memory.ok = result.ok;
         for (const ContactStore::Slot slot : result.found) {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/search/ContactSearch.h"
 #include "core/store/ContactRows.h"
 #include "core/store/ContactStore.h"
+#include "support/StorageAccess.h"
 
 #include <string>
 #include <string_view>
@@ -14,11 +15,11 @@ namespace vardel::testing {
 // A log's contacts in memory and the list's rows after a search, as the main window holds them.
 class SearchedRows {
 public:
-    explicit SearchedRows(Database& db) : m_db(db) { store.load(db); }
+    explicit SearchedRows(Database& db) : m_db(db) { LoadStore(store, db); }
 
     // Runs a search into the rows; false when it failed.
     bool search(int field, std::string_view type, std::string_view text) {
-        SearchResult result = m_search.run(store, m_db, field, type, text);
+        SearchResult result = RunSearch(m_search, store, m_db, field, type, text);
         rows.assign(std::move(result.found));
         return result.ok;
     }

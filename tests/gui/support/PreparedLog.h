@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/base/Reporter.h"
-#include "core/store/Schema.h"
+#include "core/storage/sqlite/Schema.h"
 #include "support/AppFixture.h"
 
 #include <QDir>

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/storage/LogStorage.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace vardel {
-
-class Reporter;
 
 // The log as one SQLite file, written through one connection. Other programs writing the same
 // file are noticed through PRAGMA data_version and make memory read everything again; this
@@ -19,32 +18,37 @@ public:
     // How long a write waits for another program reading the file before it is refused.
     static constexpr int kDefaultBusyWaitMs = 3000;
 
-    // The run log receives the statements as they run; outcomes are returned, never reported.
-    explicit SqliteStorage(Reporter& runLog, int busyWaitMs = kDefaultBusyWaitMs);
+    explicit SqliteStorage(int busyWaitMs = kDefaultBusyWaitMs);
     ~SqliteStorage() override;
 
     StorageCapabilities capabilities() const override;
+
+    // The connection itself, for tests that inspect the file, or break it the way another
+    // program or a failing disk would, through the very connection the program uses.
+    Database& connection() { return m_db; }
 
     OpenResult open(LogbookKey, const StorageAddress& address, bool createWhenMissing) override;
     void close(LogbookKey) override;
     bool isOpen() const override;
     std::optional<std::string> version() override;
-    StorageError backup(LogbookKey, const std::string& target) override;
+    StorageError backup(LogbookKey, const StorageAddress& log, const std::string& target) override;
 
     LoadResult loadContacts(ContactSink& sink) override;
+    StorageError readAllContacts(ContactSink& sink) override;
     StorageError readContacts(std::span<const std::int64_t> records, ContactSink& sink) override;
     std::optional<ContactRecord> readContact(std::string_view record, StorageError& error) override;
     StorageError searchContacts(const ContactQuery& query, ContactSink& sink) override;
     ChangeSet changesSince(const ChangeToken& token) override;
     std::optional<std::string> nextRecordNumber(StorageError& error) override;
+    std::optional<ContactRecord> firstWithCallsign(std::string_view callsign, StorageError& error) override;
     std::vector<std::string> distinctValues(ContactField field, StorageError& error) override;
 
-    InsertResult insertContacts(LogbookKey, std::span<const ContactRecord> contacts) override;
+    InsertResult insertContacts(LogbookKey, std::span<const StoredContactView> contacts, BatchMode mode) override;
     UpdateResult updateContact(LogbookKey, const UpdateRequest& request) override;
     StorageError deleteContact(LogbookKey, std::string_view record) override;
 
-    StageResult beginStage(LogbookKey) override;
-    StorageError addToStage(LogbookKey, StageId stage, std::span<const ContactRecord> contacts) override;
+    StageResult beginStage(LogbookKey, std::size_t memoryBytes, std::uint64_t expectedBytes) override;
+    StorageError addToStage(LogbookKey, StageId stage, const StoredContactView& contact) override;
     InsertResult commitStage(LogbookKey, StageId stage) override;
     void discardStage(LogbookKey, StageId stage) override;
 
@@ -62,11 +66,21 @@ public:
     StorageError writeOperatorLocation(LogbookKey, std::string_view location) override;
 
 private:
-    Reporter& m_runLog;
+    struct Stage;
+    // Sets up a connection just opened on a log.
+    void connected();
+    bool flushStage();
+    bool publishMemoryStage();
+    void dropStage();
+
     int m_busyWaitMs;
     Database m_db;
+    // Memory reproduces SQLite's comparisons and order for this file.
+    bool m_exact = false;
+    // The triggers that note this connection's writes are in place.
+    bool m_watching = false;
     std::uint64_t m_nextStage = 1;
-    std::optional<StageId> m_stage;
+    std::unique_ptr<Stage> m_stage;
 };
 
 } // namespace vardel

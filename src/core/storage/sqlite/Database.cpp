@@ -1,4 +1,4 @@
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
 
 #include <sqlite3.h>
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/base/Database.h"
+#include "core/storage/sqlite/Database.h"
+#include "core/store/Requester.h"
 
 namespace vardel {
 
@@ -65,12 +66,6 @@ std::string RecordOneUpdate(std::string_view table, std::span<const std::string_
 inline std::string RecordOneUpdate(std::string_view table, std::initializer_list<std::string_view> columns) {
     return RecordOneUpdate(table, std::span(columns.begin(), columns.size()));
 }
-
-// A message requester an operation asks the window side to show.
-struct Requester {
-    std::string title;
-    std::string text;
-};
 
 struct OpenDatabaseResult {
     Database database;                // open when it worked

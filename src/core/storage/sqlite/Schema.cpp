@@ -1,4 +1,4 @@
-#include "core/store/Schema.h"
+#include "core/storage/sqlite/Schema.h"
 
 #include "core/base/Reporter.h"
 
