@@ -3,6 +3,7 @@
 #include "core/store/BuiltInLists.h"
 #include "core/store/CountryCodes.h"
 
+#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
 
 #include <gtest/gtest.h>
@@ -136,13 +137,13 @@ TEST(ContactForm, StoredValueListsAreDistinctUnquotedAndNeverEmpty) {
         log.add({{F::Name, name}});
     }
     log.add({{F::Callsign, "X"}}); // a NULL name
-    EXPECT_EQ(StoredValuesQuery(F::Frequency), "SELECT DISTINCT frequency FROM vardel ORDER BY frequency");
-    EXPECT_EQ(FillComboValues(log.db, StoredValuesQuery(F::Name), log.reporter),
-              (std::vector<std::string>{"Ann", "Fred", "O'Neil", "fred"}));
-    EXPECT_TRUE(FillComboValues(log.db, StoredValuesQuery(F::Antenna), log.reporter).empty());
+    LogbookOn on(log.db, &log.reporter);
+    EXPECT_EQ(on.logbook.pickListValues(F::Name), (std::vector<std::string>{"Ann", "Fred", "O'Neil", "fred"}));
+    EXPECT_TRUE(on.logbook.pickListValues(F::Antenna).empty());
     EXPECT_TRUE(log.reporter.reports.empty());
 
-    EXPECT_TRUE(FillComboValues(log.db, "SELECT DISTINCT nosuch FROM vardel", log.reporter).empty());
+    ASSERT_TRUE(log.db.execute("ALTER TABLE vardel RENAME COLUMN name TO nosuch"));
+    EXPECT_TRUE(on.logbook.pickListValues(F::Name).empty());
     EXPECT_EQ(log.reporter.errors(),
               (std::vector<Report>{
                   {StatusKind::Error, "FillCombo", "Could not fill ComboBox values, SQLite query failed."}}));

@@ -1,5 +1,6 @@
 #include "core/maintenance/DatabaseMaintenance.h"
 
+#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,9 @@ TEST(Maintenance, BackupIsAWorkingCopyNamedAfterTheWeekday) {
     EXPECT_EQ(BackupFileName(file, monday), file + ".Mon");
     EXPECT_EQ(BackupFileName(file, {2026, 12, 13, 0, 0, 0, 0}), file + ".Sun");
 
-    ASSERT_TRUE(BackupDatabase(file, monday, log.reporter)); // while the log is open
+    ASSERT_TRUE(LogbookOn(file, &log.reporter).log().backup(monday)); // while the log is open
     log.add({{F::Callsign, "SECOND"}});
-    ASSERT_TRUE(BackupDatabase(file, monday, log.reporter)); // the same day replaces it
+    ASSERT_TRUE(LogbookOn(file, &log.reporter).log().backup(monday)); // the same day replaces it
     EXPECT_EQ(log.reporter.reports.back(),
               (Report{StatusKind::Info, "BackupDatabase", "Database backed up to " + file + ".Mon"}));
     Database copy = Database::open(file + ".Mon");
@@ -36,7 +37,7 @@ TEST(Maintenance, AFailedBackupSaysSoAndKeepsTheOldCopy) {
     const std::string file = log.folder.file("log.Zep");
     const LocalDateTime tuesday{2026, 12, 15, 2, 10, 0, 0};
     std::filesystem::create_directory(file + ".Tue"); // the backup's name is taken by a folder
-    EXPECT_FALSE(BackupDatabase(file, tuesday, log.reporter));
+    EXPECT_FALSE(LogbookOn(file, &log.reporter).log().backup(tuesday));
     ASSERT_EQ(log.reporter.errors().size(), 1u);
     EXPECT_EQ(log.reporter.errors()[0].message,
               file + " could not be backed up to disk, disk or program error.");
@@ -50,6 +51,10 @@ TEST(Maintenance, AMissingOrUnreadableLogIsNotBackedUp) {
     for (const std::string problem : {"missing", "empty", "junk", "folder"}) {
         TempFolder folder;
         const std::string file = folder.file("log.Zep");
+        RecordingReporter reporter;
+        // The log was open and then went away or was replaced behind the program's back.
+        LogbookOn open(file, &reporter);
+        std::filesystem::remove(file);
         if (problem == "empty") {
             std::ofstream{file};
         } else if (problem == "junk") {
@@ -58,8 +63,7 @@ TEST(Maintenance, AMissingOrUnreadableLogIsNotBackedUp) {
             std::filesystem::create_directory(file);
         }
         std::ofstream(file + ".Tue") << "last week's copy";
-        RecordingReporter reporter;
-        EXPECT_FALSE(BackupDatabase(file, tuesday, reporter)) << problem;
+        EXPECT_FALSE(open.logbook.backup(tuesday)) << problem;
         EXPECT_EQ(reporter.reports, (std::vector<Report>{{StatusKind::Error, "BackupDatabase",
                                                           file + " could not be backed up to disk, disk or "
                                                                  "program error."}}))

@@ -1,5 +1,6 @@
 #include "core/contacts/MultiAddJob.h"
 
+#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +31,8 @@ TEST(MultiAddJob, AFailingLineUndoesOnlyItselfAndTheOthersGoInFromTheBottomUp) {
                       "INSERT INTO written VALUES(NEW.callsign); SELECT RAISE(FAIL, 'refused'); END;"));
     std::vector<ContactRecord> added;
     const MultiAddOutcome outcome =
-        RunMultiAddJob(log.db,
-                       {"A/7.050/CW/Ann/Leeds/United Kingdom/big signal", "", "BAD/1/2/3/4/5/",
-                        "too/few/items", "C / 1 / 2 / 3 / 4 / 5 /"},
-                       100, log.reporter, [&](std::span<const ContactRecord> batch) {
-                           added.insert(added.end(), batch.begin(), batch.end());
-                       });
+        LogbookOn(log.db, &log.reporter).log().addMany({"A/7.050/CW/Ann/Leeds/United Kingdom/big signal", "", "BAD/1/2/3/4/5/",
+                        "too/few/items", "C / 1 / 2 / 3 / 4 / 5 /"}, false, [&](const ContactRecord& contact) { added.push_back(contact); });
     EXPECT_EQ(outcome.added, added);
     EXPECT_EQ(outcome.unsavedLines, (std::vector<std::size_t>{2, 3}));
     EXPECT_FALSE(outcome.commitFailed);
@@ -65,8 +62,7 @@ TEST(MultiAddJob, AJobGivenItsStartStampsEveryContactAsTheFormStoresTimeAndDate)
         const std::optional<LocalDateTime> startedAt =
             stamped ? std::optional<LocalDateTime>(LocalDateTime{2026, 3, 7, 6, 9, 5, 41}) : std::nullopt;
         const MultiAddOutcome outcome =
-            RunMultiAddJob(log.db, {"A/7.050/CW/Ann/Leeds/United Kingdom/", "B/1/2/3/4/5/"}, 1, log.reporter,
-                           {}, {}, startedAt);
+            LogbookOn(log.db, &log.reporter).log().addMany({"A/7.050/CW/Ann/Leeds/United Kingdom/", "B/1/2/3/4/5/"}, true, {}, {}, startedAt);
 
         Statement rows = log.db.query("SELECT time, date FROM vardel ORDER BY record");
         int stored = 0;

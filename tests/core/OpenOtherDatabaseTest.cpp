@@ -1,7 +1,7 @@
-#include "core/maintenance/OpenOtherDatabase.h"
-
+#include "core/logbook/Logbook.h"
 #include "core/storage/sqlite/Schema.h"
 #include "support/LogFixture.h"
+#include "support/StorageAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +42,12 @@ TEST(OpenOtherDatabase, OnlyAnExistingLogOfThisVersionIsTaken) {
     for (const Case& c : cases) {
         RecordingReporter reporter;
         std::vector<Requester> warnings;
-        EXPECT_EQ(OpenOtherDatabase(log.db, c.file, reporter,
-                                    [&](const Requester& warning) { warnings.push_back(warning); }),
-                  c.taken)
-            << c.file;
-        EXPECT_EQ(log.db.isOpen(), c.taken || c.warned || c.file == junk) << c.file;
+        LogbookOn on(log.db, &reporter);
+        const Logbook::OpenOther opened = on.logbook.openOther(
+            c.file, [&](const Requester& warning) { warnings.push_back(warning); });
+        EXPECT_EQ(opened.opened, c.taken) << c.file;
+        // Never left without a log: the default one is open again when the other was refused.
+        EXPECT_TRUE(on.logbook.isOpen()) << c.file;
         const std::vector<Report> errors = reporter.errors();
         ASSERT_EQ(errors.size(), c.error.empty() ? 0u : 1u) << c.file;
         if (!c.error.empty()) {
