@@ -1,3 +1,7 @@
+#include "core/storage/sqlite/Database.h"
+#include "core/storage/sqlite/Schema.h"
+#include "core/storage/sqlite/SqliteStatements.h"
+#include "support/StorageAccess.h"
 #include "core/logbook/Logbook.h"
 
 #include "core/base/TextHelpers.h"
@@ -296,7 +300,7 @@ TEST(Logbook, WritesDuringAnImportAreKeptWhateverBecomesOfTheImport) {
         const std::string file = log.folder.file("big.adi");
         std::ofstream(file) << adiFile(kRecords, "IM");
         ProgramOptions options;
-        ReadProgramOptions(log.logbook.database(), options, log.reporter);
+        ReadProgramOptions(ConnectionOf(log.logbook), options, log.reporter);
         const int tooltipsBefore = options.*tooltips.value;
 
         Database other = Database::open(log.path);
@@ -312,8 +316,8 @@ TEST(Logbook, WritesDuringAnImportAreKeptWhateverBecomesOfTheImport) {
                     log.logbook.add(log.logbook.logId(), FormMode::Add, typedContact("FORM1")).result.outcome,
                     SaveResult::Outcome::Inserted);
                 EXPECT_TRUE(log.logbook.remove(existing));
-                ToggleOption(log.logbook.database(), options, tooltips, log.reporter);
-                EXPECT_TRUE(SaveOperatorCallsign(log.logbook.database(), "G4NEW", log.reporter));
+                ToggleOption(ConnectionOf(log.logbook), options, tooltips, log.reporter);
+                EXPECT_TRUE(SaveOperatorCallsign(ConnectionOf(log.logbook), "G4NEW", log.reporter));
                 // Another program sees each write the moment it is reported.
                 EXPECT_EQ(other.lastRowText("SELECT callsign FROM vardel"), "FORM1");
                 if (cancel) {
@@ -375,11 +379,11 @@ TEST(Logbook, ImportRowsEqualTheFileWhenTheDiskFills) {
 
 TEST(Logbook, AnEditKeepsTheStoredTextOfWhatTheUserLeftAlone) {
     LogbookFixture log;
-    ASSERT_TRUE(log.logbook.database().execute(
+    ASSERT_TRUE(ConnectionOf(log.logbook).execute(
         "INSERT INTO vardel(callsign, time, date, name) VALUES('OLD', '25:00', '31/02/2009', 'O''''Brien')"));
     const std::string record = "1";
     const std::optional<ContactRecord> stored =
-        LoadStoredContact(log.logbook.database(), record, "t", log.reporter);
+        LoadStoredContact(ConnectionOf(log.logbook), record, "t", log.reporter);
     ASSERT_TRUE(stored.has_value());
     const FormValues shown = FormFromStoredContact(*stored);
     EXPECT_FALSE(shown.time.has_value()); // the form cannot show these
@@ -390,7 +394,7 @@ TEST(Logbook, AnEditKeepsTheStoredTextOfWhatTheUserLeftAlone) {
     const Logbook::Saved saved = log.logbook.edit(log.logbook.logId(), record, shown, typed);
     ASSERT_EQ(saved.result.outcome, SaveResult::Outcome::Updated);
     const std::optional<ContactRecord> after =
-        LoadStoredContact(log.logbook.database(), record, "t", log.reporter);
+        LoadStoredContact(ConnectionOf(log.logbook), record, "t", log.reporter);
     ASSERT_TRUE(after.has_value());
     EXPECT_EQ((*after)[F::Callsign], "NEW");
     EXPECT_EQ((*after)[F::Time], "25:00");
@@ -405,7 +409,7 @@ TEST(Logbook, AnEditKeepsTheStoredTextOfWhatTheUserLeftAlone) {
     retimed.time = TimeOfDay{9, 5};
     ASSERT_EQ(log.logbook.edit(log.logbook.logId(), record, typed, retimed).result.outcome,
               SaveResult::Outcome::Updated);
-    EXPECT_EQ(log.logbook.database().lastRowText("SELECT time FROM vardel"), "09:05");
+    EXPECT_EQ(ConnectionOf(log.logbook).lastRowText("SELECT time FROM vardel"), "09:05");
 }
 
 TEST(Logbook, AFormCannotSaveIntoALogOtherThanTheOneItWasOpenedOn) {
@@ -448,7 +452,7 @@ TEST(Logbook, TwoLogbooksOnOneFileSeeEachOthersWritesAtTheNextSearch) {
     EXPECT_EQ(first.listedCallsigns(), (std::vector<std::string>{"FROM2"}));
 
     FormValues shown =
-        FormFromStoredContact(*LoadStoredContact(first.logbook.database(), "1", "t", reporter));
+        FormFromStoredContact(*LoadStoredContact(ConnectionOf(first.logbook), "1", "t", reporter));
     FormValues typed = shown;
     typed.callsign = "EDITED1";
     ASSERT_EQ(first.logbook.edit(first.logbook.logId(), "1", shown, typed).result.outcome,

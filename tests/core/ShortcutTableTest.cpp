@@ -1,3 +1,7 @@
+#include "core/storage/sqlite/Database.h"
+#include "core/storage/sqlite/Schema.h"
+#include "core/storage/sqlite/SqliteStatements.h"
+#include "support/StorageAccess.h"
 #include "core/commands/ShortcutTable.h"
 #include "core/commands/MenuLayout.h"
 #include "core/commands/ShortcutCode.h"

@@ -1,5 +1,9 @@
 // Every path that writes a file the user asked for, made to fail the ways a machine fails: the
 // file then holds exactly what the user was told, which is the old contents.
+#include "core/storage/sqlite/Database.h"
+#include "core/storage/sqlite/Schema.h"
+#include "core/storage/sqlite/SqliteStatements.h"
+#include "support/StorageAccess.h"
 #include "core/contacts/MultiAdd.h"
 #include "core/interchange/AdifExport.h"
 #include "core/interchange/XmlExport.h"
