@@ -16,8 +16,7 @@
 
 namespace vardel {
 
-ListOperations::ListOperations(Context context, QObject* parent)
-    : QObject(parent), m_context(std::move(context)) {
+ListOperations::ListOperations(Context context, QObject* parent) : QObject(parent), m_context(context) {
 }
 
 int ListOperations::topSelectedRow() const {

@@ -29,6 +29,14 @@ namespace {
 
 constexpr std::string_view kModule = "ProgramLink";
 constexpr std::string_view kWindowName = "Listener";
+
+std::string contactFrom(const std::string& call, const std::string& program) {
+    std::string text = "The contact with ";
+    text += call;
+    text += " from ";
+    text += program;
+    return text;
+}
 constexpr std::string_view kSaveModule = "SaveListenerSettings";
 constexpr std::string_view kFailedFileName = "contacts-not-logged.adi";
 
@@ -217,14 +225,13 @@ void LinkOperations::report(const std::vector<ProgramLogger::Event>& events) {
         case ProgramLogger::Event::Kind::AlreadyLogged:
             break;
         case ProgramLogger::Event::Kind::Waiting:
-            m_needs.reporter.error(kModule, "The contact with " + call + " from " + program +
-                                                " waits to be logged (" + event.detail +
+            m_needs.reporter.error(kModule, contactFrom(call, program) + " waits to be logged (" +
+                                                event.detail +
                                                 "); it is written as soon as the log can take it.");
             break;
         case ProgramLogger::Event::Kind::NotLogged:
-            m_needs.reporter.error(kModule, "The contact with " + call + " from " + program +
-                                                " could not be logged: " + event.detail +
-                                                ". Import that file to log it.");
+            m_needs.reporter.error(kModule, contactFrom(call, program) + " could not be logged: " +
+                                                event.detail + ". Import that file to log it.");
             break;
         case ProgramLogger::Event::Kind::Unreadable:
             m_needs.reporter.error(kModule,

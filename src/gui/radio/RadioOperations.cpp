@@ -12,6 +12,7 @@
 #include "gui/shell/QtText.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -28,7 +29,7 @@ constexpr std::string_view kSaveModule = "SaveRadioSettings";
 } // namespace
 
 RadioOperations::RadioOperations(Needs needs, LinkMaker makeLink, QObject* parent)
-    : QObject(parent), m_needs(needs),
+    : QObject(parent), m_needs(std::move(needs)),
       m_makeLink(makeLink ? std::move(makeLink) : LinkMaker(MakeHamlibRadio)) {
     showLine();
 }
