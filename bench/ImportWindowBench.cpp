@@ -9,12 +9,12 @@
 #include "core/base/Reporter.h"
 #include "core/interchange/AdifImport.h"
 #include "core/store/Schema.h"
+#include "gui/app/VardelApp.h"
 #include "gui/interchange/ImportWindow.h"
 #include "gui/interchange/InterchangeOperations.h"
 #include "gui/shell/CommandDispatcher.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/SystemClock.h"
-#include "gui/shell/VardelApp.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,10 +1,12 @@
-#include "gui/shell/VardelApp.h"
+#include "gui/app/VardelApp.h"
 
 #include "core/commands/MenuCommand.h"
+#include "core/commands/ShortcutCode.h"
 #include "core/prefs/ColumnWidths.h"
 #include "core/prefs/StartQuestions.h"
 #include "core/store/ImageTable.h"
 #include "core/store/Schema.h"
+#include "gui/app/EndSignals.h"
 #include "gui/commands/CommandCenter.h"
 #include "gui/commands/ProgramMenus.h"
 #include "gui/commands/ShortcutRouter.h"
@@ -23,7 +25,6 @@
 #include "gui/search/SearchControls.h"
 #include "gui/shell/ChildWindow.h"
 #include "gui/shell/ChildWindowHost.h"
-#include "gui/shell/EndSignals.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/QtText.h"
@@ -97,8 +98,19 @@ bool VardelApp::start() {
     connectMainWindow();
     createShortcutRouter();
     m_childWindowHost = new ChildWindowHost(
-        m_mainWindow.get(), m_childWindows, m_options, *m_contactList, *m_shortcuts,
-        [this] { m_search->searchContacts(); }, this);
+        m_mainWindow.get(), m_childWindows, m_options,
+        {.addEscapeKey =
+             [this](ChildWindow* window, int command) {
+                 m_shortcuts->registerShortcut(window, ShortcutCode::kEscape, command);
+             },
+         .removeKeys = [this](ChildWindow* window) { m_shortcuts->removeShortcuts(window); },
+         .focusListRow =
+             [this](int row) {
+                 m_contactList->view()->setFocus();
+                 m_contactList->selectRow(row);
+             },
+         .searchAgain = [this] { m_search->searchContacts(); }},
+        this);
     for (const EscapeCommand& escape : kEscapeCommands) {
         m_dispatcher.setCloseWindowHandler(
             escape.window, [this, window = escape.window] { m_childWindowHost->closeById(window); });
