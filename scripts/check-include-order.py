@@ -19,6 +19,7 @@ SUBSYSTEM_RANK = 2
 
 # GUI folders that include gui/shell while gui/shell includes them back.
 KNOWN_GUI_LOOPS = {
+    ("awards", "shell"),
     ("commands", "shell"),
     ("contacts", "shell"),
     ("help", "shell"),

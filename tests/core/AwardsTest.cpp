@@ -1,6 +1,7 @@
 #include "core/awards/AwardFacts.h"
 #include "core/awards/AwardTables.h"
 #include "core/awards/LogStatistics.h"
+#include "core/awards/WorldMap.h"
 #include "core/contacts/CountryFile.h"
 #include "core/store/ContactStore.h"
 
@@ -369,4 +370,31 @@ TEST(LogStatistics, CountsByTimeBandModeContinentAndEntity) {
     const std::string csv = LogStatisticsCsv(statistics);
     EXPECT_EQ(csv.substr(0, csv.find('\n', csv.find('\n') + 1) + 1),
               "Series,Label,Count\nContacts per year,2022,1\n");
+}
+
+TEST(WorldMap, ReadsCoastlinesAndRefusesWhatIsNot) {
+    const std::optional<Coastlines> coast =
+        ParseCoastlines("# two coastlines\n-1.5  50\n0 51.25\r\n\n  10 20\n11\t21\n12 22\n\n\n5 5\n");
+    ASSERT_TRUE(coast);
+    ASSERT_EQ(coast->lines.size(), 2u); // the lone point is no line
+    EXPECT_EQ(coast->lines[0][0].longitude, -1.5);
+    EXPECT_EQ(coast->lines[0][1].latitude, 51.25);
+    EXPECT_EQ(coast->lines[1].size(), 3u);
+    for (const char* bad : {"", "# nothing\n", "1 x\n2 3\n", "1 95\n2 3\n", "1 2 3\n4 5\n"}) {
+        EXPECT_FALSE(ParseCoastlines(bad)) << bad;
+    }
+    EXPECT_FALSE(ReadCoastlines("/nonexistent/world.dat"));
+}
+
+TEST(WorldMap, GreatCirclePathStaysContinuousOverTheDateLine) {
+    const std::vector<GeoPosition> quarter = GreatCirclePath({0, 0}, {0, 90}, 2);
+    ASSERT_EQ(quarter.size(), 3u);
+    EXPECT_NEAR(quarter[1].latitude, 0, 1e-9);
+    EXPECT_NEAR(quarter[1].longitude, 45, 1e-9);
+    const std::vector<GeoPosition> pacific = GreatCirclePath({0, 170}, {0, -170}, 2);
+    EXPECT_NEAR(pacific[1].longitude, 180, 1e-9);
+    EXPECT_NEAR(pacific[2].longitude, 190, 1e-9); // not -170, which would draw across the world
+    // London to Tokyo goes north of the straight line between them on the map.
+    const std::vector<GeoPosition> north = GreatCirclePath({51.5, -0.1}, {35.7, 139.7}, 10);
+    EXPECT_GT(north[5].latitude, 65);
 }

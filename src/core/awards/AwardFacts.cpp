@@ -168,6 +168,11 @@ AwardFacts::AwardFacts(const CountryIndex* countries, StoredFieldsReader stored)
     std::sort(m_currentEntities.begin(), m_currentEntities.end());
 }
 
+const CountryEntity* AwardFacts::entity(int dxcc) const {
+    const auto found = m_entityOfDxcc.find(dxcc);
+    return found == m_entityOfDxcc.end() ? nullptr : &m_countries->entities()[found->second];
+}
+
 std::string_view AwardFacts::entityName(int dxcc) const {
     const auto found = m_entityOfDxcc.find(dxcc);
     return found == m_entityOfDxcc.end() ? std::string_view() : m_countries->entities()[found->second].name;

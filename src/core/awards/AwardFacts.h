@@ -108,6 +108,8 @@ public:
     // The entity name of a DXCC number from the country file; empty for one it lacks (a deleted
     // entity, or no country file).
     std::string_view entityName(int dxcc) const;
+    // The country file's entity of a DXCC number; null for one it lacks.
+    const CountryEntity* entity(int dxcc) const;
     // True when the country file lists the entity: one that still counts.
     bool entityIsCurrent(int dxcc) const { return !entityName(dxcc).empty(); }
     const std::vector<int>& currentEntities() const { return m_currentEntities; }
