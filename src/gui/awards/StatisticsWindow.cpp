@@ -112,7 +112,14 @@ void StatisticsWindow::showSeries() {
     chart->addAxis(categories, Qt::AlignBottom);
     barSeries->attachAxis(categories);
     auto* values = new QValueAxis(chart);
-    values->setRange(0, static_cast<qreal>(std::max<std::uint64_t>(highest, 1)));
+    // Whole numbers only: a tick every so many contacts, the top on a tick.
+    const std::uint64_t interval = std::max<std::uint64_t>(1, (highest + 4) / 5);
+    const std::uint64_t top =
+        std::max<std::uint64_t>(interval, (highest + interval - 1) / interval * interval);
+    values->setRange(0, static_cast<qreal>(top));
+    values->setTickType(QValueAxis::TicksDynamic);
+    values->setTickAnchor(0);
+    values->setTickInterval(static_cast<qreal>(interval));
     values->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(values, Qt::AlignLeft);
     barSeries->attachAxis(values);
