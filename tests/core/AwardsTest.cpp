@@ -4,6 +4,7 @@
 #include "core/awards/WorldMap.h"
 #include "core/contacts/CountryFile.h"
 #include "core/store/ContactStore.h"
+#include "core/store/KeptFieldTable.h"
 
 #include "support/LogFixture.h"
 
@@ -292,6 +293,52 @@ TEST(AwardTables, StoredEntityWinsAndDeletedEntitiesStandApart) {
     AwardOptions zones;
     zones.award = Award::Waz;
     EXPECT_EQ(tallies.table(zones).rows[3].any, CellState::Worked); // the stored zone 4
+}
+
+TEST(AwardTables, KeptAdifFieldsGiveEntityZoneStateGridAndConfirmations) {
+    LogFixture log;
+    ASSERT_TRUE(CreateKeptFieldTable(log.db));
+    const std::string usa = log.add({{F::Callsign, "K1ABC"}, {F::Band, "20 Metres"}, {F::Mode, "CW"}});
+    const std::string deleted = log.add({{F::Callsign, "VQ9XX"}, {F::Band, "40 Metres"}, {F::Mode, "CW"}});
+    ASSERT_TRUE(ReplaceKeptFields(log.db, std::stoll(usa),
+                                  std::vector<KeptField>{{"CQZ", "4"},
+                                                         {"STATE", "tx"},
+                                                         {"GRIDSQUARE", "EM10"},
+                                                         {"QSL_RCVD", "N"},
+                                                         {"LOTW_QSL_RCVD", "Y"}}));
+    ASSERT_TRUE(ReplaceKeptFields(log.db, std::stoll(deleted),
+                                  std::vector<KeptField>{{"DXCC", "7"}, {"EQSL_QSL_RCVD", "V"}}));
+    const std::unique_ptr<CountryIndex> countries = SmallCountries();
+    ContactStore store;
+    store.load(log.db);
+    AwardFacts facts(countries.get()); // the kept fields' own reader
+    AwardTallies tallies(facts);
+    tallies.apply(facts.follow(store));
+    AwardOptions options;
+    options.countedConfirmations = ConfirmedByCard;
+    EXPECT_EQ(RowOf(tallies.table(options), "291")->any, CellState::Worked); // QSL_RCVD N is no card
+    options.countedConfirmations = ConfirmedByLotw;
+    EXPECT_EQ(RowOf(tallies.table(options), "291")->any, CellState::Confirmed);
+    options.countedConfirmations = ConfirmedByEqsl;
+    ASSERT_EQ(tallies.table(options).deletedRows.size(), 1u);
+    EXPECT_EQ(tallies.table(options).deletedRows[0].any, CellState::Confirmed);
+    options.award = Award::Waz;
+    EXPECT_EQ(tallies.table(options).rows[3].any, CellState::Worked); // CQZ 4 over the file's 5
+    EXPECT_EQ(tallies.table(options).rows[4].any, CellState::Empty);
+    options.award = Award::Was;
+    EXPECT_EQ(RowOf(tallies.table(options), "TX")->any, CellState::Worked);
+    options.award = Award::Vucc;
+    EXPECT_EQ(tallies.table(options).rows.at(0).code, "EM10");
+
+    // A card received later is a write of the kept fields alone: followed in place.
+    ASSERT_TRUE(ReplaceKeptFields(log.db, std::stoll(usa), std::vector<KeptField>{{"QSL_RCVD", "Y"}}));
+    ASSERT_TRUE(store.sync(log.db));
+    const AwardFacts::Followed followed = facts.follow(store);
+    EXPECT_FALSE(followed.rebuilt);
+    tallies.apply(followed);
+    options.award = Award::Dxcc;
+    options.countedConfirmations = ConfirmedByCard;
+    EXPECT_EQ(RowOf(tallies.table(options), "291")->any, CellState::Confirmed);
 }
 
 TEST(AwardTables, FollowOneSaveInPlaceAsACountAfreshWould) {

@@ -1,5 +1,6 @@
 #include "core/awards/AwardFacts.h"
 
+#include "core/store/AdifFields.h"
 #include "core/store/BandPlan.h"
 
 #include <algorithm>
@@ -143,6 +144,33 @@ std::string WpxPrefix(std::string_view callsign) {
         return std::string(designator) + "0";
     }
     return PlainPrefix(designator);
+}
+
+StoredAwardFields ReadStoredAwardFields(const ContactStore& store, ContactStore::Slot slot) {
+    StoredAwardFields fields;
+    if (store.keptCount(slot) == 0) {
+        return fields; // the columns give none of these
+    }
+    const auto number = [&store, slot](std::string_view name) -> std::optional<int> {
+        const std::optional<std::string> text = AdifFieldValue(store, slot, name);
+        if (!text) {
+            return std::nullopt;
+        }
+        const int value = DigitsValue(UpperTrimmed(*text));
+        return value > 0 ? std::optional<int>(value) : std::nullopt;
+    };
+    fields.dxcc = number("DXCC");
+    fields.cqZone = number("CQZ");
+    fields.state = AdifFieldValue(store, slot, "STATE").value_or(std::string());
+    fields.grid = AdifFieldValue(store, slot, "GRIDSQUARE").value_or(std::string());
+    const auto received = [&store, slot](std::string_view name) {
+        const std::string value = UpperTrimmed(AdifFieldValue(store, slot, name).value_or(std::string()));
+        return value == "Y" || value == "V";
+    };
+    fields.confirmations = static_cast<std::uint8_t>((received("QSL_RCVD") ? ConfirmedByCard : 0) |
+                                                     (received("LOTW_QSL_RCVD") ? ConfirmedByLotw : 0) |
+                                                     (received("EQSL_QSL_RCVD") ? ConfirmedByEqsl : 0));
+    return fields;
 }
 
 std::uint32_t AwardFacts::Texts::intern(const std::string& text) {

@@ -78,13 +78,17 @@ struct StoredAwardFields {
 };
 using StoredFieldsReader = std::function<StoredAwardFields(const ContactStore&, ContactStore::Slot)>;
 
+// The ADIF fields a contact keeps: DXCC, CQZ, STATE, GRIDSQUARE, and a confirmation for each of
+// QSL_RCVD (card), LOTW_QSL_RCVD and EQSL_QSL_RCVD that says Y or V.
+StoredAwardFields ReadStoredAwardFields(const ContactStore& store, ContactStore::Slot slot);
+
 // The facts of every contact held in memory, kept beside the store and brought up to date from
 // the slots a write changed, so the tables built on them follow one save without counting the
 // log again. Callsigns, modes and dates repeat, so each distinct text is worked out once.
 class AwardFacts final {
 public:
     // countries may be null (no country file): entities, zones and continents stay unknown.
-    explicit AwardFacts(const CountryIndex* countries, StoredFieldsReader stored = {});
+    explicit AwardFacts(const CountryIndex* countries, StoredFieldsReader stored = ReadStoredAwardFields);
 
     // Says what changed since the last call; rebuilt is true when everything was read afresh (the
     // first call, another log, another program's writes read whole), changed lists the slots

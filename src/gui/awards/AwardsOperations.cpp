@@ -64,8 +64,8 @@ bool AwardsOperations::follow() {
         return false;
     }
     if (!m_facts || countries != m_countriesUsed) {
-        // The stored ADIF fields (confirmations, DXCC, zone, state, grid) are read here once the
-        // contacts keep them; until then the callsign tells entity, zone and continent.
+        // A stored DXCC, zone, state, grid and the confirmations come from the ADIF fields each
+        // contact keeps; otherwise the callsign tells entity, zone and continent.
         m_facts = std::make_unique<AwardFacts>(countries);
         m_tallies = std::make_unique<AwardTallies>(*m_facts);
         m_countriesUsed = countries;
