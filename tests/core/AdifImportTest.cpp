@@ -269,7 +269,9 @@ TEST(AdifImport, TheReportReplacesALinkPlantedUnderItsNameInsteadOfWritingThroug
     EXPECT_EQ(readBytes(folder.file("victim.txt")), "keep me");
     EXPECT_FALSE(std::filesystem::is_symlink(result.reportFile));
     EXPECT_NE(result.report.find("Imported: 2\n"), std::string::npos);
-    EXPECT_NE(result.report.find("  CONTEST_ID: 3\n"), std::string::npos);
+    // The contest's fields are kept with the contacts, no longer listed as not imported.
+    EXPECT_EQ(db.lastRowText("SELECT COUNT(*) FROM vardel_fields WHERE name='CONTEST_ID'"), "2");
+    EXPECT_EQ(result.report.find("CONTEST_ID"), std::string::npos);
 }
 
 TEST(AdifImport, TheProgramsOwnExportReadsBackIntoTheSameContacts) {

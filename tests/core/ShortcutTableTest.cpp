@@ -152,7 +152,7 @@ TEST(MenuLayout, EveryCommandAppearsOnceInTheMenuBarAndOnceInThePopup) {
     }
     EXPECT_EQ(inMenuBar, all);
     EXPECT_EQ(inPopup, all);
-    EXPECT_EQ(separators, 9);
+    EXPECT_EQ(separators, 10);
     EXPECT_EQ(editorSlots.size(), static_cast<std::size_t>(kSlotCount));
 }
 

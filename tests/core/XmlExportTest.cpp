@@ -205,15 +205,21 @@ TEST_F(XmlExport, ReportsAFileThatCannotBeWritten) {
 
 TEST_F(XmlExport, TheCommandSendsEachPatternToItsWriter) {
     addContact(db, sampleContact("XX1AB"));
-    EXPECT_EQ(ExportLogEntries(db, {"", kExportPatternXml}, reporter).outcome, ExportOutcome::Cancelled);
+    EXPECT_EQ(ExportLogEntries(db, {"", kExportPatternXml, ""}, reporter).outcome, ExportOutcome::Cancelled);
     EXPECT_EQ(reporter.reports, (std::vector<Report>{{StatusKind::Info, "ExportLogEntries",
                                                       "User cancelled the Vardel(c) v5.00export process."}}));
-    EXPECT_EQ(ExportLogEntries(db, {folder.file("a"), kExportPatternXml}, reporter).fileName,
+    EXPECT_EQ(ExportLogEntries(db, {folder.file("a"), kExportPatternXml, ""}, reporter).fileName,
               folder.file("a.xml"));
-    EXPECT_EQ(ExportLogEntries(db, {folder.file("b"), kExportPatternAdif}, reporter).fileName,
+    EXPECT_EQ(ExportLogEntries(db, {folder.file("b"), kExportPatternAdif, ""}, reporter).fileName,
               folder.file("b.Adif"));
-    EXPECT_EQ(ExportLogEntries(db, {folder.file("c"), 2}, reporter).outcome, ExportOutcome::NotExported);
-    EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string>{"a.xml", "b.Adif", "log.db"}));
+    EXPECT_EQ(ExportLogEntries(db, {folder.file("d"), kExportPatternAdif3, ""}, reporter).fileName,
+              folder.file("d.adi"));
+    EXPECT_EQ(ExportLogEntries(db, {folder.file("e"), kExportPatternAdx, ""}, reporter).fileName,
+              folder.file("e.adx"));
+    EXPECT_EQ(ExportLogEntries(db, {folder.file("c"), 4, ""}, reporter).outcome, ExportOutcome::NotExported);
+    EXPECT_EQ(filesIn(folder.path()),
+              (std::vector<std::string>{"a.xml", "b.Adif", "d.adi", "e.adx", "log.db"}));
     EXPECT_EQ(kExportRequesterTitle, "Export file to");
-    EXPECT_EQ(kExportPatterns, "XML (*.xml)|*.xml|ADIF (*.adif)|*.adif");
+    EXPECT_EQ(kExportPatterns,
+              "XML (*.xml)|*.xml|ADIF (*.adif)|*.adif|ADIF 3 (*.adi)|*.adi|ADIF 3 XML (*.adx)|*.adx");
 }

@@ -36,9 +36,12 @@ enum class Slot : int {
     LogTimesInUtc,
     RadioWindow,
     ListenerWindow,
+    AwardsWindow,
+    StatisticsWindow,
+    MapWindow,
 };
 
-inline constexpr int kSlotCount = 28;
+inline constexpr int kSlotCount = 31;
 // The first kKeyboardSlotCount slots keep their shortcuts in the keyboard table's columns.
 inline constexpr int kKeyboardSlotCount = 25;
 // Command numbers of the later slots, two each (shortcut, popup), after the escape commands.
@@ -102,6 +105,10 @@ inline constexpr std::array<CommandSlot, kSlotCount> kCommandSlots = {{
     {Slot::RadioWindow, "radiowindow", "ShowRadioWindow", "Radio: read frequency and mode...", 32, 0, 131154},
     {Slot::ListenerWindow, "listenerwindow", "ShowListenerWindow", "FT8 programs: log their contacts...", 33,
      0, 131148},
+    {Slot::AwardsWindow, "awardswindow", "ShowAwards", "Awards: entities, zones, states, prefixes, grids...",
+     34, 0, 131159},
+    {Slot::StatisticsWindow, "statisticswindow", "ShowStatistics", "Statistics of the log...", 35, 0, 131143},
+    {Slot::MapWindow, "mapwindow", "ShowWorldMap", "World map of the entities worked...", 36, 0, 131146},
 }};
 
 inline constexpr const CommandSlot& commandSlot(Slot slot) {

@@ -42,7 +42,8 @@ inline constexpr MenuEntry kData[] = {item(Slot::AddEntry),
                                       kSeparator,
                                       item(Slot::TagEntries),
                                       item(Slot::PrintEntries)};
-inline constexpr MenuEntry kUtilities[] = {item(Slot::ExpandColumns)};
+inline constexpr MenuEntry kUtilities[] = {item(Slot::ExpandColumns), kSeparator, item(Slot::AwardsWindow),
+                                           item(Slot::StatisticsWindow), item(Slot::MapWindow)};
 inline constexpr MenuEntry kOptions[] = {item(Slot::FormFade),
                                          item(Slot::MessageSave),
                                          item(Slot::ScreenSnap),

@@ -9,7 +9,7 @@
 namespace vardel {
 
 // The shortcut editor: one labelled capture field per command, in frames, and three buttons.
-inline constexpr Size kShortcutEditorSize{667, 591};
+inline constexpr Size kShortcutEditorSize{667, 621};
 inline constexpr Size kShortcutLabelSize{140, 20};
 inline constexpr Size kShortcutFieldSize{165, 25};
 inline constexpr std::string_view kShortcutEditorTitle =
@@ -19,7 +19,7 @@ inline constexpr std::string_view kShortcutEditorTitle =
 inline constexpr std::array<Rect, 7> kShortcutEditorFrames = {{
     {5, 5, 325, 138},
     {5, 140, 325, 200},
-    {5, 340, 325, 115},
+    {5, 340, 325, 200},
     {335, 5, 325, 110},
     {335, 115, 325, 170},
     {335, 285, 325, 140},
@@ -73,6 +73,9 @@ inline constexpr std::array<ShortcutEditorRow, kSlotCount> kShortcutEditorRows =
     {Slot::LogTimesInUtc, "Log times in UTC", 6, 345, 432},
     {Slot::RadioWindow, "Radio window", 6, 345, 462},
     {Slot::ListenerWindow, "FT8 programs", 6, 345, 492},
+    {Slot::AwardsWindow, "Awards window", 2, 15, 450},
+    {Slot::StatisticsWindow, "Statistics window", 2, 15, 480},
+    {Slot::MapWindow, "World map", 2, 15, 510},
 }};
 
 // The row bar along the bottom: a frame around each button and one around an empty label.
@@ -81,11 +84,11 @@ struct ShortcutEditorButton {
     Rect button;
     int image;
 };
-inline constexpr ShortcutEditorButton kShortcutSaveButton{{5, 515, 60, 68}, {15, 532, 40, 40}, 47};
-inline constexpr ShortcutEditorButton kShortcutHelpButton{{70, 515, 60, 68}, {80, 532, 40, 40}, 48};
-inline constexpr Rect kShortcutNoteFrame{135, 515, 460, 68};
-inline constexpr Rect kShortcutNoteLabel{145, 550, 440, 20};
-inline constexpr ShortcutEditorButton kShortcutCloseButton{{600, 515, 60, 68}, {609, 532, 40, 40}, 49};
+inline constexpr ShortcutEditorButton kShortcutSaveButton{{5, 545, 60, 68}, {15, 562, 40, 40}, 47};
+inline constexpr ShortcutEditorButton kShortcutHelpButton{{70, 545, 60, 68}, {80, 562, 40, 40}, 48};
+inline constexpr Rect kShortcutNoteFrame{135, 545, 460, 68};
+inline constexpr Rect kShortcutNoteLabel{145, 580, 440, 20};
+inline constexpr ShortcutEditorButton kShortcutCloseButton{{600, 545, 60, 68}, {609, 562, 40, 40}, 49};
 
 constexpr std::string_view ShortcutLabel(Slot slot) {
     for (const ShortcutEditorRow& row : kShortcutEditorRows) {

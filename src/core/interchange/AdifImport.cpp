@@ -6,6 +6,7 @@
 #include "core/interchange/AdifContact.h"
 #include "core/interchange/AdxReader.h"
 #include "core/store/ContactStore.h"
+#include "core/store/KeptFieldTable.h"
 
 #include <algorithm>
 #include <array>
@@ -31,6 +32,51 @@ constexpr const char* kStageTable = "vardel_import_stage";
 constexpr const char* kStageColumns =
     "callsign, frequency, mode, readability, strength, qslsent, band, radio, "
     "antenna, name, location, country, time, date, note, contacttype, category";
+constexpr const char* kContactInsert =
+    "INSERT INTO vardel (callsign, frequency, mode, readability, strength, qslsent, band, radio, "
+    "antenna, name, location, country, time, date, note, contacttype, category) "
+    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+
+void appendPacked(std::string& out, std::string_view text) {
+    const auto length = static_cast<std::uint32_t>(text.size());
+    out.append(reinterpret_cast<const char*>(&length), sizeof length);
+    out.append(text);
+}
+
+std::string_view takePacked(std::string_view& rest) {
+    std::uint32_t length = 0;
+    std::memcpy(&length, rest.data(), sizeof length);
+    const std::string_view text = rest.substr(sizeof length, length);
+    rest.remove_prefix(sizeof length + length);
+    return text;
+}
+
+// The kept fields of a staged contact: their count, then each name and value.
+void packKept(std::string& out, const std::vector<KeptField>& kept) {
+    const auto count = static_cast<std::uint32_t>(kept.size());
+    out.append(reinterpret_cast<const char*>(&count), sizeof count);
+    for (const KeptField& field : kept) {
+        appendPacked(out, field.name);
+        appendPacked(out, field.value);
+    }
+}
+
+bool insertPackedKept(KeptFieldInserter& into, std::int64_t record, std::string_view& rest) {
+    if (rest.size() < sizeof(std::uint32_t)) {
+        return false; // the stage lost its bytes
+    }
+    std::uint32_t count = 0;
+    std::memcpy(&count, rest.data(), sizeof count);
+    rest.remove_prefix(sizeof count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string_view name = takePacked(rest);
+        const std::string_view value = takePacked(rest);
+        if (!into.insert(record, name, value)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string upperAscii(std::string_view text) {
     std::string result(text);
@@ -181,12 +227,12 @@ struct AdifImportJob::Impl {
         // transaction on the log stays open while the window runs: every other write goes through
         // at once, and a cancel drops the table without touching the log.
         db.execute(std::string("DROP TABLE IF EXISTS temp.") + kStageTable);
-        if (!db.execute(std::string("CREATE TEMP TABLE ") + kStageTable + " (" + kStageColumns + ")")) {
+        if (!db.execute(std::string("CREATE TEMP TABLE ") + kStageTable + " (" + kStageColumns + ", kept)")) {
             return false;
         }
         stageCreated = true;
         insert = db.query(std::string("INSERT INTO temp.") + kStageTable + " (" + kStageColumns +
-                          ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+                          ", kept) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         return insert.ok();
     }
 
@@ -204,11 +250,30 @@ struct AdifImportJob::Impl {
     bool publish() {
         insert = Statement();
         Transaction transaction(db);
-        return transaction.active() && publishMemoryStage() &&
-               (!stagedInTable ||
-                db.execute(std::string("INSERT INTO vardel (") + kStageColumns + ") SELECT " + kStageColumns +
-                           " FROM temp." + kStageTable + " ORDER BY rowid")) &&
-               transaction.commit();
+        if (!transaction.active()) {
+            return false;
+        }
+        Statement into = db.query(kContactInsert);
+        KeptFieldInserter keptInto(db);
+        return into.ok() && keptInto.ok() && publishMemoryStage(into, keptInto) &&
+               (!stagedInTable || publishTableStage(into, keptInto)) &&
+               AddUserDefinedFields(db, reader->notes().userDefined) && transaction.commit();
+    }
+
+    bool publishTableStage(Statement& into, KeptFieldInserter& keptInto) {
+        Statement staged = db.query(std::string("SELECT ") + kStageColumns + ", kept FROM temp." +
+                                    kStageTable + " ORDER BY rowid");
+        while (staged.next()) {
+            setValues([&staged](std::size_t i) { return staged.textView(static_cast<int>(i)); });
+            if (!into.execute(values)) {
+                return false;
+            }
+            std::string_view kept = staged.textView(kContactTextCount);
+            if (!insertPackedKept(keptInto, db.lastInsertRowId(), kept)) {
+                return false;
+            }
+        }
+        return staged.ok() && !staged.failed();
     }
 
     // Every row is handed out only now: an imported one says so only when its commit is done.
@@ -228,6 +293,16 @@ struct AdifImportJob::Impl {
         }
         heldRows.clear();
         heldRows.shrink_to_fit();
+    }
+
+    // Something dropped from a record that is kept otherwise.
+    void note(const AdifRecord& record, const std::string& what) {
+        skippedText += "Record " + std::to_string(record.number) + " at byte " +
+                       std::to_string(record.offset) + " (kept): " + what + "\n";
+        if (skippedText.size() >= kReadBytes) {
+            skippedListWritten = skippedList.write(skippedText) && skippedListWritten;
+            skippedText.clear();
+        }
     }
 
     void skip(const AdifRecord& record, std::string callsign, const std::string& why) {
@@ -251,7 +326,7 @@ struct AdifImportJob::Impl {
             return;
         }
         std::string reason;
-        if (!mapper.map(record, texts, reason)) {
+        if (!mapper.map(record, texts, kept, reason)) {
             skip(record, call != nullptr ? upperAscii(*call) : std::string(), reason);
             return;
         }
@@ -270,6 +345,12 @@ struct AdifImportJob::Impl {
             heldRows.emplace_back(text(ContactField::Callsign), false, "same as " + of, false);
             return;
         }
+        for (const std::string& name : mapper.repeatedNames()) {
+            note(record, "the field " + name + " appears more than once; its first value is kept");
+        }
+        for (const std::string& dropped : record.dropped) {
+            note(record, dropped);
+        }
         if (!stage(texts)) {
             stopped = true;
             failed = true;
@@ -279,10 +360,10 @@ struct AdifImportJob::Impl {
         heldRows.push_back({text(ContactField::Callsign), true, {}, false});
     }
 
-    template <typename TextAt> void setValues(const TextAt& textAt) {
+    template <typename TextAt> void setValues(const TextAt& textAt, std::size_t extra = 0) {
         constexpr auto kCount = static_cast<std::size_t>(kContactTextCount);
-        values.resize(kCount);
-        for (std::size_t i = 0; i < kCount; ++i) {
+        values.resize(kCount + extra);
+        for (std::size_t i = 0; i < kCount + extra; ++i) {
             auto& value = values[i];
             if (auto* held = std::get_if<std::string>(&value)) {
                 held->assign(textAt(i));
@@ -295,36 +376,34 @@ struct AdifImportJob::Impl {
     // The first records wait in memory, packed as length and bytes of each text, which costs far
     // less than a table; past a bound the rest wait in the temporary table.
     bool stage(const ContactTexts& contact) {
+        const std::vector<KeptField>& kept = this->kept;
         if (!stagedInTable && memoryStage.size() < options.memoryStageBytes) {
             for (const std::string& text : contact) {
-                const auto length = static_cast<std::uint32_t>(text.size());
-                memoryStage.append(reinterpret_cast<const char*>(&length), sizeof length);
-                memoryStage.append(text);
+                appendPacked(memoryStage, text);
             }
+            packKept(memoryStage, kept);
             return true;
         }
         stagedInTable = true;
-        setValues([&contact](std::size_t i) -> std::string_view { return contact[i]; });
+        packedKept.clear();
+        packKept(packedKept, kept);
+        setValues(
+            [&contact, this](std::size_t i) -> std::string_view {
+                return i < contact.size() ? std::string_view(contact[i]) : std::string_view(packedKept);
+            },
+            1);
         return insert.execute(values);
     }
 
-    bool publishMemoryStage() {
-        Statement into = db.query(std::string("INSERT INTO vardel (") + kStageColumns +
-                                  ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        if (!into.ok()) {
-            return false;
-        }
+    bool publishMemoryStage(Statement& into, KeptFieldInserter& keptInto) {
         std::string_view rest = memoryStage;
         std::array<std::string_view, kContactTextCount> contact;
         while (!rest.empty()) {
             for (std::string_view& text : contact) {
-                std::uint32_t length = 0;
-                std::memcpy(&length, rest.data(), sizeof length);
-                text = rest.substr(sizeof length, length);
-                rest.remove_prefix(sizeof length + length);
+                text = takePacked(rest);
             }
             setValues([&contact](std::size_t i) { return contact[i]; });
-            if (!into.execute(values)) {
+            if (!into.execute(values) || !insertPackedKept(keptInto, db.lastInsertRowId(), rest)) {
                 return false;
             }
         }
@@ -427,13 +506,10 @@ struct AdifImportJob::Impl {
         if (!notes.fileProblem.empty()) {
             text += "Reading stopped early: " + notes.fileProblem + ".\n";
         }
-        if (!mapper.unknownFields().empty()) {
-            text += "\nFields not imported (name: records):\n";
-            for (const auto& [name, count] : mapper.unknownFields()) {
-                text += "  " + name + ": " + std::to_string(count) + "\n";
-            }
+        for (const std::string& problem : notes.headerProblems) {
+            text += "Header: " + problem + ".\n";
         }
-        text += "\nSkipped records (position in the file and why):\n";
+        text += "\nSkipped records, and what was dropped from records kept (position in the file and why):\n";
         ReportWriter report;
         const bool written = skippedList.write(skippedText) && skippedListWritten &&
                              report.open(reportName) && report.write(text) &&
@@ -469,6 +545,8 @@ struct AdifImportJob::Impl {
     std::unique_ptr<AdifReader> reader;
     AdifContactMapper mapper;
     ContactTexts texts;
+    std::vector<KeptField> kept;
+    std::string packedKept;
     SqlValues values;
     Statement insert;
     bool stageCreated = false;

@@ -4,6 +4,7 @@
 #include "core/base/Reporter.h"
 #include "core/base/TextHelpers.h"
 #include "core/base/Utf8.h"
+#include "core/interchange/Adif3Export.h"
 #include "core/interchange/AdifExport.h"
 #include "core/interchange/ExportFile.h"
 
@@ -252,6 +253,10 @@ ExportResult ExportLogEntries(Database& db, const ExportChoice& choice, Reporter
         return ExportLogEntriesXml(db, choice.fileName, reporter);
     case kExportPatternAdif:
         return ExportLogEntriesAdif(db, choice.fileName, reporter);
+    case kExportPatternAdif3:
+        return ExportAdif3(db, choice.fileName, Adif3Format::Adi, choice.createdUtc, reporter);
+    case kExportPatternAdx:
+        return ExportAdif3(db, choice.fileName, Adif3Format::Adx, choice.createdUtc, reporter);
     default:
         return {};
     }

@@ -5,7 +5,11 @@
 #include "core/contacts/StoredContacts.h"
 #include "core/maintenance/DatabaseMaintenance.h"
 #include "core/maintenance/OpenOtherDatabase.h"
+#include "core/store/AdifFields.h"
+#include "core/store/KeptFieldTable.h"
 #include "core/store/Schema.h"
+
+#include <cstdlib>
 
 namespace vardel {
 
@@ -140,6 +144,23 @@ Logbook::Saved Logbook::edit(LogId openedOn, std::string_view record, const Form
         changed[i] = typedContact.texts[i] != shownContact.texts[i];
     }
     saved.result = SaveLogEntry(m_db, FormMode::Edit, typedContact, record, m_reporter, changed);
+    if (saved.result.outcome == SaveResult::Outcome::Updated) {
+        // What the file said about an edited value no longer stands for it: the export writes the
+        // edited column.
+        std::vector<std::string_view> stale;
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            if (changed[i]) {
+                const auto behind = KeptFieldsBehind(static_cast<ContactField>(i));
+                stale.insert(stale.end(), behind.begin(), behind.end());
+            }
+        }
+        const auto number = std::strtoll(std::string(record).c_str(), nullptr, 10);
+        if (!stale.empty() && !RemoveKeptFields(m_db, number, stale)) {
+            m_reporter.error(kModule,
+                             "The fields read from an imported file for the edited values could not be "
+                             "removed; an ADIF 3 export writes them in place of the edits.");
+        }
+    }
     takeInOwnWrites();
     if (saved.result.outcome != SaveResult::Outcome::Updated) {
         return saved;
@@ -186,6 +207,11 @@ Logbook::FromProgram Logbook::addFromProgram(const ContactRecord& stored) {
 
 bool Logbook::remove(std::string_view record) {
     const bool deleted = DeleteContact(m_db, std::string(record), m_reporter);
+    // Record numbers are never given out again, so fields left behind by a failure here would
+    // never reach another contact; they are removed with the contact all the same.
+    if (deleted) {
+        DeleteKeptFields(m_db, std::strtoll(std::string(record).c_str(), nullptr, 10));
+    }
     takeInOwnWrites();
     m_store.refresh(m_db, record);
     return deleted;

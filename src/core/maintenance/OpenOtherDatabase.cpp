@@ -3,6 +3,7 @@
 #include "core/base/Database.h"
 #include "core/base/Reporter.h"
 #include "core/maintenance/DatabaseMaintenance.h"
+#include "core/store/KeptFieldTable.h"
 #include "core/store/Schema.h"
 
 #include <filesystem>
@@ -35,6 +36,8 @@ bool OpenOtherDatabase(Database& db, const std::string& file, Reporter& reporter
         reporter.error(kOpenOtherDatabaseModule, wrong.text);
         return false;
     }
+    // A log written by an older version gets the table for fields kept beside the columns.
+    CreateKeptFieldTable(db);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/store/ContactStore.h"
 
 #include "core/base/TextMatch.h"
+#include "core/store/KeptFieldTable.h"
 #include "core/store/Schema.h"
 
 #include <algorithm>
@@ -268,6 +269,13 @@ void ContactStore::clear() {
     m_order.clear();
     m_recordsRise = true;
     m_byRecord.clear();
+    m_keptNames = Dictionary();
+    m_keptValues = Dictionary();
+    m_keptStart.clear();
+    m_keptCount.clear();
+    m_keptPairs.clear();
+    m_keptPairs.shrink_to_fit();
+    m_keptHoles = 0;
 }
 
 bool ContactStore::fileIsExact(Database& db) const {
@@ -287,6 +295,13 @@ bool ContactStore::watchWrites(Database& db) {
             return false;
         }
     }
+    if (m_keptTable) {
+        for (const std::string_view statement : KeptFieldWatchStatements()) {
+            if (!db.execute(statement)) {
+                return false;
+            }
+        }
+    }
     return true;
 }
 
@@ -296,6 +311,7 @@ void ContactStore::load(Database& db) {
     m_inMemory = false;
     m_watching = false;
     m_stale = false;
+    m_keptTable = db.isOpen() && HasKeptFieldTable(db);
     if (!db.isOpen() || !fileIsExact(db) || !watchWrites(db)) {
         return;
     }
@@ -321,8 +337,106 @@ void ContactStore::load(Database& db) {
         return;
     }
     indexRecords();
+    loadKept(db);
     sortAll();
     m_inMemory = true;
+}
+
+void ContactStore::loadKept(Database& db) {
+    if (!m_keptTable) {
+        return;
+    }
+    std::int64_t lastRecord = 0;
+    Slot slot = kNoSlot;
+    // Rows come in record order, so the pairs of one contact arrive together and are appended.
+    const bool read =
+        LoadKeptFields(db, [&](std::int64_t record, std::string_view name, std::string_view value) {
+            if (record != lastRecord || slot == kNoSlot) {
+                lastRecord = record;
+                slot = slotOfRecord(record);
+                if (slot != kNoSlot) {
+                    m_keptStart[slot] = static_cast<std::uint32_t>(m_keptPairs.size());
+                }
+            }
+            if (slot == kNoSlot || m_keptCount[slot] == UINT16_MAX) {
+                return;
+            }
+            m_keptPairs.push_back({m_keptNames.intern(name), m_keptValues.intern(value)});
+            ++m_keptCount[slot];
+        });
+    m_stale = m_stale || !read;
+}
+
+bool ContactStore::readKept(Database& db, Slot slot, std::int64_t record) {
+    std::vector<KeptField> fields;
+    if (!ReadKeptFields(db, record, fields)) {
+        return false;
+    }
+    m_keptScratch.clear();
+    for (const KeptField& field : fields) {
+        m_keptScratch.emplace_back(m_keptNames.intern(field.name), m_keptValues.intern(field.value));
+    }
+    setKept(slot, m_keptScratch);
+    return true;
+}
+
+void ContactStore::setKept(Slot slot, std::span<const std::pair<ValueId, ValueId>> pairs) {
+    const std::size_t count = std::min<std::size_t>(pairs.size(), UINT16_MAX);
+    std::size_t start = m_keptStart[slot];
+    if (count > m_keptCount[slot]) {
+        m_keptHoles += m_keptCount[slot];
+        start = m_keptPairs.size();
+        m_keptPairs.resize(start + count);
+        m_keptStart[slot] = static_cast<std::uint32_t>(start);
+    } else {
+        m_keptHoles += m_keptCount[slot] - count;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        m_keptPairs[start + i] = {pairs[i].first, pairs[i].second};
+    }
+    m_keptCount[slot] = static_cast<std::uint16_t>(count);
+    if (m_keptHoles > 4096 && m_keptHoles > m_keptPairs.size() / 2) {
+        compactKept();
+    }
+}
+
+void ContactStore::compactKept() {
+    std::vector<KeptPair> packed;
+    packed.reserve(m_keptPairs.size() - m_keptHoles);
+    for (Slot slot = 0; slot < slotCount(); ++slot) {
+        const std::size_t start = m_keptStart[slot];
+        m_keptStart[slot] = static_cast<std::uint32_t>(packed.size());
+        packed.insert(packed.end(), m_keptPairs.begin() + static_cast<std::ptrdiff_t>(start),
+                      m_keptPairs.begin() + static_cast<std::ptrdiff_t>(start + m_keptCount[slot]));
+    }
+    m_keptPairs = std::move(packed);
+    m_keptHoles = 0;
+}
+
+ContactStore::KeptView ContactStore::kept(Slot slot, std::size_t index) const {
+    const KeptPair& pair = m_keptPairs[m_keptStart[slot] + index];
+    return {m_keptNames.text(pair.name), m_keptValues.text(pair.value)};
+}
+
+ContactStore::ValueId ContactStore::keptValueId(Slot slot, ValueId nameId) const {
+    if (!isLive(slot) || nameId == kNullId) {
+        return kNullId;
+    }
+    const KeptPair* pair = m_keptPairs.data() + m_keptStart[slot];
+    for (const KeptPair* end = pair + m_keptCount[slot]; pair != end; ++pair) {
+        if (pair->name == nameId) {
+            return pair->value;
+        }
+    }
+    return kNullId;
+}
+
+std::optional<std::string_view> ContactStore::keptValue(Slot slot, std::string_view name) const {
+    const ValueId id = keptValueId(slot, m_keptNames.find(name));
+    if (id == kNullId) {
+        return std::nullopt;
+    }
+    return m_keptValues.text(id);
 }
 
 bool ContactStore::fill(Database& db, std::string_view sql, const SqlValues& values) {
@@ -352,6 +466,8 @@ void ContactStore::reserve(std::size_t count) {
     m_flags.reserve(count);
     m_records.reserve(count);
     m_ranks.reserve(count);
+    m_keptStart.reserve(count);
+    m_keptCount.reserve(count);
     for (IdColumn& column : m_columns) {
         column.reserve(count);
     }
@@ -365,6 +481,8 @@ ContactStore::Slot ContactStore::addRow(const Statement& row, bool& textOnly) {
     for (IdColumn& column : m_columns) {
         column.append(kNullId);
     }
+    m_keptStart.push_back(0);
+    m_keptCount.push_back(0);
     textOnly = writeRow(slot, row);
     if (!m_recordsRise) {
         const auto at = std::upper_bound(m_byRecord.begin(), m_byRecord.end(),
@@ -401,6 +519,8 @@ bool ContactStore::writeRow(Slot slot, const Statement& row) {
 
 void ContactStore::removeSlot(Slot slot) {
     m_flags[slot] = 0;
+    m_keptHoles += m_keptCount[slot];
+    m_keptCount[slot] = 0;
     m_recordTexts.erase(slot);
     if (!m_recordsRise) {
         std::erase(m_byRecord, std::pair<std::int64_t, Slot>(m_records[slot], slot));
@@ -608,6 +728,9 @@ bool ContactStore::applyRecords(Database& db, const std::vector<std::int64_t>& r
                 }
                 slot = addRow(read, textOnly);
             }
+            if (m_keptTable && !readKept(db, slot, record)) {
+                m_stale = true;
+            }
             if (!textOnly) {
                 // From now on each search reads its rows from the file.
                 m_inMemory = false;
@@ -686,9 +809,12 @@ ContactStore::Slot ContactStore::slotOfRecord(std::string_view record) const {
 }
 
 std::size_t ContactStore::memoryBytes() const {
-    std::size_t bytes = m_flags.capacity() + m_records.capacity() * sizeof(std::int64_t) +
-                        m_ranks.capacity() * sizeof(std::uint32_t) + m_order.capacity() * sizeof(Slot) +
-                        m_byRecord.capacity() * sizeof(m_byRecord[0]);
+    std::size_t bytes =
+        m_flags.capacity() + m_records.capacity() * sizeof(std::int64_t) +
+        m_ranks.capacity() * sizeof(std::uint32_t) + m_order.capacity() * sizeof(Slot) +
+        m_byRecord.capacity() * sizeof(m_byRecord[0]) + m_keptStart.capacity() * sizeof(std::uint32_t) +
+        m_keptCount.capacity() * sizeof(std::uint16_t) + m_keptPairs.capacity() * sizeof(KeptPair) +
+        m_keptNames.memoryBytes() + m_keptValues.memoryBytes();
     for (const Dictionary& dictionary : m_dictionaries) {
         bytes += dictionary.memoryBytes();
     }

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -95,6 +97,24 @@ public:
     template <typename Accept>
     void markAccepted(ContactField field, Accept&& accept, std::uint64_t* marks) const;
 
+    // The fields a contact keeps beside its columns (see KeptFieldTable.h), held like the columns:
+    // names and values each once, a contact holding pairs of their numbers.
+    struct KeptView {
+        std::string_view name;
+        std::string_view value;
+    };
+    std::size_t keptCount(Slot slot) const { return isLive(slot) ? m_keptCount[slot] : 0; }
+    KeptView kept(Slot slot, std::size_t index) const;
+    // The value of the named (upper-case) field the contact keeps; nullopt when it keeps none.
+    std::optional<std::string_view> keptValue(Slot slot, std::string_view name) const;
+    // The number of a kept field's name (kNullId when no contact keeps it), and of a field's
+    // value in a slot (kNullId when the slot keeps no such field), for searches by kept fields.
+    ValueId keptNameId(std::string_view name) const { return m_keptNames.find(name); }
+    ValueId keptValueId(Slot slot, ValueId nameId) const;
+    ValueId keptDistinctCount() const { return m_keptValues.count(); }
+    std::string_view keptDistinctText(ValueId id) const { return m_keptValues.text(id); }
+    bool keptDistinctIsPlain(ValueId id) const { return m_keptValues.isPlain(id); }
+
     // Bytes held for the contacts.
     std::size_t memoryBytes() const;
 
@@ -177,6 +197,10 @@ private:
     void indexRecords();
     void buildRecordIndex();
     bool searchOrderLess(Slot a, Slot b) const;
+    void loadKept(Database& db);
+    bool readKept(Database& db, Slot slot, std::int64_t record);
+    void setKept(Slot slot, std::span<const std::pair<ValueId, ValueId>> pairs);
+    void compactKept();
 
     std::array<Dictionary, kColumnCount> m_dictionaries;
     std::array<IdColumn, kColumnCount> m_columns;
@@ -199,6 +223,20 @@ private:
     };
     std::vector<Change> m_changes;
     std::uint64_t m_changesFrom;
+    // Kept fields: the pairs of slot s are m_keptPairs[m_keptStart[s] ...] for m_keptCount[s];
+    // a slot that grows moves its pairs to the end, and the holes are closed now and then.
+    struct KeptPair {
+        ValueId name;
+        ValueId value;
+    };
+    Dictionary m_keptNames;
+    Dictionary m_keptValues;
+    std::vector<std::uint32_t> m_keptStart;
+    std::vector<std::uint16_t> m_keptCount;
+    std::vector<KeptPair> m_keptPairs;
+    std::size_t m_keptHoles = 0;
+    bool m_keptTable = false;
+    std::vector<std::pair<ValueId, ValueId>> m_keptScratch;
     bool m_inMemory = false;
     bool m_watching = false;
     bool m_stale = false;

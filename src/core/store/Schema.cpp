@@ -1,6 +1,7 @@
 #include "core/store/Schema.h"
 
 #include "core/base/Reporter.h"
+#include "core/store/KeptFieldTable.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -114,6 +115,7 @@ OpenDatabaseResult OpenDatabase(const std::string& path, Reporter& reporter) {
     }
     // A log that cannot take the table (read-only) still opens; its preferences keep their defaults.
     db.update(kPreferencesTable.createStatement);
+    CreateKeptFieldTable(db);
     result.database = std::move(db);
     return result;
 }

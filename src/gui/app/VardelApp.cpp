@@ -7,6 +7,7 @@
 #include "core/store/ImageTable.h"
 #include "core/store/Schema.h"
 #include "gui/app/EndSignals.h"
+#include "gui/awards/AwardsOperations.h"
 #include "gui/commands/CommandCenter.h"
 #include "gui/commands/ProgramMenus.h"
 #include "gui/commands/ShortcutRouter.h"
@@ -277,6 +278,18 @@ void VardelApp::createRadio() {
         }
     });
     m_dispatcher.setSlotHandler(Slot::ListenerWindow, [this] { m_links->showListenerWindow(); });
+
+    m_awards = new AwardsOperations(
+        {m_mainWindow.get(), m_logbook, *m_contactList, m_reporter, m_prompts,
+         [this]() -> const CountryIndex* { return m_aidsData ? m_aidsData->countries.get() : nullptr; },
+         [this] { m_help->showHelpPage(HelpTopic::Awards); },
+         [this] { m_help->showHelpPage(HelpTopic::Statistics); },
+         [this] { m_help->showHelpPage(HelpTopic::Map); },
+         [this] { return m_mainWindow->operatorLocation()->text().toStdString(); }, m_coastlineFile},
+        this);
+    m_dispatcher.setSlotHandler(Slot::AwardsWindow, [this] { m_awards->showAwardsWindow(); });
+    m_dispatcher.setSlotHandler(Slot::StatisticsWindow, [this] { m_awards->showStatisticsWindow(); });
+    m_dispatcher.setSlotHandler(Slot::MapWindow, [this] { m_awards->showMapWindow(); });
 }
 
 void VardelApp::openDefaultDatabase() {

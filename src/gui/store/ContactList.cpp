@@ -149,6 +149,21 @@ void ContactList::search(int fieldIndex, std::string_view typeLabel, std::string
     showSummary(rowCount() - 1);
 }
 
+void ContactList::showContacts(std::vector<ContactStore::Slot> chosen) {
+    followLogbook();
+    const ContactStore& store = m_logbook.contacts();
+    std::erase_if(chosen, [&store](ContactStore::Slot slot) { return !store.isLive(slot); });
+    std::sort(chosen.begin(), chosen.end(),
+              [&store](ContactStore::Slot a, ContactStore::Slot b) { return store.rank(a) < store.rank(b); });
+    m_model->beginReplacingRows();
+    m_model->endReplacingRows(std::move(chosen));
+    m_reporter.recordCount("DisplayVardelData", rowCount());
+    if (rowCount() > 0) {
+        scrollRowIntoView(rowCount() - 1);
+        showSummary(rowCount() - 1);
+    }
+}
+
 int ContactList::appendContact(const ContactRecord& contact) {
     if (followLogbook()) {
         return -1; // the search run again shows the file as it is

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/Database.h"
+
+namespace vardel {
+
+// The fields of a contact that the vardel table has no column for (grid squares, confirmations,
+// zones, contest exchanges, other programs' own fields) live beside it in this table, one row a
+// field, so the six tables keep their columns and older versions still read and write the log.
+// Names are upper-cased; a record holds a name once. Every statement on the table is in here.
+inline constexpr std::string_view kKeptFieldTableName = "vardel_fields";
+
+// A field as kept: the name upper-cased, the value as read.
+struct KeptField {
+    std::string name;
+    std::string value;
+    bool operator==(const KeptField&) const = default;
+};
+
+// A field a file's header declared for its own use, kept with the log so an export declares it
+// again: its name, ADIF's type letter and the enumeration or range in braces (empty when none).
+struct UserDefinedField {
+    std::string name;
+    std::string type;
+    std::string range;
+    bool operator==(const UserDefinedField&) const = default;
+};
+
+// Creates the table when the log lacks it; false when it could not (a read-only file).
+bool CreateKeptFieldTable(Database& db);
+bool HasKeptFieldTable(Database& db);
+
+// Statements that note in temp.vardel_store_touched each record whose kept fields this
+// connection writes, beside the notes the contact table's triggers leave there.
+std::span<const std::string_view> KeptFieldWatchStatements();
+
+// Writes the kept fields of contacts just inserted, reusing one prepared statement.
+class KeptFieldInserter final {
+public:
+    explicit KeptFieldInserter(Database& db);
+    bool ok() const { return m_insert.ok(); }
+    bool insert(std::int64_t record, std::span<const KeptField> fields);
+    bool insert(std::int64_t record, std::string_view name, std::string_view value);
+
+private:
+    Statement m_insert;
+    SqlValues m_values;
+};
+
+// Every kept field of the log in record order; false when the table could not be read.
+using KeptFieldSink = std::function<void(std::int64_t record, std::string_view name, std::string_view value)>;
+bool LoadKeptFields(Database& db, const KeptFieldSink& sink);
+// The kept fields of one contact; nullopt-like false when they could not be read.
+bool ReadKeptFields(Database& db, std::int64_t record, std::vector<KeptField>& fields);
+// Puts `fields` in place of everything the contact kept.
+bool ReplaceKeptFields(Database& db, std::int64_t record, std::span<const KeptField> fields);
+// Removes the named kept fields of one contact (those its edited columns make stale).
+bool RemoveKeptFields(Database& db, std::int64_t record, std::span<const std::string_view> names);
+bool DeleteKeptFields(Database& db, std::int64_t record);
+
+// The header's declarations of user-defined fields the log holds, in the order first met.
+bool LoadUserDefinedFields(Database& db, std::vector<UserDefinedField>& fields);
+// Adds declarations of names the log does not hold yet; a name held keeps its first declaration.
+bool AddUserDefinedFields(Database& db, std::span<const UserDefinedField> fields);
+
+} // namespace vardel
