@@ -256,7 +256,7 @@ struct AdifImportJob::Impl {
         Statement into = db.query(kContactInsert);
         KeptFieldInserter keptInto(db);
         return into.ok() && keptInto.ok() && publishMemoryStage(into, keptInto) &&
-               (!stagedInTable || publishTableStage(into, keptInto)) &&
+               (!stagedInTable || publishTableStage(into, keptInto)) && keptInto.flush() &&
                AddUserDefinedFields(db, reader->notes().userDefined) && transaction.commit();
     }
 
