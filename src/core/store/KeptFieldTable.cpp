@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kCreate =
     "CREATE TABLE IF NOT EXISTS vardel_fields(record INTEGER NOT NULL, "
     "name TEXT NOT NULL, value TEXT, PRIMARY KEY(record, name)) WITHOUT ROWID";
-constexpr std::string_view kInsert = "INSERT OR REPLACE INTO vardel_fields(record, name, value) VALUES";
+constexpr std::string_view kInsert = "INSERT INTO vardel_fields(record, name, value) VALUES";
 
 // Declarations of user-defined fields sit under a record number no contact has: the log keeps them
 // without a table of their own.

@@ -52,7 +52,7 @@ public:
     bool insert(std::int64_t record, std::string_view name, std::string_view value);
     bool flush();
 
-    static constexpr std::size_t kBatchRows = 64;
+    static constexpr std::size_t kBatchRows = 256;
 
 private:
     Statement m_single;
