@@ -210,10 +210,11 @@ struct AdifImportJob::Impl {
             return false;
         }
         size = static_cast<std::uint64_t>(info.st_size);
-        // The packed texts are smaller than the file. Reserving spares the copies of a growing
-        // buffer; pages never written are never taken from the system.
+        // The packed texts and kept fields (each with its name and lengths) stay below twice the
+        // file. Reserving spares the copies of a growing buffer; pages never written are never
+        // taken from the system.
         memoryStage.reserve(
-            static_cast<std::size_t>(std::min<std::uint64_t>(size, options.memoryStageBytes)));
+            static_cast<std::size_t>(std::min<std::uint64_t>(2 * size + 4096, options.memoryStageBytes)));
         auto sink = [this](const AdifRecord& record) { take(record); };
         if (format == ImportFormat::Adx) {
             reader = std::make_unique<AdxReader>(sink);
@@ -256,7 +257,7 @@ struct AdifImportJob::Impl {
         Statement into = db.query(kContactInsert);
         KeptFieldInserter keptInto(db);
         return into.ok() && keptInto.ok() && publishMemoryStage(into, keptInto) &&
-               (!stagedInTable || publishTableStage(into, keptInto)) &&
+               (!stagedInTable || publishTableStage(into, keptInto)) && keptInto.flush() &&
                AddUserDefinedFields(db, reader->notes().userDefined) && transaction.commit();
     }
 

@@ -348,11 +348,16 @@ void ContactStore::loadKept(Database& db) {
     }
     std::int64_t lastRecord = 0;
     Slot slot = kNoSlot;
+    // Contacts mostly keep the same names in the same (name) order: the name at each place of the
+    // last contact is compared before the name is looked up.
+    std::vector<std::pair<std::string, ValueId>> namesByPlace;
+    std::size_t place = 0;
     // Rows come in record order, so the pairs of one contact arrive together and are appended.
     const bool read =
         LoadKeptFields(db, [&](std::int64_t record, std::string_view name, std::string_view value) {
             if (record != lastRecord || slot == kNoSlot) {
                 lastRecord = record;
+                place = 0;
                 slot = slotOfRecord(record);
                 if (slot != kNoSlot) {
                     m_keptStart[slot] = static_cast<std::uint32_t>(m_keptPairs.size());
@@ -361,9 +366,22 @@ void ContactStore::loadKept(Database& db) {
             if (slot == kNoSlot || m_keptCount[slot] == UINT16_MAX) {
                 return;
             }
-            m_keptPairs.push_back({m_keptNames.intern(name), m_keptValues.intern(value)});
+            ValueId nameId = kNullId;
+            if (place < namesByPlace.size() && namesByPlace[place].first == name) {
+                nameId = namesByPlace[place].second;
+            } else {
+                nameId = m_keptNames.intern(name);
+                if (place < namesByPlace.size()) {
+                    namesByPlace[place] = {std::string(name), nameId};
+                } else if (place < 64) {
+                    namesByPlace.emplace_back(std::string(name), nameId);
+                }
+            }
+            ++place;
+            m_keptPairs.push_back({nameId, m_keptValues.intern(value)});
             ++m_keptCount[slot];
         });
+    m_keptPairs.shrink_to_fit();
     m_stale = m_stale || !read;
 }
 

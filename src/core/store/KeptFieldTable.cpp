@@ -11,16 +11,16 @@ namespace {
 constexpr std::string_view kCreate =
     "CREATE TABLE IF NOT EXISTS vardel_fields(record INTEGER NOT NULL, "
     "name TEXT NOT NULL, value TEXT, PRIMARY KEY(record, name)) WITHOUT ROWID";
-constexpr std::string_view kInsert =
-    "INSERT OR REPLACE INTO vardel_fields(record, name, value) VALUES(?, ?, ?)";
+constexpr std::string_view kInsert = "INSERT INTO vardel_fields(record, name, value) VALUES";
 
 // Declarations of user-defined fields sit under a record number no contact has: the log keeps them
 // without a table of their own.
 constexpr std::int64_t kDeclarationRecord = -1;
 
-constexpr std::array<std::string_view, 3> kWatch = {
-    "CREATE TEMP TRIGGER IF NOT EXISTS vardel_store_kept_inserted AFTER INSERT ON main.vardel_fields "
-    "WHEN new.record >= 0 BEGIN INSERT INTO vardel_store_touched VALUES(new.record); END",
+// No trigger on insert: fields are inserted with their new contact, whose own insert is noted,
+// or in place of a contact's fields (ReplaceKeptFields), which notes the contact itself. A note per
+// field would cost an import of 40-field records a temporary row for each of them.
+constexpr std::array<std::string_view, 2> kWatch = {
     "CREATE TEMP TRIGGER IF NOT EXISTS vardel_store_kept_updated AFTER UPDATE ON main.vardel_fields "
     "WHEN new.record >= 0 BEGIN INSERT INTO vardel_store_touched VALUES(new.record); END",
     "CREATE TEMP TRIGGER IF NOT EXISTS vardel_store_kept_deleted AFTER DELETE ON main.vardel_fields "
@@ -42,23 +42,56 @@ std::span<const std::string_view> KeptFieldWatchStatements() {
     return kWatch;
 }
 
-KeptFieldInserter::KeptFieldInserter(Database& db) : m_insert(db.query(kInsert)) {
-    m_values.resize(3);
+namespace {
+
+std::string insertRows(std::size_t rows) {
+    std::string sql(kInsert);
+    for (std::size_t i = 0; i < rows; ++i) {
+        sql += i == 0 ? "(?, ?, ?)" : ", (?, ?, ?)";
+    }
+    return sql;
+}
+
+void assignText(SqlValue& target, std::string_view text) {
+    if (auto* held = std::get_if<std::string>(&target)) {
+        held->assign(text);
+    } else {
+        target = std::string(text);
+    }
+}
+
+} // namespace
+
+KeptFieldInserter::KeptFieldInserter(Database& db)
+    : m_single(db.query(insertRows(1))), m_batch(db.query(insertRows(kBatchRows))) {
+    m_values.resize(3 * kBatchRows);
 }
 
 bool KeptFieldInserter::insert(std::int64_t record, std::string_view name, std::string_view value) {
-    m_values[0] = record;
-    if (auto* held = std::get_if<std::string>(&m_values[1])) {
-        held->assign(name);
-    } else {
-        m_values[1] = std::string(name);
+    const std::size_t at = 3 * m_held;
+    m_values[at] = record;
+    assignText(m_values[at + 1], name);
+    assignText(m_values[at + 2], value);
+    if (++m_held < kBatchRows) {
+        return true;
     }
-    if (auto* held = std::get_if<std::string>(&m_values[2])) {
-        held->assign(value);
-    } else {
-        m_values[2] = std::string(value);
+    m_held = 0;
+    return m_batch.execute(m_values);
+}
+
+bool KeptFieldInserter::flush() {
+    SqlValues one(3);
+    for (std::size_t row = 0; row < m_held; ++row) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            one[i] = std::move(m_values[3 * row + i]);
+        }
+        if (!m_single.execute(one)) {
+            m_held = 0;
+            return false;
+        }
     }
-    return m_insert.execute(m_values);
+    m_held = 0;
+    return true;
 }
 
 bool KeptFieldInserter::insert(std::int64_t record, std::span<const KeptField> fields) {
@@ -102,7 +135,9 @@ bool ReplaceKeptFields(Database& db, std::int64_t record, std::span<const KeptFi
         return false;
     }
     KeptFieldInserter inserter(db);
-    return inserter.ok() && inserter.insert(record, fields);
+    // Touching the contact notes it for memory, as no trigger follows inserted fields.
+    return inserter.ok() && inserter.insert(record, fields) && inserter.flush() &&
+           db.execute("UPDATE vardel SET record=record WHERE record=?", {record});
 }
 
 bool RemoveKeptFields(Database& db, std::int64_t record, std::span<const std::string_view> names) {

@@ -41,23 +41,30 @@ bool HasKeptFieldTable(Database& db);
 // connection writes, beside the notes the contact table's triggers leave there.
 std::span<const std::string_view> KeptFieldWatchStatements();
 
-// Writes the kept fields of contacts just inserted, reusing one prepared statement.
+// Writes the kept fields of contacts just inserted. Rows are written kBatchRows at a time by one
+// statement, which costs SQLite far less than a statement a row; flush() writes the rest and
+// must come before the transaction's commit.
 class KeptFieldInserter final {
 public:
     explicit KeptFieldInserter(Database& db);
-    bool ok() const { return m_insert.ok(); }
+    bool ok() const { return m_single.ok() && m_batch.ok(); }
     bool insert(std::int64_t record, std::span<const KeptField> fields);
     bool insert(std::int64_t record, std::string_view name, std::string_view value);
+    bool flush();
+
+    static constexpr std::size_t kBatchRows = 256;
 
 private:
-    Statement m_insert;
+    Statement m_single;
+    Statement m_batch;
     SqlValues m_values;
+    std::size_t m_held = 0;
 };
 
 // Every kept field of the log in record order; false when the table could not be read.
 using KeptFieldSink = std::function<void(std::int64_t record, std::string_view name, std::string_view value)>;
 bool LoadKeptFields(Database& db, const KeptFieldSink& sink);
-// The kept fields of one contact; nullopt-like false when they could not be read.
+// The kept fields of one contact; false when they could not be read.
 bool ReadKeptFields(Database& db, std::int64_t record, std::vector<KeptField>& fields);
 // Puts `fields` in place of everything the contact kept.
 bool ReplaceKeptFields(Database& db, std::int64_t record, std::span<const KeptField> fields);
@@ -65,7 +72,7 @@ bool ReplaceKeptFields(Database& db, std::int64_t record, std::span<const KeptFi
 bool RemoveKeptFields(Database& db, std::int64_t record, std::span<const std::string_view> names);
 bool DeleteKeptFields(Database& db, std::int64_t record);
 
-// The header's declarations of user-defined fields the log holds, in the order first met.
+// The header's declarations of user-defined fields the log holds, by name.
 bool LoadUserDefinedFields(Database& db, std::vector<UserDefinedField>& fields);
 // Adds declarations of names the log does not hold yet; a name held keeps its first declaration.
 bool AddUserDefinedFields(Database& db, std::span<const UserDefinedField> fields);

@@ -332,6 +332,8 @@ private:
                            {record, std::string(kSearchFields[field].keptField), randomText()});
             }
         }
+        // As the program's own writes do: inserted fields reach memory through their contact.
+        db.execute("UPDATE vardel SET record=record WHERE record=?", {record});
     }
 
     std::vector<std::int64_t> records(Database& db) {
