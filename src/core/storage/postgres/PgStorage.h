@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/storage/postgres/PgConnection.h"
+#include "core/store/ContactRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vardel {
+
+// A contact as the server holds it: texts in their stored form (date yyyy-mm-dd), the record
+// number the server gave it, and its version, which every write to it raises, so a station can
+// tell whether anyone changed it since it was read.
+struct ServerContact {
+    ContactRecord contact;
+    std::int64_t version = 0;
+    bool operator==(const ServerContact&) const = default;
+};
+
+// What other stations changed since a station last looked, in the order they committed.
+struct ServerChanges {
+    std::vector<ServerContact> written; // added or edited
+    std::vector<std::string> deleted;   // record numbers
+    std::int64_t token = 0;             // hand to the next changesSince()
+    std::optional<PgError> error;
+};
+
+// A log several stations share on a PostgreSQL server. Every write is one statement or one
+// transaction on the server, which gives out the record numbers; what a call returns is what the
+// server committed, read back from it.
+class PgStorage final {
+public:
+    struct Opened {
+        std::unique_ptr<PgStorage> storage; // empty when it failed
+        std::string failure;                // why, for the user: refused, wrong password, newer log
+    };
+    // Connects, makes an empty database a log (or brings an older one up to date) and starts
+    // hearing the other stations' commits.
+    static Opened open(const std::string& connectionText);
+
+    const std::string& connectionText() const { return m_connectionText; }
+    const std::string& logIdentity() const { return m_logIdentity; }
+    // False once the server or the network went away; reconnect() tries again.
+    bool connected() const { return m_connection.isAlive(); }
+    bool reconnect();
+
+    // Hands every contact to the sink, in record order, all from one moment of the log; the token
+    // to follow the changes made after that moment, nullopt when reading failed.
+    std::optional<std::int64_t> loadAll(const std::function<void(const ServerContact&)>& sink);
+
+    struct Inserted {
+        std::vector<ServerContact> committed; // in the order given
+        std::optional<PgError> error;         // nothing was stored
+    };
+    // Stores the contacts (texts in stored form) in one transaction. Each carries a unique text of
+    // the station's (clientIds, one per contact, or none): a contact sent again with the same one
+    // is not stored twice, and its row as first stored comes back.
+    Inserted insert(std::span<const ContactRecord> contacts, std::span<const std::string> clientIds = {});
+
+    struct Updated {
+        enum class Outcome { Saved, ChangedElsewhere, DeletedElsewhere, Failed };
+        Outcome outcome = Outcome::Failed;
+        // Saved: the contact as now stored; ChangedElsewhere: what the other station saved.
+        ServerContact contact;
+        std::optional<PgError> error;
+    };
+    // Writes the changed fields of a contact read at `readVersion`; refused when another station
+    // wrote or deleted it since.
+    Updated update(std::string_view record, std::int64_t readVersion, const ContactRecord& edited,
+                   const std::array<bool, kContactTextCount>& changed);
+
+    enum class Removed { Deleted, DeletedElsewhere, Failed };
+    Removed remove(std::string_view record);
+
+    // What anyone (this station too) committed after `token`.
+    ServerChanges changesSince(std::int64_t token);
+
+    // The socket that becomes readable when another station commits; watch it and then call
+    // takeNotifications(). -1 while disconnected.
+    int socket() const { return m_connection.socket(); }
+    // Reads the notifications that arrived without waiting; true when any did (changes wait),
+    // or when the link broke (connected() then says false).
+    bool takeNotifications();
+    // Waits up to timeoutMs for a notification; true when one arrived.
+    bool waitForNotification(int timeoutMs);
+
+    const PgError& lastError() const { return m_connection.lastError(); }
+
+private:
+    PgStorage(PgConnection connection, std::string connectionText, std::string logIdentity);
+
+    PgConnection m_connection;
+    std::string m_connectionText;
+    std::string m_logIdentity;
+};
+
+// A unique text for one contact a station logs (random, 128 bits in hex).
+std::string NewClientId();
+
+} // namespace vardel
