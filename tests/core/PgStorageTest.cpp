@@ -83,27 +83,28 @@ TEST_F(PgStorageTest, TheSecondOfTwoEditsOfOneContactIsRefusedWithTheFirst) {
 
     std::array<bool, kContactTextCount> noteOnly{};
     noteOnly[static_cast<int>(ContactField::Note)] = true;
-    const auto first = there->update(record, read.version, contact("K1ABC", "there"), noteOnly);
+    const auto first = there->update(record, read.contact, contact("K1ABC", "there"), noteOnly);
     ASSERT_EQ(first.outcome, PgStorage::Updated::Outcome::Saved);
     EXPECT_GT(first.contact.version, read.version);
 
-    const auto second = here->update(record, read.version, contact("K1ABC", "here"), noteOnly);
+    const auto second = here->update(record, read.contact, contact("K1ABC", "here"), noteOnly);
     EXPECT_EQ(second.outcome, PgStorage::Updated::Outcome::ChangedElsewhere);
     EXPECT_EQ(second.contact, first.contact);
     EXPECT_EQ(serverContents(*here).at(record).contact[ContactField::Note], "there");
 
-    // Only the fields changed are written: the other station's note stays when the mode is edited.
+    // Only the fields changed are written and checked: the mode, untouched elsewhere, may be
+    // edited from the same form, and the other station's note stays.
     std::array<bool, kContactTextCount> modeOnly{};
     modeOnly[static_cast<int>(ContactField::Mode)] = true;
     ContactRecord cw = contact("K1ABC", "stale");
     cw[ContactField::Mode] = "CW";
-    const auto third = here->update(record, first.contact.version, cw, modeOnly);
+    const auto third = here->update(record, read.contact, cw, modeOnly);
     ASSERT_EQ(third.outcome, PgStorage::Updated::Outcome::Saved);
     EXPECT_EQ(third.contact.contact[ContactField::Note], "there");
     EXPECT_EQ(third.contact.contact[ContactField::Mode], "CW");
 
     ASSERT_EQ(there->remove(record), PgStorage::Removed::Deleted);
-    EXPECT_EQ(here->update(record, third.contact.version, cw, modeOnly).outcome,
+    EXPECT_EQ(here->update(record, third.contact.contact, cw, modeOnly).outcome,
               PgStorage::Updated::Outcome::DeletedElsewhere);
     EXPECT_EQ(here->remove(record), PgStorage::Removed::DeletedElsewhere);
 }
@@ -244,7 +245,7 @@ TEST_F(PgStorageTest, ThreeStationsLoggingAtOnceAllEndWithTheServersLog) {
                 if (i % 10 == 3) {
                     std::array<bool, kContactTextCount> note{};
                     note[static_cast<int>(ContactField::Note)] = true;
-                    station.storage->update(mine.contact.record, mine.version, contact("x", "edited"), note);
+                    station.storage->update(mine.contact.record, mine.contact, contact("x", "edited"), note);
                 } else if (i % 10 == 5) {
                     station.storage->remove(mine.contact.record);
                 }

@@ -128,6 +128,9 @@ struct ChangeSet {
 struct InsertResult {
     StorageError error;
     std::vector<ContactRecord> committed;
+    // Contacts an engine whose log could not be reached keeps safely (a server engine's journal)
+    // and stores, in order, once it can: logged, but with no record number yet.
+    std::vector<ContactRecord> waiting;
 };
 
 struct UpdateRequest {
@@ -253,6 +256,19 @@ public:
     virtual std::optional<OperatorIdentity> readOperatorIdentity(StorageError& error) = 0;
     virtual StorageError writeOperatorCallsign(LogbookKey, std::string_view callsign) = 0;
     virtual StorageError writeOperatorLocation(LogbookKey, std::string_view location) = 0;
+
+    // --- A log on a server (the defaults suit a file) --------------------------------------
+    // The socket that becomes readable when another station commits, for the window to watch;
+    // -1 when there is none.
+    virtual int changeSocket() const { return -1; }
+    // Takes in what arrived on that socket; when the link was lost, tries it again and sends the
+    // contacts waiting for it. True when changesSince() may have something new.
+    virtual bool poll(LogbookKey) { return false; }
+    // The contacts logged while the log could not be reached, in the order logged.
+    virtual std::vector<ContactRecord> waitingContacts() const { return {}; }
+    // What the status line says about the link to the log ("lost", "back"), each change once;
+    // nullopt when nothing changed since the last call.
+    virtual std::optional<std::string> takeLinkNews() { return std::nullopt; }
 };
 
 } // namespace vardel

@@ -108,7 +108,7 @@ bool PgTestServer::initialise() {
     access << "local all " << kAdmin << " trust\nlocal all all scram-sha-256\n";
     std::ofstream settings(m_dataFolder + "/postgresql.conf", std::ios::app);
     settings << "listen_addresses = ''\nunix_socket_directories = '" << m_folder
-             << "'\nfsync = off\nsynchronous_commit = off\nfull_page_writes = off\nmax_connections = 60\n";
+             << "'\nfsync = off\nfull_page_writes = off\nmax_connections = 60\n";
     return access.good() && settings.good();
 }
 

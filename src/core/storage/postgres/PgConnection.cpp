@@ -91,7 +91,7 @@ PgConnection PgConnection::connect(const std::string& connectionText, int connec
 }
 
 bool PgConnection::isAlive() const {
-    return m_conn && PQstatus(m_conn.get()) == CONNECTION_OK;
+    return m_conn && !m_broken && PQstatus(m_conn.get()) == CONNECTION_OK;
 }
 
 PgResult PgConnection::resultOf(pg_result* raw) {
@@ -109,7 +109,11 @@ PgResult PgConnection::resultOf(pg_result* raw) {
         const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
         error.sqlState = state != nullptr ? state : "";
     }
-    error.connectionLost = PQstatus(m_conn.get()) != CONNECTION_OK;
+    // No code from the server means it never answered; class 08 is a broken connection and 57P
+    // a server shutting down or restarting under it.
+    error.connectionLost = PQstatus(m_conn.get()) != CONNECTION_OK || error.sqlState.empty() ||
+                           error.sqlState.starts_with("08") || error.sqlState.starts_with("57P");
+    m_broken = m_broken || error.connectionLost;
     m_lastError = error;
     result.m_error = std::move(error);
     return result;

@@ -73,7 +73,10 @@ public:
     bool isOpen() const { return m_conn != nullptr; }
     // False once the link to the server was found broken.
     bool isAlive() const;
-    void close() { m_conn.reset(); }
+    void close() {
+        m_conn.reset();
+        m_broken = false;
+    }
     const PgError& lastError() const { return m_lastError; }
 
     // Runs one statement with its $1, $2 ... bound in order.
@@ -101,6 +104,7 @@ private:
     };
     std::unique_ptr<pg_conn, Finish> m_conn;
     PgError m_lastError;
+    bool m_broken = false; // a statement found the link dead, whatever libpq still says
 };
 
 // The connection text as it may be written to the run log: the password, wherever it was given,

@@ -31,6 +31,7 @@ ServerContact contactAt(const PgResult& rows, int row, int first = 0) {
     read.contact.record = std::string(rows.text(row, first));
     for (int i = 0; i < kContactTextCount; ++i) {
         read.contact.texts[i] = std::string(rows.text(row, first + 1 + i));
+        read.null[i] = rows.isNull(row, first + 1 + i);
     }
     read.version = rows.integer(row, first + kVersionColumn);
     return read;
@@ -178,24 +179,27 @@ PgStorage::Inserted PgStorage::insert(std::span<const ContactRecord> contacts,
     return inserted;
 }
 
-PgStorage::Updated PgStorage::update(std::string_view record, std::int64_t readVersion,
-                                     const ContactRecord& edited,
-                                     const std::array<bool, kContactTextCount>& changed) {
+PgStorage::Updated PgStorage::update(std::string_view record, const ContactRecord& shown,
+                                     const ContactRecord& edited, const ChangedFields& changed) {
     Updated updated;
     std::string assignments;
-    PgValues values = {std::string(record), std::to_string(readVersion)};
+    std::string unchangedSince;
+    PgValues values = {std::string(record)};
     for (int i = 0; i < kContactTextCount; ++i) {
-        if (changed[i]) {
-            values.emplace_back(edited.texts[i]);
-            assignments += (assignments.empty() ? "\"" : ", \"") + std::string(kContactColumns[i]) +
-                           "\" = $" + std::to_string(values.size());
+        if (!changed[i]) {
+            continue;
         }
+        const std::string column = "\"" + std::string(kContactColumns[i]) + "\"";
+        values.emplace_back(edited.texts[i]);
+        assignments += (assignments.empty() ? "" : ", ") + column + " = $" + std::to_string(values.size());
+        // NULL was shown as an empty field.
+        values.emplace_back(shown.texts[i]);
+        unchangedSince += " AND coalesce(" + column + ", '') = $" + std::to_string(values.size());
     }
     if (!assignments.empty()) {
-        const PgResult rows =
-            m_connection.run("UPDATE contacts SET " + assignments +
-                                 " WHERE record = $1 AND change_no = $2 RETURNING " + contactColumns(),
-                             values);
+        const PgResult rows = m_connection.run("UPDATE contacts SET " + assignments + " WHERE record = $1" +
+                                                   unchangedSince + " RETURNING " + contactColumns(),
+                                               values);
         if (!rows.ok()) {
             updated.error = rows.error();
             return updated;
@@ -206,7 +210,7 @@ PgStorage::Updated PgStorage::update(std::string_view record, std::int64_t readV
             return updated;
         }
     }
-    // Nothing written: either nothing was changed, or someone else wrote or deleted it first.
+    // Nothing written: nothing was changed, or someone else wrote or deleted the contact first.
     const PgResult current = m_connection.run(
         "SELECT " + contactColumns() + " FROM contacts WHERE record = $1", {std::string(record)});
     if (!current.ok()) {
@@ -218,8 +222,7 @@ PgStorage::Updated PgStorage::update(std::string_view record, std::int64_t readV
         return updated;
     }
     updated.contact = contactAt(current, 0);
-    updated.outcome =
-        updated.contact.version == readVersion ? Updated::Outcome::Saved : Updated::Outcome::ChangedElsewhere;
+    updated.outcome = assignments.empty() ? Updated::Outcome::Saved : Updated::Outcome::ChangedElsewhere;
     return updated;
 }
 
@@ -230,6 +233,49 @@ PgStorage::Removed PgStorage::remove(std::string_view record) {
         return Removed::Failed;
     }
     return deleted.rows() == 1 ? Removed::Deleted : Removed::DeletedElsewhere;
+}
+
+std::optional<PgError> PgStorage::read(std::span<const std::int64_t> records,
+                                       const std::function<void(const ServerContact&)>& sink) {
+    std::string list = "{";
+    for (const std::int64_t record : records) {
+        list += (list.size() > 1 ? "," : "") + std::to_string(record);
+    }
+    const PgResult rows = m_connection.run(
+        "SELECT " + contactColumns() + " FROM contacts WHERE record = ANY($1::bigint[]) ORDER BY record",
+        {list + "}"});
+    if (!rows.ok()) {
+        return rows.error();
+    }
+    for (int row = 0; row < rows.rows(); ++row) {
+        sink(contactAt(rows, row));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> PgStorage::nextRecordNumber() {
+    const PgResult next = m_connection.run(
+        "SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM record_numbers");
+    if (!next.ok() || next.rows() != 1) {
+        return std::nullopt;
+    }
+    return next.integer(0, 0);
+}
+
+std::optional<std::vector<std::string>> PgStorage::distinctValues(ContactField field) {
+    const std::string column = "\"" + std::string(kContactColumns[static_cast<int>(field)]) + "\"";
+    const PgResult rows =
+        m_connection.run("SELECT DISTINCT " + column + " COLLATE \"C\" AS value FROM contacts WHERE " +
+                         column + " IS NOT NULL ORDER BY value");
+    if (!rows.ok()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> values;
+    values.reserve(static_cast<std::size_t>(rows.rows()));
+    for (int row = 0; row < rows.rows(); ++row) {
+        values.emplace_back(rows.text(row, 0));
+    }
+    return values;
 }
 
 ServerChanges PgStorage::changesSince(std::int64_t token) {

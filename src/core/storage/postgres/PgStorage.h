@@ -20,6 +20,7 @@ namespace vardel {
 // tell whether anyone changed it since it was read.
 struct ServerContact {
     ContactRecord contact;
+    std::array<bool, kContactTextCount> null{}; // the column holds NULL (read as an empty text)
     std::int64_t version = 0;
     bool operator==(const ServerContact&) const = default;
 };
@@ -71,13 +72,21 @@ public:
         ServerContact contact;
         std::optional<PgError> error;
     };
-    // Writes the changed fields of a contact read at `readVersion`; refused when another station
-    // wrote or deleted it since.
-    Updated update(std::string_view record, std::int64_t readVersion, const ContactRecord& edited,
-                   const std::array<bool, kContactTextCount>& changed);
+    // Writes the changed fields of a contact whose form showed `shown`; refused when another
+    // station changed any of those fields or deleted the contact since, never overwriting it.
+    Updated update(std::string_view record, const ContactRecord& shown, const ContactRecord& edited,
+                   const ChangedFields& changed);
 
     enum class Removed { Deleted, DeletedElsewhere, Failed };
     Removed remove(std::string_view record);
+
+    // The contacts with these record numbers that are still stored, in record order.
+    std::optional<PgError> read(std::span<const std::int64_t> records,
+                                const std::function<void(const ServerContact&)>& sink);
+    // One above the highest record number given out so far (never reused).
+    std::optional<std::int64_t> nextRecordNumber();
+    // The distinct texts a column holds, in byte order; nullopt when reading failed.
+    std::optional<std::vector<std::string>> distinctValues(ContactField field);
 
     // What anyone (this station too) committed after `token`.
     ServerChanges changesSince(std::int64_t token);
