@@ -1,4 +1,5 @@
 #include "core/storage/postgres/PgStorage.h"
+#include "core/contacts/ContactSave.h"
 #include "core/storage/postgres/PgConnection.h"
 #include "core/storage/postgres/PgSchema.h"
 #include "support/PgTestServer.h"
@@ -154,13 +155,19 @@ TEST_F(PgStorageTest, ALogThatCannotBeOpenedSaysWhy) {
     ASSERT_TRUE(
         admin
             .runScript("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO station;"
-                       "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO station")
+                       "GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO station")
             .ok());
     auto station = openLog(log + " user=station password=right");
     ASSERT_TRUE(station);
     const auto added = station->insert(std::vector{contact("K1ABC")});
     ASSERT_FALSE(added.error) << added.error->message;
-    EXPECT_EQ(station->remove(added.committed.at(0).contact.record), PgStorage::Removed::Deleted);
+    const ServerContact& stored = added.committed.at(0);
+    EXPECT_EQ(
+        station->update(stored.contact.record, stored.contact, contact("K1ABC", "n"), kEveryField).outcome,
+        PgStorage::Updated::Outcome::Saved);
+    EXPECT_EQ(station->nextRecordNumber(), 2);
+    EXPECT_FALSE(station->changesSince(0).error);
+    EXPECT_EQ(station->remove(stored.contact.record), PgStorage::Removed::Deleted);
     PgConnection direct = PgConnection::connect(log + " user=station password=right");
     EXPECT_FALSE(direct.runScript("DROP TABLE contacts").ok());
 }
