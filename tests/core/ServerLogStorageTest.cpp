@@ -1,4 +1,5 @@
 #include "core/storage/postgres/ServerLogStorage.h"
+#include "core/storage/CopyLog.h"
 #include "core/storage/postgres/PgConnection.h"
 #include "core/storage/postgres/ServerJournal.h"
 #include "support/PgTestServer.h"
@@ -78,8 +79,13 @@ class RecordingSink final : public ContactSink {
 public:
     void contact(const StoredContactView& stored) override {
         callsigns[*stored.record] = std::string(stored.texts[static_cast<int>(ContactField::Callsign)]);
+        std::array<std::string, kContactTextCount>& copy = texts.emplace_back();
+        for (int i = 0; i < kContactTextCount; ++i) {
+            copy[i] = stored.texts[i];
+        }
     }
     std::map<std::int64_t, std::string> callsigns;
+    std::vector<std::array<std::string, kContactTextCount>> texts;
 };
 
 TEST(ServerJournalTest, KeepsEveryTextAndLeavesOutALineACrashCutShort) {
@@ -192,6 +198,38 @@ TEST_F(ServerLogStorageTest, ContactsLoggedWhileTheServerIsDownReachItOnceWhenIt
         inRecordOrder.push_back(callsign);
     }
     EXPECT_EQ(inRecordOrder, logged);
+}
+
+TEST_F(ServerLogStorageTest, ALogCopiedToAnotherHoldsEveryFieldAndTheCountsAreCompared) {
+    auto source = openStation();
+    std::vector<ContactRecord> contacts;
+    for (int i = 0; i < 2500; ++i) {
+        ContactRecord& made = contacts.emplace_back(contact("K" + std::to_string(i)));
+        made[ContactField::Note] = "note\t" + std::to_string(i) + " \xc3\xa9";
+        made[ContactField::Frequency] = std::to_string(7000 + i);
+    }
+    ASSERT_FALSE(source->insertContacts(TestLogbookKey(), contacts).error);
+    const std::string targetLog = server.freshDatabase();
+    ServerLogStorage target(settings, folder.path().string());
+    ASSERT_FALSE(target.open(TestLogbookKey(), {targetLog}, true).error);
+
+    const CopyResult copied = CopyLog(TestLogbookKey(), *source, target);
+    EXPECT_TRUE(copied.countsAgree());
+    EXPECT_EQ(CopyReport(copied), "Copied 2,500 contacts; the log now holds 2,500.");
+    RecordingSink from;
+    RecordingSink to;
+    source->loadContacts(from);
+    target.loadContacts(to);
+    EXPECT_EQ(to.texts, from.texts);
+
+    // Into a log that already holds contacts, they are added to them.
+    EXPECT_EQ(CopyReport(CopyLog(TestLogbookKey(), *source, target)),
+              "Copied 2,500 contacts; the log now holds 5,000.");
+
+    target.close(TestLogbookKey());
+    const CopyResult failed = CopyLog(TestLogbookKey(), *source, target);
+    EXPECT_FALSE(failed.countsAgree());
+    EXPECT_EQ(CopyReport(failed), "The log was not copied: No server log is open");
 }
 
 } // namespace
