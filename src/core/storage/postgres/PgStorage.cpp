@@ -91,13 +91,24 @@ std::optional<std::int64_t> PgStorage::loadAll(const std::function<void(const Se
         return std::nullopt;
     }
     const PgResult token = m_connection.run("SELECT coalesce(max(change_no), 0) FROM changes");
-    const PgResult rows = m_connection.run("SELECT " + contactColumns() + " FROM contacts ORDER BY record");
-    m_connection.runScript("COMMIT");
-    if (!token.ok() || !rows.ok()) {
-        return std::nullopt;
+    // Read in pieces through a cursor, so a large log never sits whole in the client library too.
+    bool read = token.ok() && m_connection
+                                  .runScript("DECLARE whole_log NO SCROLL CURSOR FOR SELECT " +
+                                             contactColumns() + " FROM contacts ORDER BY record")
+                                  .ok();
+    while (read) {
+        const PgResult rows = m_connection.runScript("FETCH 20000 FROM whole_log");
+        read = rows.ok();
+        for (int row = 0; row < rows.rows(); ++row) {
+            sink(contactAt(rows, row));
+        }
+        if (rows.rows() == 0) {
+            break;
+        }
     }
-    for (int row = 0; row < rows.rows(); ++row) {
-        sink(contactAt(rows, row));
+    m_connection.runScript(read ? "COMMIT" : "ROLLBACK");
+    if (!read) {
+        return std::nullopt;
     }
     return token.integer(0, 0);
 }
