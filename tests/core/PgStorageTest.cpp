@@ -2,6 +2,7 @@
 #include "core/contacts/ContactSave.h"
 #include "core/storage/postgres/PgConnection.h"
 #include "core/storage/postgres/PgSchema.h"
+#include "core/storage/postgres/ServerAddress.h"
 #include "support/PgTestServer.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,35 @@ TEST_F(PgStorageTest, TheRunLogNeverSeesThePassword) {
         EXPECT_NE(shown.find("password=***"), std::string::npos) << shown;
     }
     EXPECT_EQ(ConnectionTextForLog("host='unclosed password=s3cret"), "(unreadable connection text)");
+}
+
+TEST(ServerAddressTest, TheFieldsMakeAConnectionTextThatKeepsNoPassword) {
+    struct Case {
+        ServerLogFields fields;
+        std::string connectionText;
+        std::string errorHas;
+    };
+    const Case cases[] = {
+        {{"club-pc", "5432", "field day", "op's", ""},
+         R"(host='club-pc' port='5432' dbname='field day' user='op\'s')",
+         ""},
+        {{" club-pc ", "", "log", "", ""}, "host='club-pc' dbname='log'", ""},
+        {{"ignored", "", "", "", " postgresql://op@club-pc/log?sslmode=require "},
+         "postgresql://op@club-pc/log?sslmode=require",
+         ""},
+        {{"", "", "", "", "service=fieldday"}, "service=fieldday", ""},
+        {{"club-pc", "", "", "op", ""}, "", "Name the database"},
+        {{"", "", "", "", "host=club-pc dbname=log password=s3cret"}, "", "Leave the password out"},
+        {{"", "", "", "", "postgresql://op:s3cret@club-pc/log"}, "", "Leave the password out"},
+        {{"", "", "", "", "host='unclosed dbname=log"}, "", "cannot be read"},
+    };
+    for (const Case& tried : cases) {
+        SCOPED_TRACE(tried.fields.host + "|" + tried.fields.connectionText);
+        const ServerAddress address = ServerConnectionText(tried.fields);
+        EXPECT_EQ(address.connectionText, tried.connectionText);
+        EXPECT_NE(address.error.find(tried.errorHas), std::string::npos) << address.error;
+        EXPECT_EQ(address.error.find("s3cret"), std::string::npos);
+    }
 }
 
 TEST_F(PgStorageTest, AnOlderLogIsBroughtUpToDateAndANewerOneRefused) {
