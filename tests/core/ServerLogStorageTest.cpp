@@ -130,6 +130,31 @@ protected:
     NoStationSettings settings;
 };
 
+TEST_F(ServerLogStorageTest, ALogThatCannotBeOpenedIsToldApartForTheWindow) {
+    PgConnection admin = PgConnection::connect(log);
+    ASSERT_TRUE(admin.runScript("CREATE TABLE contacts(id INTEGER)").ok());
+    const std::string newerLog = server.freshDatabase();
+    {
+        auto made = std::make_unique<ServerLogStorage>(settings, folder.path().string());
+        ASSERT_FALSE(made->open(TestLogbookKey(), {newerLog}, true).error);
+        ASSERT_TRUE(PgConnection::connect(newerLog).runScript("UPDATE vardel_schema SET version = 99").ok());
+    }
+    struct Case {
+        std::string connectionText;
+        StorageFailure failure;
+    };
+    for (const Case& tried :
+         {Case{"host=127.0.0.1 port=1 dbname=x", StorageFailure::Unreachable},
+          Case{log, StorageFailure::NotALog}, Case{newerLog, StorageFailure::OtherVersion}}) {
+        ServerLogStorage station(settings, folder.path().string());
+        const OpenResult opened = station.open(TestLogbookKey(), {tried.connectionText}, true);
+        EXPECT_EQ(opened.error.failure, tried.failure)
+            << tried.connectionText << ": " << opened.error.message;
+        EXPECT_NE(opened.requesterText.find(opened.error.message), std::string::npos);
+        EXPECT_FALSE(station.isOpen());
+    }
+}
+
 TEST_F(ServerLogStorageTest, AContactLoggedAtOneStationWakesAnother) {
     auto here = openStation();
     auto there = openStation();
@@ -198,6 +223,26 @@ TEST_F(ServerLogStorageTest, ContactsLoggedWhileTheServerIsDownReachItOnceWhenIt
         inRecordOrder.push_back(callsign);
     }
     EXPECT_EQ(inRecordOrder, logged);
+}
+
+// Vardel is closed while contacts wait; the next start on that log sends them before anything else.
+TEST_F(ServerLogStorageTest, ContactsStillWaitingAtTheEndOfARunGoWhenTheLogIsOpenedAgain) {
+    {
+        auto station = openStation();
+        ASSERT_TRUE(server.stopImmediately());
+        const InsertResult kept =
+            station->insertContacts(TestLogbookKey(), std::vector{contact("K1ABC"), contact("W2XYZ")});
+        ASSERT_FALSE(kept.error) << kept.error.message;
+        EXPECT_EQ(kept.waiting.size(), 2U);
+        EXPECT_EQ(station->waitingContacts().size(), 2U);
+    }
+    ASSERT_TRUE(server.start());
+    auto station = openStation();
+    EXPECT_TRUE(station->waitingContacts().empty());
+    EXPECT_FALSE(station->takeLinkNews());
+    RecordingSink onServer;
+    ASSERT_FALSE(station->loadContacts(onServer).error);
+    EXPECT_EQ(onServer.callsigns, (std::map<std::int64_t, std::string>{{1, "K1ABC"}, {2, "W2XYZ"}}));
 }
 
 TEST_F(ServerLogStorageTest, ALogCopiedToAnotherHoldsEveryFieldAndTheCountsAreCompared) {

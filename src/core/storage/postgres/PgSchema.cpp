@@ -94,6 +94,7 @@ SchemaCheck PrepareServerSchema(PgConnection& connection) {
     if (found > kServerSchemaVersion) {
         connection.runScript("ROLLBACK");
         SchemaCheck newer;
+        newer.newer = true;
         newer.failure = "This server log was made by a newer Vardel (version " + std::to_string(found) +
                         "); this one reads up to version " + std::to_string(kServerSchemaVersion) + ".";
         return newer;

@@ -19,6 +19,8 @@ struct SchemaCheck {
     bool ready = false;
     // Why the log cannot be used; empty when ready.
     std::string failure;
+    // The log was made by a newer Vardel (otherwise it is no log, or the link broke).
+    bool newer = false;
     // The log's identity: the same text at every station that opens it.
     std::string logIdentity;
 };

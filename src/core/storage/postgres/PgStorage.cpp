@@ -60,15 +60,21 @@ PgStorage::Opened PgStorage::open(const std::string& connectionText) {
     Opened opened;
     PgConnection connection = PgConnection::connect(connectionText);
     if (!connection.isOpen()) {
+        opened.why = Opened::Failure::CannotConnect;
         opened.failure = connection.lastError().message;
         return opened;
     }
     const SchemaCheck schema = PrepareServerSchema(connection);
     if (!schema.ready) {
+        const bool linkBroke = !connection.isAlive();
+        opened.why = schema.newer ? Opened::Failure::NewerLog
+                     : linkBroke  ? Opened::Failure::CannotConnect
+                                  : Opened::Failure::NotALog;
         opened.failure = schema.failure;
         return opened;
     }
     if (!connection.listen(kChangeChannel)) {
+        opened.why = Opened::Failure::CannotConnect;
         opened.failure = connection.lastError().message;
         return opened;
     }

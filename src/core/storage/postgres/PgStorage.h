@@ -39,8 +39,10 @@ struct ServerChanges {
 class PgStorage final {
 public:
     struct Opened {
+        enum class Failure { None, CannotConnect, NotALog, NewerLog };
         std::unique_ptr<PgStorage> storage; // empty when it failed
-        std::string failure;                // why, for the user: refused, wrong password, newer log
+        Failure why = Failure::None;
+        std::string failure; // in words, for the user: refused, wrong password, newer log
     };
     // Connects, makes an empty database a log (or brings an older one up to date) and starts
     // hearing the other stations' commits.

@@ -68,13 +68,10 @@ OpenResult ServerLogStorage::open(LogbookKey, const StorageAddress& address, boo
     OpenResult result;
     PgStorage::Opened opened = PgStorage::open(address.location);
     if (!opened.storage) {
-        // A log that answered but cannot be used says so in its own words; anything else is a
-        // server or network that cannot be reached.
-        const bool newer = opened.failure.find("newer Vardel") != std::string::npos;
-        const bool answered = newer || opened.failure.find("server log") != std::string::npos;
-        result.error = failure(newer      ? StorageFailure::OtherVersion
-                               : answered ? StorageFailure::NotALog
-                                          : StorageFailure::Unreachable,
+        using Failure = PgStorage::Opened::Failure;
+        result.error = failure(opened.why == Failure::NewerLog  ? StorageFailure::OtherVersion
+                               : opened.why == Failure::NotALog ? StorageFailure::NotALog
+                                                                : StorageFailure::Unreachable,
                                opened.failure);
         result.requesterTitle = "Server log";
         result.requesterText = "The server log could not be opened.\n\n" + opened.failure;
