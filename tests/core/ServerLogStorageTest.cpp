@@ -206,7 +206,11 @@ TEST_F(ServerLogStorageTest, ContactsLoggedWhileTheServerIsDownReachItOnceWhenIt
     EXPECT_FALSE(station->takeLinkNews());
 
     ASSERT_TRUE(server.start());
-    station->poll(TestLogbookKey());
+    // The station tries again in the background at each poll, as the window's timer calls it.
+    for (int polls = 0; polls < 500 && !station->waitingContacts().empty(); ++polls) {
+        station->poll(TestLogbookKey());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_TRUE(station->waitingContacts().empty());
     EXPECT_EQ(station->takeLinkNews(), "The connection to the server is back.");
     EXPECT_FALSE(std::filesystem::exists(station->journalPath()));

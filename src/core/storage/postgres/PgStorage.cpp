@@ -3,6 +3,7 @@
 #include "core/storage/postgres/PgSchema.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <unordered_map>
@@ -83,8 +84,20 @@ PgStorage::Opened PgStorage::open(const std::string& connectionText) {
 }
 
 bool PgStorage::reconnect() {
-    PgConnection connection = PgConnection::connect(m_connectionText, 2);
-    if (!connection.isOpen() || !connection.listen(kChangeChannel)) {
+    if (!m_attempt.valid()) {
+        m_attempt = std::async(std::launch::async, [text = m_connectionText] {
+            PgConnection connection = PgConnection::connect(text, 2);
+            if (connection.isOpen() && !connection.listen(kChangeChannel)) {
+                connection.close();
+            }
+            return connection;
+        });
+    }
+    if (m_attempt.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return false;
+    }
+    PgConnection connection = m_attempt.get();
+    if (!connection.isAlive()) {
         return false;
     }
     m_connection = std::move(connection);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -52,6 +53,9 @@ public:
     const std::string& logIdentity() const { return m_logIdentity; }
     // False once the server or the network went away; reconnect() tries again.
     bool connected() const { return m_connection.isAlive(); }
+    // Tries the server again in the background, so a host that does not answer never holds up
+    // the caller: starts an attempt when none runs and takes its outcome once it has one. True
+    // once the link is back.
     bool reconnect();
 
     // Hands every contact to the sink, in record order, all from one moment of the log; the token
@@ -108,6 +112,7 @@ private:
     PgStorage(PgConnection connection, std::string connectionText, std::string logIdentity);
 
     PgConnection m_connection;
+    std::future<PgConnection> m_attempt;
     std::string m_connectionText;
     std::string m_logIdentity;
 };
