@@ -12,6 +12,7 @@ packages=(
     dbus at-spi2-core python3-pyatspi
     fonts-dejavu-core fonts-liberation
     hamradio-files gnuplot-doc
+    postgresql libpq-dev
 )
 
 missing=()

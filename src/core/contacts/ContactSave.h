@@ -24,8 +24,6 @@ struct SaveStatement {
 
 // The seventeen texts in table column order; the date is turned into its stored form.
 SaveStatement BuildInsertStatement(const ContactRecord& typed);
-// Which of the seventeen columns an edit writes; the others keep their stored text.
-using ChangedFields = std::array<bool, kContactTextCount>;
 inline constexpr ChangedFields kEveryField = [] {
     ChangedFields all{};
     all.fill(true);

@@ -62,4 +62,7 @@ struct ContactRecord {
     bool operator==(const ContactRecord&) const = default;
 };
 
+// Which of the seventeen texts an edit writes; the others keep what is stored.
+using ChangedFields = std::array<bool, kContactTextCount>;
+
 } // namespace vardel
