@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/base/ProgramName.h"
 #include "core/commands/CommandSlots.h"
 #include "core/shell/WindowLayout.h"
 
@@ -13,7 +14,7 @@ inline constexpr Size kShortcutEditorSize{667, 621};
 inline constexpr Size kShortcutLabelSize{140, 20};
 inline constexpr Size kShortcutFieldSize{165, 25};
 inline constexpr std::string_view kShortcutEditorTitle =
-    "Edit Vardel(c) v5.00 keyboard shortcut key definitions.";
+    "Edit " VARDEL_TITLE " keyboard shortcut key definitions.";
 
 // The frames that group the fields, in the order they are made; each field row names its frame.
 inline constexpr std::array<Rect, 7> kShortcutEditorFrames = {{
@@ -48,7 +49,7 @@ inline constexpr std::array<ShortcutEditorRow, kSlotCount> kShortcutEditorRows =
     {Slot::BackupDatabase, "Backup database", 0, 15, 25},
     {Slot::OpenDatabase, "Open database", 0, 15, 55},
     {Slot::ReopenDatabase, "Re-open default", 0, 15, 85},
-    {Slot::ExitVardel, "Exit Vardel(c)", 0, 15, 115},
+    {Slot::ExitVardel, "Exit " VARDEL_NAME, 0, 15, 115},
     {Slot::AddEntry, "Add log entry", 1, 15, 160},
     {Slot::AddManyEntries, "Add many entries", 1, 15, 190},
     {Slot::CopyEntries, "Copy log entry", 1, 15, 220},
@@ -66,7 +67,7 @@ inline constexpr std::array<ShortcutEditorRow, kSlotCount> kShortcutEditorRows =
     {Slot::FormFade, "Form fade", 4, 345, 165},
     {Slot::ScreenSnap, "Screen snap", 4, 345, 195},
     {Slot::TitleTime, "Title time", 4, 345, 225},
-    {Slot::AboutVardel, "About Vardel(c)", 5, 345, 305},
+    {Slot::AboutVardel, "About " VARDEL_NAME, 5, 345, 305},
     {Slot::Shortcuts, "Shortcut keys", 5, 345, 335},
     {Slot::HelpWanted, "Help wanted", 5, 345, 365},
     {Slot::QuickInfo, "Quick information", 5, 345, 395},

@@ -1,4 +1,5 @@
 #include "core/contacts/ContactLookup.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Database.h"
 #include "core/base/Reporter.h"
@@ -20,7 +21,7 @@ std::optional<LookupResult> LookupCallSign(Database& db, std::string_view callsi
     }
     if (!query.ok() || query.failed()) {
         reporter.error("LookupCallSign",
-                       "Could not retrieve Vardel(c) v5.00 callsign details from the database.");
+                       "Could not retrieve " VARDEL_TITLE " callsign details from the database.");
         return std::nullopt;
     }
     return found;

@@ -1,4 +1,5 @@
 #include "core/contacts/ContactSave.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Reporter.h"
 #include "core/base/TextHelpers.h"
@@ -142,7 +143,7 @@ SaveResult SaveLogEntry(Database& db, FormMode mode, const ContactRecord& typed,
             return result;
         }
         if (db.changes() == 0) {
-            reporter.error(module, "The edited Vardel(c) v5.00 record is no longer in the database.");
+            reporter.error(module, "The edited " VARDEL_TITLE " record is no longer in the database.");
             result.outcome = SaveResult::Outcome::EditedRecordGone;
             return result;
         }

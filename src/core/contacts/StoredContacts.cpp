@@ -1,4 +1,5 @@
 #include "core/contacts/StoredContacts.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Database.h"
 #include "core/base/Reporter.h"
@@ -7,10 +8,10 @@ namespace vardel {
 
 bool DeleteContact(Database& db, const std::string& record, Reporter& reporter) {
     if (!db.execute("DELETE FROM vardel WHERE record=?", {record})) {
-        reporter.error("DeleteLogEntry", "The selected Vardel(c) v5.00 record could not be deleted.");
+        reporter.error("DeleteLogEntry", "The selected " VARDEL_TITLE " record could not be deleted.");
         return false;
     }
-    reporter.info("DeleteLogEntry", "The selected Vardel(c) v5.00 record was successfully deleted.");
+    reporter.info("DeleteLogEntry", "The selected " VARDEL_TITLE " record was successfully deleted.");
     return true;
 }
 

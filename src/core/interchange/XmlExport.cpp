@@ -1,4 +1,5 @@
 #include "core/interchange/XmlExport.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Database.h"
 #include "core/base/Reporter.h"
@@ -15,12 +16,12 @@ namespace vardel {
 
 namespace {
 
-constexpr std::string_view kCancelled = "User cancelled the Vardel(c) v5.00export process.";
+constexpr std::string_view kCancelled = "User cancelled the " VARDEL_TITLE "export process.";
 constexpr std::string_view kXmlNotWritten = "Could not write the output XML file.";
 constexpr std::string_view kNoRowSelected =
-    "No Vardel(c) v5.00record has been selected to export to a QSL card.";
-constexpr std::string_view kQslCancelled = "User cancelled the Vardel(c) v5.00QSL card export process.";
-constexpr std::string_view kQslNotWritten = "Could not write the Vardel(c) v5.00 QSL card file.";
+    "No " VARDEL_TITLE "record has been selected to export to a QSL card.";
+constexpr std::string_view kQslCancelled = "User cancelled the " VARDEL_TITLE "QSL card export process.";
+constexpr std::string_view kQslNotWritten = "Could not write the " VARDEL_TITLE " QSL card file.";
 
 constexpr std::string_view kValueIndent = "      ";
 
@@ -325,11 +326,11 @@ ExportResult ExportQslCard(Database& db, const std::optional<QslCardSelection>& 
         writeXmlDocument(rows, fileName, {"QSLCard", "QSLItem", kQslCardModule, kQslNotWritten}, reporter);
     if (result.outcome == ExportOutcome::Written && renamed) {
         const std::size_t slash = fileName.rfind('/');
-        reporter.info(kQslCardModule,
-                      "The callsign " + selection->callsign +
-                          " holds characters a file name cannot hold, so the Vardel(c) v5.00 QSL "
-                          "card was saved as " +
-                          fileName.substr(slash + 1) + ".");
+        reporter.info(kQslCardModule, "The callsign " + selection->callsign +
+                                          " holds characters a file name cannot hold, so the " VARDEL_TITLE
+                                          " QSL "
+                                          "card was saved as " +
+                                          fileName.substr(slash + 1) + ".");
     }
     return result;
 }

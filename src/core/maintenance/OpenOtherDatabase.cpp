@@ -1,4 +1,5 @@
 #include "core/maintenance/OpenOtherDatabase.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Database.h"
 #include "core/base/Reporter.h"
@@ -31,7 +32,7 @@ bool OpenOtherDatabase(Database& db, const std::string& file, Reporter& reporter
     }
     if (*version != kDatabaseVersion) {
         const Requester wrong{"Wrong database version",
-                              "This is not a Vardel(c) v5.00 database, reopening the system default one."};
+                              "This is not a " VARDEL_TITLE " database, reopening the system default one."};
         warn(wrong);
         reporter.error(kOpenOtherDatabaseModule, wrong.text);
         return false;

@@ -1,4 +1,5 @@
 #include "core/prefs/OperatorIdentity.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Database.h"
 #include "core/base/Reporter.h"
@@ -25,7 +26,7 @@ std::optional<OperatorIdentity> FetchInfobar(Database& db, Reporter& reporter) {
     Statement row = db.query("SELECT callsign, location FROM userdata WHERE record='1'");
     if (!row.ok()) {
         reporter.error("FetchInfobar",
-                       "Could not retrieve Vardel(c) v5.00 callsign and location info from the database.");
+                       "Could not retrieve " VARDEL_TITLE " callsign and location info from the database.");
         return std::nullopt;
     }
     std::optional<OperatorIdentity> identity;

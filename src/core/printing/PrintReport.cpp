@@ -1,4 +1,5 @@
 #include "core/printing/PrintReport.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Database.h"
 #include "core/base/OutputFile.h"
@@ -16,12 +17,13 @@ namespace vardel {
 namespace {
 
 constexpr std::string_view kModule = "PrintEntries";
-constexpr std::string_view kNotCreated = "Could not create the Vardel(c) v5.00 output print file.";
+constexpr std::string_view kNotCreated = "Could not create the " VARDEL_TITLE " output print file.";
 
 constexpr std::array<std::string_view, 3> kHeadBlock = {
-    "<!DOCTYPE HTML PUBLIC '-//W3C//DTD HTML 4.01 Transitional//EN'><html><head><title>Vardel(c) v5.00 log "
+    "<!DOCTYPE HTML PUBLIC '-//W3C//DTD HTML 4.01 Transitional//EN'><html><head><title>" VARDEL_TITLE " log "
     "entries</title>",
-    "  <meta name='GENERATOR' content='Vardel(c) v5.00'></head><body alink='red' bgcolor='white' link='blue' "
+    "  <meta name='GENERATOR' content='" VARDEL_TITLE
+    "'></head><body alink='red' bgcolor='white' link='blue' "
     "text='black' vlink='purple'>",
     ""};
 
@@ -159,7 +161,7 @@ PrintReportResult WritePrintFile(Database& db, const std::string& path,
     const auto column = [&select](ContactField field) { return select.text(static_cast<int>(field)); };
     for (const std::string& record : records) {
         if (!select.ok() || !select.rebind({record})) {
-            reporter.error(kModule, "Could not retrieve the Vardel(c) v5.00 current record for printing.");
+            reporter.error(kModule, "Could not retrieve the " VARDEL_TITLE " current record for printing.");
             file.buffer() += toPageBytes(ContactBlock("", "", "", "", "", "", ""));
             continue;
         }

@@ -1,4 +1,5 @@
 #include "core/store/Schema.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Reporter.h"
 #include "core/store/KeptFieldTable.h"
@@ -63,12 +64,12 @@ bool fileOpensForReadWrite(const std::string& path) {
 }
 
 const Requester kFileOpenFailure{
-    "Database open error", "There was a serious problem attempting to open the Vardel(c) v5.00 system "
+    "Database open error", "There was a serious problem attempting to open the " VARDEL_TITLE " system "
                            "database.\r\n\r\nOr perhaps it is "
                            "still open?.\r\n\r\nTry opening another database instead and see if that works."};
-const Requester kConnectFailure{
-    "Database open error",
-    "There was a serious problem attempting to connect to Vardel(c) v5.00 system database, try another one."};
+const Requester kConnectFailure{"Database open error",
+                                "There was a serious problem attempting to connect to " VARDEL_TITLE
+                                " system database, try another one."};
 
 } // namespace
 

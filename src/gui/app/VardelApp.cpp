@@ -1,4 +1,5 @@
 #include "gui/app/VardelApp.h"
+#include "core/base/ProgramName.h"
 
 #include "core/commands/MenuCommand.h"
 #include "core/commands/ShortcutCode.h"
@@ -331,7 +332,7 @@ void VardelApp::showStartState() {
         m_contactList->selectRow(last);
         m_contactList->showSummary(last);
     } else {
-        m_reporter.info("VardelStart", "Vardel(c)  v5.00 is ready to work.");
+        m_reporter.info("VardelStart", VARDEL_NAME "  " VARDEL_VERSION " is ready to work.");
         m_reporter.recordCount("VardelStart", 0);
     }
     m_mainWindow->activateWindow();

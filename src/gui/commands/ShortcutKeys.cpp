@@ -1,4 +1,5 @@
 #include "gui/commands/ShortcutKeys.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Reporter.h"
 #include "core/commands/MenuCommand.h"
@@ -47,7 +48,7 @@ void ShortcutKeys::openEditor() {
 
     m_context.host.show(editor, 10);
     editor->closeButton()->setFocus();
-    m_context.reporter.info("ShortCuts", "Now editing the Vardel(c) v5.00 keyboard shortcuts list.");
+    m_context.reporter.info("ShortCuts", "Now editing the " VARDEL_TITLE " keyboard shortcuts list.");
 }
 
 void ShortcutKeys::checkDuplicate(Slot slot) {

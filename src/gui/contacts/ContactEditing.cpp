@@ -1,4 +1,5 @@
 #include "gui/contacts/ContactEditing.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Clock.h"
 #include "core/base/Reporter.h"
@@ -52,7 +53,7 @@ void ContactEditing::open(FormMode mode) {
     if (mode != FormMode::Add) {
         const std::vector<int> selected = m_needs.list.selectedRows();
         if (selected.empty()) {
-            m_needs.reporter.info(info.module, "No Vardel(c) v5.00 record has been selected to be edited.");
+            m_needs.reporter.info(info.module, "No " VARDEL_TITLE " record has been selected to be edited.");
             return;
         }
         selectedRow = selected.front();

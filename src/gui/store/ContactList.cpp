@@ -1,4 +1,5 @@
 #include "gui/store/ContactList.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Reporter.h"
 #include "core/base/Utf8.h"
@@ -137,7 +138,8 @@ void ContactList::search(int fieldIndex, std::string_view typeLabel, std::string
     m_seenReads = m_logbook.readCount();
     m_seenGeneration = m_logbook.contacts().generation();
     if (!result.ok) {
-        m_reporter.error("DisplayVardelData", "Could not retrieve Vardel(c) v5.00 records from the database");
+        m_reporter.error("DisplayVardelData",
+                         "Could not retrieve " VARDEL_TITLE " records from the database");
         return;
     }
     m_reporter.recordCount("DisplayVardelData", rowCount());
