@@ -108,6 +108,7 @@ void StatisticsWindow::showSeries() {
     categories->append(labels);
     if (labels.size() > 12) {
         categories->setLabelsAngle(-90);
+        categories->setTruncateLabels(false); // a year or an hour cut to "..." says nothing
     }
     chart->addAxis(categories, Qt::AlignBottom);
     barSeries->attachAxis(categories);
