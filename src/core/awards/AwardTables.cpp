@@ -1,5 +1,6 @@
 #include "core/awards/AwardTables.h"
 
+#include "core/base/TextHelpers.h"
 #include "core/store/BandPlan.h"
 
 #include <algorithm>
@@ -36,20 +37,6 @@ void AddCounts(std::array<std::uint32_t, kConfirmationMasks>& into,
 void CountInto(AwardTotals& totals, CellState state) {
     totals.worked += state != CellState::Empty ? 1 : 0;
     totals.confirmed += state == CellState::Confirmed ? 1 : 0;
-}
-
-std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
-        return std::string(text);
-    }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
 }
 
 std::string_view CellText(CellState state) {
