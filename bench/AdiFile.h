@@ -20,7 +20,9 @@ inline void field(std::string& out, std::string_view name, std::string_view valu
     out += ' ';
 }
 
-inline void writeAdi(const std::string& path, int contacts) {
+// With `moreFields`, each record carries 25 fields more (confirmations, zones, contest exchange,
+// another program's own fields): 40 in all, as a log of many years kept by today's loggers.
+inline void writeAdi(const std::string& path, int contacts, bool moreFields = false) {
     static constexpr std::string_view kBands[] = {"160m", "80m", "40m", "30m", "20m",
                                                   "17m",  "15m", "10m", "6m",  "2m"};
     static constexpr std::string_view kFrequencies[] = {"1.840",  "3.573",  "7.074",  "10.136", "14.074",
@@ -57,6 +59,46 @@ inline void writeAdi(const std::string& path, int contacts) {
         field(out, "GRIDSQUARE", text);
         std::snprintf(text, sizeof text, "Contact number %d, tnx fer QSO", i);
         field(out, "COMMENT", text);
+        if (moreFields) {
+            const unsigned s = random();
+            field(out, "QSL_RCVD", s % 3 == 0 ? "Y" : "N");
+            std::snprintf(text, sizeof text, "%04u%02u%02u", 2000 + s % 25, 1 + (s >> 3) % 12,
+                          1 + (s >> 7) % 28);
+            field(out, "QSLRDATE", text);
+            field(out, "QSL_RCVD_VIA", (s >> 2) % 2 == 0 ? "B" : "D");
+            field(out, "LOTW_QSL_RCVD", (s >> 4) % 2 == 0 ? "Y" : "N");
+            field(out, "LOTW_QSLRDATE", text);
+            field(out, "LOTW_QSL_SENT", "Y");
+            field(out, "EQSL_QSL_RCVD", (s >> 5) % 2 == 0 ? "Y" : "N");
+            field(out, "EQSL_QSL_SENT", "Y");
+            std::snprintf(text, sizeof text, "%u", 5 + (s >> 6) % 20 * 5);
+            field(out, "TX_PWR", text);
+            std::snprintf(text, sizeof text, "%u", 1 + (s >> 8) % 340);
+            field(out, "DXCC", text);
+            std::snprintf(text, sizeof text, "%u", 1 + (s >> 12) % 40);
+            field(out, "CQZ", text);
+            std::snprintf(text, sizeof text, "%u", 1 + (s >> 14) % 90);
+            field(out, "ITUZ", text);
+            field(out, "CONT", (s >> 18) % 2 == 0 ? "EU" : "NA");
+            std::snprintf(text, sizeof text, "S%u", (s >> 19) % 50);
+            field(out, "STATE", text);
+            std::snprintf(text, sizeof text, "County %u", (s >> 20) % 3000);
+            field(out, "CNTY", text);
+            std::snprintf(text, sizeof text, "EU-%03u", (s >> 21) % 200);
+            field(out, "IOTA", text);
+            field(out, "MY_GRIDSQUARE", "JO31");
+            field(out, "OPERATOR", "XX9ZZ");
+            field(out, "STATION_CALLSIGN", "XX9ZZ");
+            std::snprintf(text, sizeof text, "%03u", (s >> 22) % 1000);
+            field(out, "SRX", text);
+            std::snprintf(text, sizeof text, "%03d", i % 1000);
+            field(out, "STX", text);
+            field(out, "CONTEST_ID", (s >> 23) % 4 == 0 ? "CQ-WW-CW" : "");
+            field(out, "PROP_MODE", (s >> 25) % 8 == 0 ? "ES" : "F2");
+            std::snprintf(text, sizeof text, "%u", s % 100000);
+            field(out, "APP_OTHERLOG_QSOID", text);
+            field(out, "APP_OTHERLOG_SYNCED", "1");
+        }
         out += "<EOR>\r\n";
         if (out.size() > (1 << 20)) {
             file.write(out.data(), static_cast<std::streamsize>(out.size()));

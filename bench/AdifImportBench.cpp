@@ -2,11 +2,11 @@
 // contacts. The file is made at run time in the temporary folder and removed afterwards.
 #include "AdiFile.h"
 
-#include "core/storage/sqlite/Database.h"
 #include "core/base/Reporter.h"
 #include "core/interchange/AdiReader.h"
 #include "core/interchange/AdifImport.h"
 #include "core/interchange/AdxReader.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/storage/sqlite/Schema.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +27,8 @@ std::string scratch(const std::string& name) {
 void BM_ImportAdi(benchmark::State& state) {
     SilentReporter reporter;
     const std::string source = scratch("import-source.adi");
-    bench::writeAdi(source, static_cast<int>(state.range(0)));
+    const bool moreFields = state.range(1) != 0;
+    bench::writeAdi(source, static_cast<int>(state.range(0)), moreFields);
     const std::string target = scratch("import-target.Zep");
     const std::string folder = std::filesystem::temp_directory_path().string() + "/";
     long long imported = 0;
@@ -42,12 +43,20 @@ void BM_ImportAdi(benchmark::State& state) {
     }
     state.counters["imported"] = static_cast<double>(imported);
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(source)) / 1e6;
+    state.SetLabel(moreFields ? "40 fields" : "15 fields");
     std::filesystem::remove(target);
     std::filesystem::remove(source);
     std::filesystem::remove(folder + std::string(kAdifImportReportName));
 }
 
-BENCHMARK(BM_ImportAdi)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The second argument: records of 15 fields (0) or 40 (1).
+BENCHMARK(BM_ImportAdi)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The tag reader alone over the same file, fed in the import's pieces: what judging every length
 // costs without the database's share of the import.

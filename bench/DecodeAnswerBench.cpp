@@ -1,19 +1,21 @@
 // The answer to a decoded CQ at the sizes it meets: reading the message, classifying the station
 // (new entity, new on band, worked before, duplicate) and writing the Highlight Callsign reply, on
 // logs of 10k and 1M contacts; plus building the classifier's index, which happens once after the
-// log changed. Decodes arrive by the dozen every 15 s, so each answer must stay far below 50 ms.
+// log was read afresh, and the first answer after a contact was edited, which takes in only that. Decodes
+// arrive by the dozen every 15 s, so each answer must stay far below 50 ms.
 #include "BenchLogs.h"
 
-#include "core/storage/sqlite/Database.h"
 #include "core/contacts/CountryFile.h"
 #include "core/links/DecodeAnswer.h"
 #include "core/links/WsjtxMessage.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/store/ContactStore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -101,6 +103,36 @@ void BM_BuildClassifier(benchmark::State& state) {
     }
 }
 
+// A contact edited in the form (its band changed), then the next decode: the classifier takes in
+// the edit before answering.
+void BM_FirstDecodeAfterEdit(benchmark::State& state) {
+    const auto path = std::filesystem::temp_directory_path() / "vardel-decode-bench.Zep";
+    std::filesystem::copy_file(bench::benchLog(static_cast<int>(state.range(0))), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    {
+        Database db = Database::open(path.string());
+        ContactStore store;
+        store.load(db);
+        DecodeClassifier classifier(&countries());
+        classifier.update(store);
+        Statement edit = db.query("UPDATE vardel SET band=? WHERE record=?");
+        const std::int64_t record = std::stoll(store.recordText(store.order().front()));
+        int n = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            const std::string band = ++n % 2 == 0 ? "20 Metres" : "40 Metres";
+            if (!edit.execute({SqlValue(band), SqlValue(record)}) || !store.sync(db)) {
+                state.SkipWithError("the edit did not reach memory");
+                break;
+            }
+            state.ResumeTiming();
+            classifier.update(store);
+            benchmark::DoNotOptimize(classifier.classify("K1ABC", "20 Metres", "FT8", "2026-12-15"));
+        }
+    }
+    std::filesystem::remove(path);
+}
+
 } // namespace
 
 BENCHMARK(BM_AnswerDecode)
@@ -110,5 +142,6 @@ BENCHMARK(BM_AnswerDecode)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_BuildClassifier)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstDecodeAfterEdit)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 BENCHMARK_MAIN();

@@ -5,16 +5,16 @@
 //   vardel_import_window_bench CONTACTS
 #include "AdiFile.h"
 
-#include "core/storage/sqlite/Database.h"
 #include "core/base/Reporter.h"
 #include "core/interchange/AdifImport.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/storage/sqlite/Schema.h"
+#include "gui/app/VardelApp.h"
 #include "gui/interchange/ImportWindow.h"
 #include "gui/interchange/InterchangeOperations.h"
 #include "gui/shell/CommandDispatcher.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/SystemClock.h"
-#include "gui/shell/VardelApp.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -12,10 +12,10 @@
 // into a fresh program folder, so the run never changes it.
 #include "BenchLogs.h"
 
+#include "gui/app/VardelApp.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/SystemClock.h"
-#include "gui/shell/VardelApp.h"
 
 #include <QApplication>
 #include <QComboBox>

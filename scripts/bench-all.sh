@@ -15,7 +15,7 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cmake -S . -B "$build" -G Ninja -DVARDEL_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target vardel_make_log vardel_logging_aids_bench \
     vardel_interchange_bench vardel_adif_import_bench vardel_import_window_bench vardel_typing_bench \
-    vardel_logbook_bench vardel_list_bench >/dev/null
+    vardel_logbook_bench vardel_list_bench vardel_kept_fields_bench >/dev/null
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -29,7 +29,8 @@ run_json() { # NAME PROGRAM [ARGS...]
 }
 run_json aids vardel_logging_aids_bench --benchmark_filter='Keystroke|IndexAfterImport|RebuildWorkedBefore'
 run_json interchange vardel_interchange_bench --benchmark_filter='/1000000'
-run_json adi vardel_adif_import_bench --benchmark_filter='/1000000'
+run_json adi vardel_adif_import_bench --benchmark_filter='BM_ImportAdi/100000/1|/1000000'
+run_json kept vardel_kept_fields_bench
 run_json addmany vardel_logbook_bench
 "$build/vardel_import_window_bench" 100000 >"$out/window-100k.txt"
 "$build/vardel_import_window_bench" 1000000 >"$out/window-1M.txt"
@@ -91,7 +92,14 @@ add("index built afresh, varied 1M (no goal)", bench("aids", "BM_RebuildWorkedBe
 add("ADIF export 1M", bench("interchange", "BM_ExportAdif/1000000"), 2000, "ms")
 add("XML export 1M", bench("interchange", "BM_ExportXml/1000000"), 3000, "ms")
 add("XML import 1M (core)", bench("interchange", "BM_ImportXml/1000000"), 6000, "ms")
-add("ADI import 1M (core)", bench("adi", "BM_ImportAdi/1000000"), 6000, "ms")
+add("ADI import 1M (core)", bench("adi", "BM_ImportAdi/1000000/0"), 6000, "ms")
+add("ADI import 100k, 40 fields (core)", bench("adi", "BM_ImportAdi/100000/1"), 2000, "ms")
+add("ADI import 1M, 40 fields (core)", bench("adi", "BM_ImportAdi/1000000/1"), 15000, "ms")
+plain_start = bench("kept", "BM_StartUp/1000000/0")
+kept_start = bench("kept", "BM_StartUp/1000000/1")
+if plain_start and kept_start:
+    add("start-up 1M with 12 kept fields / without", kept_start / plain_start, 2.0, "x")
+add("ADIF 3 export 1M, 12 kept fields", bench("kept", "BM_ExportAdif3/1000000/1"), 3000, "ms")
 add("add many, 100k lines (no goal)", bench("addmany", "BM_AddManyBatched/100000"), None, "ms")
 for size in ("100k", "1M"):
     m = re.search(r"core import (\d+) ms, through the window (\d+) ms \(([\d.]+) times\)", text(f"window-{size}"))

@@ -3,10 +3,10 @@
 
 The core's order is the one docs/ARCHITECTURE.md and the design give: base at the bottom; store and
 shell on it; the subsystems above them, using each other without a loop; the storage engines; the
-Logbook at the top. The core never includes the GUI. The GUI may use any core folder, and its own
-folders must form no loop either, except for the loops listed in KNOWN_GUI_LOOPS, which are still
-to be taken apart (the composition root sits in gui/shell beside the helpers every window uses).
-A new loop, or an include against the core's order, fails the check with the file and line.
+Logbook at the top. The core never includes the GUI. The GUI may use any core folder; its own
+folders form no loop: gui/shell (the pieces every window uses) includes no other GUI folder, and
+gui/app (the composition root, which builds every window) is included by none.
+A loop, or an include against either order, fails the check with the file and line.
 """
 
 import pathlib
@@ -17,19 +17,9 @@ import sys
 CORE_RANKS = {"base": 0, "store": 1, "shell": 1, "storage": 3, "logbook": 4, "links": 5}
 SUBSYSTEM_RANK = 2
 
-# GUI folders that include gui/shell while gui/shell includes them back.
-KNOWN_GUI_LOOPS = {
-    ("commands", "shell"),
-    ("contacts", "shell"),
-    ("help", "shell"),
-    ("interchange", "shell"),
-    ("links", "shell"),
-    ("maintenance", "shell"),
-    ("printing", "shell"),
-    ("radio", "shell"),
-    ("search", "shell"),
-    ("store", "shell"),
-}
+# The GUI's bottom and top: every window uses gui/shell; gui/app puts them all together.
+GUI_BOTTOM = "shell"
+GUI_TOP = "app"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(core|gui)/([A-Za-z_]+)/')
 
@@ -95,7 +85,10 @@ def main():
             elif to_rank == rank:
                 core_edges.setdefault(folder, set()).add(to_folder)
                 where.setdefault(("core", folder, to_folder), place)
-        elif to_layer == "gui" and (folder, to_folder) not in KNOWN_GUI_LOOPS:
+        elif to_layer == "gui":
+            if folder == GUI_BOTTOM or to_folder == GUI_TOP:
+                problems.append(f"{place}: gui/{folder} includes gui/{to_folder}, which is not below it")
+                continue
             gui_edges.setdefault(folder, set()).add(to_folder)
             where.setdefault(("gui", folder, to_folder), place)
 
@@ -109,8 +102,7 @@ def main():
     if problems:
         print("\n".join(problems))
         return 1
-    known = ", ".join(f"gui/{a} <-> gui/{b}" for a, b in sorted(KNOWN_GUI_LOOPS))
-    print(f"include order holds (GUI loops still to take apart: {known})")
+    print("include order holds")
     return 0
 
 

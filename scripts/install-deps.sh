@@ -5,13 +5,14 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache clang-format clang-tidy
-    qt6-base-dev qt6-base-dev-tools
+    qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
     libsqlite3-dev libexpat1-dev libhamlib-dev libhamlib-utils
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth openbox xdotool imagemagick famfamfam-flag-png
     dbus at-spi2-core python3-pyatspi
     fonts-dejavu-core fonts-liberation
-    hamradio-files
+    hamradio-files gnuplot-doc
+    postgresql libpq-dev
 )
 
 missing=()

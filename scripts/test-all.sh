@@ -3,8 +3,8 @@
 # the GUI on the offscreen platform) under AddressSanitizer and UndefinedBehaviorSanitizer, then the
 # optimised build with the benchmarks, whose core tests run again at full speed. Both builds treat
 # warnings as errors; every tracked source must be as clang-format writes it, the folders must
-# include each other in the order the architecture gives, and the core must pass the checks in
-# .clang-tidy. Each step prints how long it took, so the slow ones are plain to see.
+# include each other in the order the architecture gives, and the core and the windows must pass
+# the checks in .clang-tidy. Each step prints how long it took, so the slow ones are plain to see.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -65,12 +65,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$PWD/tes
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 QT_QPA_PLATFORM=offscreen \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L gui
 
-step "clang-tidy over the core"
-run-clang-tidy -quiet -p build-sanitize -j "$jobs" '/src/core/' >build-sanitize/clang-tidy.log 2>&1 ||
+step "clang-tidy over the core and the windows"
+run-clang-tidy -quiet -p build-sanitize -j "$jobs" '/src/(core|gui)/' >build-sanitize/clang-tidy.log 2>&1 ||
     { grep -E 'warning:|error:' build-sanitize/clang-tidy.log; echo "clang-tidy found problems"; exit 1; }
 
 step "the optimised build and the benchmarks"
-cmake -S . -B build -G Ninja -DVARDEL_WERROR=ON >/dev/null
+# The window tests ran under the sanitizers above; building them again here would be spent twice.
+cmake -S . -B build -G Ninja -DVARDEL_WERROR=ON -DVARDEL_GUI_TESTS=OFF >/dev/null
 cmake --build build -j "$jobs"
 
 step ""

@@ -1,7 +1,7 @@
 #include "core/shell/FaultReport.h"
-#include "gui/shell/Prompts.h"
+#include "gui/app/DialogPrompts.h"
+#include "gui/app/VardelApp.h"
 #include "gui/shell/SystemClock.h"
-#include "gui/shell/VardelApp.h"
 
 #include <QApplication>
 

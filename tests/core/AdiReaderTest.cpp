@@ -150,20 +150,71 @@ TEST(AdiReader, NotesHowTheFileWasWritten) {
     EXPECT_FALSE(readAdi("Header<EOH><CALL:1>A<EOR>").notes.headerWithoutEnd);
 }
 
-TEST(AdiReader, AHugeValueIsDroppedWhileItStreamsByAndTheNextRecordIsRead) {
-    std::vector<std::string> records;
-    AdiReader reader([&records](const AdifRecord& record) { records.push_back(record.problem); });
+// A field over the limits, or one whose name breaks the rules, costs only itself: the rest of its
+// record is read, and the record says what was left out.
+TEST(AdiReader, AFieldOverTheLimitsIsLeftOutAndTheRestOfItsRecordIsKept) {
+    struct Seen {
+        std::string problem;
+        std::size_t fields = 0;
+        std::string call;
+        std::string after;
+        std::vector<std::string> dropped;
+    };
+    std::vector<Seen> records;
+    AdiReader reader([&records](const AdifRecord& record) {
+        const std::string* call = record.find("CALL");
+        const std::string* after = record.find("AFTER");
+        records.push_back({record.problem, record.fieldCount(), call != nullptr ? *call : "",
+                           after != nullptr ? *after : "", record.dropped});
+    });
+    // A value of 3 MB streams by without being held.
     const std::size_t length = 3 * AdifReader::kMaxValueBytes;
     reader.feed("<CALL:4>XX1A<NOTES:" + std::to_string(length) + ">");
     const std::string block(64 * 1024, 'x');
     for (std::size_t sent = 0; sent < length; sent += block.size()) {
         reader.feed(block);
     }
-    reader.feed("<EOR><CALL:4>XX2B<EOR>");
+    reader.feed("<AFTER:1>y<EOR>");
+    std::string many = "<CALL:4>XX2B";
+    for (std::size_t i = 0; i < AdifReader::kMaxFields + 500; ++i) {
+        many += "<F" + std::to_string(i) + ":1>v";
+    }
+    reader.feed(many + "<EOR><CALL:4>XX3C<BAD-NAME:3>abc<AFTER:1>z<EOR>");
     reader.finish();
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_NE(records[0].find("more than the 1048576 bytes kept"), std::string::npos);
-    EXPECT_EQ(records[1], "");
+    ASSERT_EQ(records.size(), 3u);
+    for (const Seen& record : records) {
+        EXPECT_EQ(record.problem, "");
+        ASSERT_EQ(record.dropped.size(), 1u);
+    }
+    EXPECT_EQ(records[0].after, "y");
+    EXPECT_NE(records[0].dropped[0].find("NOTES was left out: its value is 3145728 bytes long"),
+              std::string::npos);
+    EXPECT_EQ(records[1].call, "XX2B");
+    EXPECT_EQ(records[1].fields, AdifReader::kMaxFields);
+    EXPECT_EQ(records[1].dropped[0], "more than 1000 fields; the rest were left out");
+    EXPECT_EQ(records[2].after, "z");
+    EXPECT_NE(records[2].dropped[0].find("<BAD-NAME:3>"), std::string::npos);
+}
+
+// USERDEF fields of the header, in both formats: the name, its type and range; a name declared
+// again with another type keeps its first declaration and is reported.
+TEST(AdifReaders, TheHeaderDeclaresUserDefinedFields) {
+    const ReadResult adi = readAdi("Header<USERDEF1:3:N>EPC<USERDEF2:15:E>Sweater,{S,M,L}<USERDEF3:3:S>EPC"
+                                   "<EOH><CALL:1>A<EPC:2>12<EOR>");
+    const std::vector<UserDefinedField> declared = {{"EPC", "N", ""}, {"SWEATER", "E", "{S,M,L}"}};
+    EXPECT_EQ(adi.notes.userDefined, declared);
+    ASSERT_EQ(adi.notes.headerProblems.size(), 1u);
+    EXPECT_NE(adi.notes.headerProblems[0].find("EPC is declared again as \"S\""), std::string::npos);
+    EXPECT_EQ(adi.records, std::vector<std::string>{"CALL=A|EPC=12|"});
+
+    const ReadResult adx = readAll<AdxReader>(
+        "<?xml version=\"1.0\"?><ADX><HEADER><USERDEF FIELDID=\"1\" TYPE=\"N\">EPC</USERDEF>"
+        "<USERDEF FIELDID=\"2\" TYPE=\"E\" ENUM=\"{S,M,L}\">SWEATER</USERDEF></HEADER><RECORDS><RECORD>"
+        "<CALL>A</CALL><USERDEF "
+        "FIELDNAME=\"EPC\">12</USERDEF><BAD.NAME>x</BAD.NAME></RECORD></RECORDS></ADX>",
+        16);
+    EXPECT_EQ(adx.notes.userDefined, declared);
+    EXPECT_EQ(adx.records, std::vector<std::string>{"CALL=A|EPC=12|"});
 }
 
 // A start tag, comment or instruction over the bound is refused before expat scans it again with

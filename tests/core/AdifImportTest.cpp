@@ -7,9 +7,9 @@
 #include "core/store/ContactStore.h"
 
 #include "InterchangeTestLog.h"
-#include "support/StorageAccess.h"
 #include "support/ChildProcess.h"
 #include "support/RecordingReporter.h"
+#include "support/StorageAccess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -247,8 +247,8 @@ TEST(AdifImport, ACancelKeepsNothingOfTheFile) {
     writeBytes(folder.file("big.adi"), file);
     RecordingReporter reporter;
     LogbookOn on(db, &reporter);
-    ImportStart start =
-        StartImport(on.logbook.importTarget(), nullptr, folder.file("big.adi"), {false, folder.path().string() + "/"}, reporter);
+    ImportStart start = StartImport(on.logbook.importTarget(), nullptr, folder.file("big.adi"),
+                                    {false, folder.path().string() + "/"}, reporter);
     ASSERT_TRUE(start.run);
     auto& job = dynamic_cast<AdifImportJob&>(*start.run);
     ASSERT_TRUE(job.step(64 * 1024));
@@ -272,7 +272,9 @@ TEST(AdifImport, TheReportReplacesALinkPlantedUnderItsNameInsteadOfWritingThroug
     EXPECT_EQ(readBytes(folder.file("victim.txt")), "keep me");
     EXPECT_FALSE(std::filesystem::is_symlink(result.reportFile));
     EXPECT_NE(result.report.find("Imported: 2\n"), std::string::npos);
-    EXPECT_NE(result.report.find("  CONTEST_ID: 3\n"), std::string::npos);
+    // The contest's fields are kept with the contacts, no longer listed as not imported.
+    EXPECT_EQ(db.lastRowText("SELECT COUNT(*) FROM vardel_fields WHERE name='CONTEST_ID'"), "2");
+    EXPECT_EQ(result.report.find("CONTEST_ID"), std::string::npos);
 }
 
 TEST(AdifImport, TheProgramsOwnExportReadsBackIntoTheSameContacts) {
@@ -300,7 +302,8 @@ TEST(AdifImport, TheProgramsOwnExportReadsBackIntoTheSameContacts) {
     addContact(source, {"XX3EF", "", "", "5", "9", "1", "Some band", "", "Yagi", "", "", "Atlantis", "00:00",
                         "1999-12-31", "", "Competition", "Police"});
     RecordingReporter reporter;
-    ASSERT_EQ(ExportLogEntriesAdif(LogbookOn(source).log(), folder.file("out"), reporter).outcome, ExportOutcome::Written);
+    ASSERT_EQ(ExportLogEntriesAdif(LogbookOn(source).log(), folder.file("out"), reporter).outcome,
+              ExportOutcome::Written);
 
     Database target = openTestLog(folder.file("target.db"));
     const Imported result = importFile(target, folder.file("out.Adif"), folder);
@@ -333,8 +336,8 @@ TEST(AdifImport, AFifoIsRefusedAtOnce) {
         ::alarm(5);
         Database db = openTestLog(folder.file("log.db"));
         RecordingReporter reporter;
-        const ImportStart start =
-            StartImport(LogbookOn(db).logbook.importTarget(), nullptr, fifo, {false, folder.path().string() + "/"}, reporter);
+        const ImportStart start = StartImport(LogbookOn(db).logbook.importTarget(), nullptr, fifo,
+                                              {false, folder.path().string() + "/"}, reporter);
         return start.outcome == ImportOutcome::CouldNotLoad && !start.run ? 0 : 1;
     });
     EXPECT_EQ(status, 0);

@@ -1,16 +1,21 @@
 // The ADIF file read back by an independent parser (adif-parser-ts under node, installed in
 // tests/adif-check with `npm ci`). Skipped where node or the package is missing.
+#include "core/interchange/AdiReader.h"
+#include "core/interchange/Adif3Export.h"
 #include "core/interchange/AdifExport.h"
+#include "core/interchange/AdifImport.h"
 
 #include "InterchangeTestLog.h"
-#include "support/StorageAccess.h"
 #include "support/RecordingReporter.h"
+#include "support/StorageAccess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 using namespace vardel;
 using namespace vardel::testing;
@@ -42,14 +47,105 @@ std::optional<std::string> output(const std::string& command) {
     return ::pclose(pipe) == 0 ? std::optional(text) : std::nullopt;
 }
 
-} // namespace
-
-TEST(AdifParserCheck, AnIndependentParserReadsEveryContactAndField) {
+bool parserMissing(std::string& why) {
     if (std::system("command -v node > /dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "node is not installed";
+        why = "node is not installed";
+        return true;
     }
     if (!std::filesystem::exists(kCheckFolder / "node_modules" / "adif-parser-ts")) {
-        GTEST_SKIP() << "adif-parser-ts is not installed; run npm ci in " << kCheckFolder;
+        why = "adif-parser-ts is not installed; run npm ci in " + kCheckFolder.string();
+        return true;
+    }
+    return false;
+}
+
+// A field as check.js prints it.
+std::string printed(std::string name, const std::string& value) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool ascii =
+        std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string hex;
+        for (const char c : value) {
+            hex += kHex[static_cast<unsigned char>(c) >> 4];
+            hex += kHex[static_cast<unsigned char>(c) & 15];
+        }
+        return name + "=hex:" + hex;
+    }
+    std::string escaped;
+    for (const char c : value) {
+        escaped += c == '\\'   ? std::string("\\\\")
+                   : c == '\r' ? std::string("\\r")
+                   : c == '\n' ? std::string("\\n")
+                               : std::string(1, c);
+    }
+    return name + "=" + escaped;
+}
+
+// The records of check.js's output (the header line left out), each as its sorted field lines.
+std::vector<std::vector<std::string>> parsedRecords(const std::string& text) {
+    std::vector<std::vector<std::string>> records(1);
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        if (line == "<eor>") {
+            std::sort(records.back().begin(), records.back().end());
+            records.emplace_back();
+        } else {
+            records.back().push_back(line);
+        }
+    }
+    records.pop_back();
+    return records;
+}
+
+} // namespace
+
+// The ADIF 3 export of a file with kept fields, read by the other parser: every record with the
+// fields our own reader finds in it.
+TEST(AdifParserCheck, AnIndependentParserReadsTheAdif3Export) {
+    std::string why;
+    if (parserMissing(why)) {
+        GTEST_SKIP() << why;
+    }
+    TempFolder folder;
+    Database db = openTestLog(folder.file("log.db"));
+    RecordingReporter reporter;
+    ImportStart start = StartImport(
+        db, nullptr,
+        (std::filesystem::path(VARDEL_CORE_TEST_DIR) / "fixtures" / "adif" / "kept-fields.adi").string(),
+        {false, folder.path().string() + "/"}, reporter);
+    ASSERT_TRUE(start.run);
+    while (start.run->step()) {
+    }
+    const ExportResult result =
+        ExportAdif3(db, folder.file("log"), Adif3Format::Adi, "20261218 033000", reporter);
+    ASSERT_EQ(result.outcome, ExportOutcome::Written);
+    std::vector<std::vector<std::string>> expected;
+    AdiReader reader([&expected](const AdifRecord& record) {
+        std::vector<std::string> fields;
+        for (const AdifField& field : record.fields()) {
+            fields.push_back(printed(field.name, field.value));
+        }
+        std::sort(fields.begin(), fields.end());
+        expected.push_back(fields);
+    });
+    reader.feed(readBytes(result.fileName));
+    reader.finish();
+    ASSERT_EQ(expected.size(), 3u);
+
+    const std::optional<std::string> parsed = output(
+        "node " + shellQuoted((kCheckFolder / "check.js").string()) + " " + shellQuoted(result.fileName));
+    ASSERT_TRUE(parsed.has_value()) << "adif-parser-ts could not read the file";
+    EXPECT_EQ(parsedRecords(*parsed), expected);
+}
+
+TEST(AdifParserCheck, AnIndependentParserReadsEveryContactAndField) {
+    std::string why;
+    if (parserMissing(why)) {
+        GTEST_SKIP() << why;
     }
     TempFolder folder;
     Database db = openTestLog(folder.file("log.db"));

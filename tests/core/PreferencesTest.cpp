@@ -1,11 +1,12 @@
-#include "core/storage/sqlite/Database.h"
-#include "core/storage/sqlite/Schema.h"
-#include "core/storage/sqlite/SqliteStatements.h"
-#include "support/StorageAccess.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/LogTimeClock.h"
 #include "core/prefs/OperatorIdentity.h"
 #include "core/prefs/ProgramOptions.h"
+#include "core/storage/sqlite/Database.h"
+#include "core/storage/sqlite/KeptFieldTable.h"
+#include "core/storage/sqlite/Schema.h"
+#include "core/storage/sqlite/SqliteStatements.h"
+#include "support/StorageAccess.h"
 
 #include "support/LogFixture.h"
 
@@ -216,8 +217,11 @@ TEST(Preferences, AnOlderLogWithoutTheTableGetsItAndKeepsItsSixTables) {
     RecordingReporter reporter;
     Database db = OpenDatabase(path, reporter).database;
     ASSERT_TRUE(db.isOpen());
-    Statement rows = db.query("SELECT sql FROM sqlite_master WHERE name<>'preferences' AND name NOT LIKE "
-                              "'sqlite_autoindex%' ORDER BY name");
+    // The two tables added beside the six: the preferences and the fields kept beside the contacts.
+    EXPECT_TRUE(HasKeptFieldTable(db));
+    Statement rows =
+        db.query("SELECT sql FROM sqlite_master WHERE name NOT IN ('preferences', 'vardel_fields') "
+                 "AND name NOT LIKE 'sqlite_autoindex%' ORDER BY name");
     std::vector<std::string> schema;
     while (rows.next()) {
         schema.push_back(rows.text(0));

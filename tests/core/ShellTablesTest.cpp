@@ -89,7 +89,9 @@ TEST(MenuCommand, EveryNumberOfASlotReachesThatSlot) {
     EXPECT_EQ(commandSlot(Slot::QuickInfo).popupCommand(), 260);
     EXPECT_EQ(commandSlot(Slot::RadioWindow).shortcutCommand(), 270);
     EXPECT_EQ(commandSlot(Slot::ListenerWindow).popupCommand(), 273);
-    for (const int unused : {0, 1, 6, 18, 20, 26, 34, 235, 274}) {
+    EXPECT_EQ(commandSlot(Slot::StatisticsWindow).popupCommand(), 277);
+    EXPECT_EQ(commandSlot(Slot::MapWindow).popupCommand(), 279);
+    for (const int unused : {0, 1, 6, 18, 20, 26, 37, 235, 280}) {
         EXPECT_FALSE(resolveMenuCommand(unused)) << unused;
     }
 }

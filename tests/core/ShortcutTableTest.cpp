@@ -1,11 +1,11 @@
-#include "core/storage/sqlite/Database.h"
-#include "core/storage/sqlite/Schema.h"
-#include "core/storage/sqlite/SqliteStatements.h"
-#include "support/StorageAccess.h"
 #include "core/commands/ShortcutTable.h"
 #include "core/commands/MenuLayout.h"
 #include "core/commands/ShortcutCode.h"
 #include "core/commands/ShortcutEditorLayout.h"
+#include "core/storage/sqlite/Database.h"
+#include "core/storage/sqlite/Schema.h"
+#include "core/storage/sqlite/SqliteStatements.h"
+#include "support/StorageAccess.h"
 
 #include "support/LogFixture.h"
 
@@ -156,7 +156,7 @@ TEST(MenuLayout, EveryCommandAppearsOnceInTheMenuBarAndOnceInThePopup) {
     }
     EXPECT_EQ(inMenuBar, all);
     EXPECT_EQ(inPopup, all);
-    EXPECT_EQ(separators, 9);
+    EXPECT_EQ(separators, 10);
     EXPECT_EQ(editorSlots.size(), static_cast<std::size_t>(kSlotCount));
 }
 

@@ -5,9 +5,9 @@
 
 #include "core/interchange/AdiReader.h"
 #include "core/links/DecodeAnswer.h"
-#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
 #include "support/RecordingReporter.h"
+#include "support/StorageAccess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -459,19 +459,62 @@ TEST(DecodeAnswer, ClassifiesEachCallerFromTheLog) {
     EXPECT_EQ(classifier.classify("DL1ABE", "20 Metres", "FT4", "2026-12-17"), DecodeClass::Nothing);
     EXPECT_EQ(classifier.classify("EA1AA", "40 Metres", "FT8", "2026-12-17"), DecodeClass::WorkedBefore);
     EXPECT_EQ(classifier.classify("XZ1ZZ", "20 Metres", "FT8", "2026-12-17"), DecodeClass::Nothing);
-    // A contact written later is taken in by itself, or at the next update.
-    std::uint64_t before = store.generation();
-    const std::string record =
+    // After each write the index takes in what it changed and answers as one built afresh.
+    const auto sameAsAfresh = [&](const char* step) {
+        DecodeClassifier fresh(&countries);
+        fresh.update(store);
+        for (const char* call : {"W1AW", "DL1ABC", "DL1ABE", "EA1AA", "EA3BB", "DL7XX", "K2XX"}) {
+            for (const char* band : {"20 Metres", "40 Metres"}) {
+                EXPECT_EQ(classifier.classify(call, band, "FT8", "2026-12-17"),
+                          fresh.classify(call, band, "FT8", "2026-12-17"))
+                    << step << ": " << call << " on " << band;
+            }
+        }
+    };
+    const std::string w1aw =
         log.add({{F::Callsign, "W1AW"}, {F::Date, "2026-12-17"}, {F::Band, "20 Metres"}, {F::Mode, "FT8"}});
-    LoadStore(store, log.db);
-    classifier.noteAdded(store, store.slotOfRecord(record), before + 7); // not current: ignored
-    EXPECT_EQ(on20("W1AW"), DecodeClass::NewEntity);
-    classifier.noteAdded(store, store.slotOfRecord(record), before);
+    ASSERT_TRUE(SyncStore(store, log.db));
+    classifier.update(store);
     EXPECT_EQ(on20("W1AW"), DecodeClass::Duplicate);
-    before = store.generation();
-    log.add({{F::Callsign, "EA3BB"}, {F::Date, "2026-12-01"}, {F::Band, "20 Metres"}, {F::Mode, "FT8"}});
-    LoadStore(store, log.db);
+    EXPECT_EQ(classifier.classify("K2XX", "40 Metres", "FT8", "2026-12-17"), DecodeClass::NewOnBand);
+    sameAsAfresh("a save");
+    // An older contact on the same station, band and mode keeps today's as the last.
+    log.add({{F::Callsign, "w1aw"}, {F::Date, "2020-01-01"}, {F::Band, "20 Metres"}, {F::Mode, "FT8"}});
+    ASSERT_TRUE(SyncStore(store, log.db));
+    classifier.update(store);
+    sameAsAfresh("an older contact");
+    // Deleting today's contact leaves the older one: worked before, no longer a duplicate.
+    ASSERT_TRUE(log.db.execute("DELETE FROM vardel WHERE record=?", {SqlValue(std::stoll(w1aw))}));
+    ASSERT_TRUE(SyncStore(store, log.db));
+    classifier.update(store);
+    EXPECT_EQ(on20("W1AW"), DecodeClass::WorkedBefore);
+    sameAsAfresh("a delete");
+    // An edit moves Spain's only contact to 20 metres and another station.
+    ASSERT_TRUE(
+        log.db.execute("UPDATE vardel SET callsign='EA3BB', band='20 Metres' WHERE callsign='EA1AA'"));
+    ASSERT_TRUE(SyncStore(store, log.db));
     classifier.update(store);
     EXPECT_EQ(on20("EA3BB"), DecodeClass::WorkedBefore);
-    EXPECT_EQ(on20("K2XX"), DecodeClass::Nothing);
+    EXPECT_EQ(classifier.classify("EA1AA", "40 Metres", "FT8", "2026-12-17"), DecodeClass::NewOnBand);
+    sameAsAfresh("an edit");
+    // Deleting a whole entity's contacts makes it new again; an import adds many at once.
+    ASSERT_TRUE(log.db.execute("DELETE FROM vardel WHERE callsign LIKE 'DL%'"));
+    ASSERT_TRUE(log.db.execute("BEGIN"));
+    for (int i = 0; i < 50; ++i) {
+        log.add({{F::Callsign, "K" + std::to_string(i % 7) + "XX"},
+                 {F::Date, "2026-12-" + std::to_string(10 + i % 8)},
+                 {F::Band, i % 2 ? "20 Metres" : "40 Metres"},
+                 {F::Mode, "FT8"}});
+    }
+    ASSERT_TRUE(log.db.execute("COMMIT"));
+    ASSERT_TRUE(store.sync(log.db));
+    classifier.update(store);
+    EXPECT_EQ(on20("DL1ABC"), DecodeClass::NewEntity);
+    sameAsAfresh("a delete and an import");
+    // Reading the log afresh builds the index again.
+    log.add({{F::Callsign, "DL2QQ"}, {F::Date, "2026-12-17"}, {F::Band, "20 Metres"}, {F::Mode, "FT8"}});
+    store.load(log.db);
+    classifier.update(store);
+    EXPECT_EQ(on20("DL2QQ"), DecodeClass::Duplicate);
+    sameAsAfresh("the log read afresh");
 }

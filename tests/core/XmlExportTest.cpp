@@ -1,8 +1,8 @@
 #include "core/interchange/XmlExport.h"
 
 #include "InterchangeTestLog.h"
-#include "support/StorageAccess.h"
 #include "support/RecordingReporter.h"
+#include "support/StorageAccess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -150,12 +150,17 @@ TEST_F(XmlExport, StoredLatin1BytesAreReadAsLatin1) {
 
 TEST_F(XmlExport, AddsTheExtensionOnlyWhenItIsNotXml) {
     addContact(db, sampleContact("XX1AB"));
-    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("a"), reporter).fileName, folder.file("a.xml"));
-    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("b.XmL"), reporter).fileName, folder.file("b.XmL"));
-    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("a.b.c"), reporter).fileName, folder.file("a.b.c.xml"));
-    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("log.txt"), reporter).fileName, folder.file("log.txt.xml"));
+    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("a"), reporter).fileName,
+              folder.file("a.xml"));
+    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("b.XmL"), reporter).fileName,
+              folder.file("b.XmL"));
+    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("a.b.c"), reporter).fileName,
+              folder.file("a.b.c.xml"));
+    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("log.txt"), reporter).fileName,
+              folder.file("log.txt.xml"));
     std::filesystem::create_directory(folder.path() / "d.xml");
-    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("d.xml/e"), reporter).fileName, folder.file("d.xml/e.xml"));
+    EXPECT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("d.xml/e"), reporter).fileName,
+              folder.file("d.xml/e.xml"));
     EXPECT_EQ(filesIn(folder.path()),
               (std::vector<std::string>{"a.b.c.xml", "a.xml", "b.XmL", "d.xml", "log.db", "log.txt.xml"}));
     EXPECT_TRUE(std::filesystem::exists(folder.file("d.xml/e.xml")));
@@ -193,7 +198,8 @@ TEST_F(XmlExport, ReportsAFailingQuery) {
 
 TEST_F(XmlExport, ReportsAFileThatCannotBeWritten) {
     addContact(db, sampleContact("XX1AB"));
-    const ExportResult result = ExportLogEntriesXml(LogbookOn(db).log(), folder.file("missing/x.xml"), reporter);
+    const ExportResult result =
+        ExportLogEntriesXml(LogbookOn(db).log(), folder.file("missing/x.xml"), reporter);
     EXPECT_EQ(result.outcome, ExportOutcome::FileNotWritten);
     EXPECT_EQ(reporter.reports, (std::vector<Report>{{StatusKind::Error, "ExportLogEntries",
                                                       "Could not write the output XML file."}}));
@@ -206,15 +212,27 @@ TEST_F(XmlExport, ReportsAFileThatCannotBeWritten) {
 
 TEST_F(XmlExport, TheCommandSendsEachPatternToItsWriter) {
     addContact(db, sampleContact("XX1AB"));
-    EXPECT_EQ(ExportLogEntries(LogbookOn(db).log(), {"", kExportPatternXml}, reporter).outcome, ExportOutcome::Cancelled);
+    EXPECT_EQ(ExportLogEntries(LogbookOn(db).log(), {"", kExportPatternXml, ""}, reporter).outcome,
+              ExportOutcome::Cancelled);
     EXPECT_EQ(reporter.reports, (std::vector<Report>{{StatusKind::Info, "ExportLogEntries",
                                                       "User cancelled the Vardel(c) v5.00export process."}}));
-    EXPECT_EQ(ExportLogEntries(LogbookOn(db).log(), {folder.file("a"), kExportPatternXml}, reporter).fileName,
-              folder.file("a.xml"));
-    EXPECT_EQ(ExportLogEntries(LogbookOn(db).log(), {folder.file("b"), kExportPatternAdif}, reporter).fileName,
-              folder.file("b.Adif"));
-    EXPECT_EQ(ExportLogEntries(LogbookOn(db).log(), {folder.file("c"), 2}, reporter).outcome, ExportOutcome::NotExported);
-    EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string>{"a.xml", "b.Adif", "log.db"}));
+    EXPECT_EQ(
+        ExportLogEntries(LogbookOn(db).log(), {folder.file("a"), kExportPatternXml, ""}, reporter).fileName,
+        folder.file("a.xml"));
+    EXPECT_EQ(
+        ExportLogEntries(LogbookOn(db).log(), {folder.file("b"), kExportPatternAdif, ""}, reporter).fileName,
+        folder.file("b.Adif"));
+    EXPECT_EQ(
+        ExportLogEntries(LogbookOn(db).log(), {folder.file("d"), kExportPatternAdif3, ""}, reporter).fileName,
+        folder.file("d.adi"));
+    EXPECT_EQ(
+        ExportLogEntries(LogbookOn(db).log(), {folder.file("e"), kExportPatternAdx, ""}, reporter).fileName,
+        folder.file("e.adx"));
+    EXPECT_EQ(ExportLogEntries(LogbookOn(db).log(), {folder.file("c"), 4, ""}, reporter).outcome,
+              ExportOutcome::NotExported);
+    EXPECT_EQ(filesIn(folder.path()),
+              (std::vector<std::string>{"a.xml", "b.Adif", "d.adi", "e.adx", "log.db"}));
     EXPECT_EQ(kExportRequesterTitle, "Export file to");
-    EXPECT_EQ(kExportPatterns, "XML (*.xml)|*.xml|ADIF (*.adif)|*.adif");
+    EXPECT_EQ(kExportPatterns,
+              "XML (*.xml)|*.xml|ADIF (*.adif)|*.adif|ADIF 3 (*.adi)|*.adi|ADIF 3 XML (*.adx)|*.adx");
 }

@@ -74,12 +74,20 @@ void InterchangeTest::exportThenImportAddsTheContactsAgain() {
     QTest::keyClick(fixture.app->mainWindow().searchText(), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(fixture.prompts.asked.last(), QStringLiteral("Export file to"));
     QCOMPARE(fixture.prompts.lastProposedName, fixture.path("Temporary/Vardel(c) v5.00"));
-    QCOMPARE(fixture.prompts.lastFilters, (QStringList{"XML (*.xml)", "ADIF (*.adif)"}));
+    QCOMPARE(fixture.prompts.lastFilters,
+             (QStringList{"XML (*.xml)", "ADIF (*.adif)", "ADIF 3 (*.adi)", "ADIF 3 XML (*.adx)"}));
     QVERIFY(QFile::exists(file + ".xml"));
 
     fixture.prompts.saveAnswers = {{file, 1}};
     fixture.app->dispatcher().run(Slot::ExportEntries);
     QVERIFY(QFile::exists(file + ".Adif"));
+    for (const auto& [pattern, extension] : {std::pair{2, ".adi"}, std::pair{3, ".adx"}}) {
+        fixture.prompts.saveAnswers = {{file, pattern}};
+        fixture.app->dispatcher().run(Slot::ExportEntries);
+        QFile written(file + extension);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains("CREATED_TIMESTAMP"));
+    }
 
     QTest::keyClick(fixture.app->mainWindow().searchText(), Qt::Key_I, Qt::ControlModifier);
     ImportWindow* window = fixture.app->interchange().importWindow();

@@ -70,8 +70,11 @@ void MenusTest::menusShowTheirItemsInOrder() {
     QCOMPARE(data[0], QStringLiteral("Add a new Vardel(c) v5.00 log entry.\tCtrl + A"));
     QCOMPARE(data.mid(10), (QStringList{"-", "Tag all Vardel(c) v5.00 log entries.\tCtrl + T",
                                         "Print Vardel(c) v5.00 log entries.\tCtrl + P"}));
-    QCOMPARE(actionTexts(menuTitled(window, QStringLiteral("Utilities"))->actions()),
-             QStringList{"Expand all columns to full size.\tF2"});
+    QCOMPARE(
+        actionTexts(menuTitled(window, QStringLiteral("Utilities"))->actions()),
+        (QStringList{"Expand all columns to full size.\tF2", "-",
+                     "Awards: entities, zones, states, prefixes, grids...\tCtrl + W",
+                     "Statistics of the log...\tCtrl + G", "World map of the entities worked...\tCtrl + J"}));
 
     // The options show no image, only their check marks; the five original ones no shortcut either.
     // After them, apart, the commands that open the Radio and the FT8 programs' windows, and the
@@ -95,9 +98,9 @@ void MenusTest::menusShowTheirItemsInOrder() {
 
     // The popup holds every command; its options show their shortcuts but no image.
     const QStringList popup = actionTexts(fixture.app->commands().menus().popupMenu()->actions());
-    QCOMPARE(popup.size(), 37);
-    QCOMPARE(popup.count(QStringLiteral("-")), 9);
-    QCOMPARE(popup[22], QStringLiteral("Form fading on or off.\tF3"));
+    QCOMPARE(popup.size(), 41);
+    QCOMPARE(popup.count(QStringLiteral("-")), 10);
+    QCOMPARE(popup[26], QStringLiteral("Form fading on or off.\tF3"));
     QCOMPARE(popup.last(), QStringLiteral("Quick Vardel(c) v5.00 log record info.\tAlt + Q"));
     QAction* fadeItem = fixture.app->commands().menus().popupItem(Slot::FormFade);
     QVERIFY(fadeItem->isChecked() && fadeItem->icon().isNull());

@@ -72,7 +72,7 @@ void ShortcutEditorTest::opensWithTheCurrentCodesInPlace() {
     QVERIFY(editor);
     QCOMPARE(editor->windowTitle(),
              QStringLiteral("Edit Vardel(c) v5.00 keyboard shortcut key definitions."));
-    QCOMPARE(editor->size(), QSize(667, 591));
+    QCOMPARE(editor->size(), QSize(667, 621));
     QCOMPARE(fixture.app->mainWindow().statusLine()->message(),
              QStringLiteral("Info: Now editing the Vardel(c) v5.00 keyboard shortcuts list."));
     QCOMPARE(fixture.app->childWindows().name, std::string("Edit key list"));
@@ -83,7 +83,7 @@ void ShortcutEditorTest::opensWithTheCurrentCodesInPlace() {
     QCOMPARE(editor->field(Slot::MessageSave)->geometry(), QRect(485, 250, 165, 25));
     QCOMPARE(editor->field(Slot::PrintEntries)->geometry(), QRect(155, 355, 165, 25));
     QCOMPARE(editor->field(Slot::QuickInfo)->accessibleName(), QStringLiteral("Quick information"));
-    QCOMPARE(editor->closeButton()->geometry(), QRect(609, 532, 40, 40));
+    QCOMPARE(editor->closeButton()->geometry(), QRect(609, 562, 40, 40));
     const auto labels = editor->findChildren<QLabel*>();
     const auto label = std::find_if(labels.begin(), labels.end(),
                                     [](QLabel* l) { return l->text() == QStringLiteral("Message on save"); });

@@ -24,6 +24,8 @@ std::string ReplaceAll(std::string_view text, std::string_view what, std::string
 std::vector<std::string_view> SplitLines(std::string_view text);
 // Every line break (CR LF, a lone LF or a lone CR) written as CR LF, as the program's files hold them.
 std::string WithCrLfBreaks(std::string_view text);
+// One field of a CSV line: quoted, with quotes doubled, when it holds a comma, a quote or a break.
+std::string CsvField(std::string_view text);
 
 // ASCII letters only, as SQL folds the names of tables and columns.
 constexpr char AsciiLower(char c) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/ProgramName.h"
+
 #include <array>
 #include <string_view>
 
@@ -36,9 +38,12 @@ enum class Slot : int {
     LogTimesInUtc,
     RadioWindow,
     ListenerWindow,
+    AwardsWindow,
+    StatisticsWindow,
+    MapWindow,
 };
 
-inline constexpr int kSlotCount = 28;
+inline constexpr int kSlotCount = 31;
 // The first kKeyboardSlotCount slots keep their shortcuts in the keyboard table's columns.
 inline constexpr int kKeyboardSlotCount = 25;
 // Command numbers of the later slots, two each (shortcut, popup), after the escape commands.
@@ -64,29 +69,29 @@ struct CommandSlot {
 };
 
 inline constexpr std::array<CommandSlot, kSlotCount> kCommandSlots = {{
-    {Slot::BackupDatabase, "backupdatabase", "BackupDatabase", "Backup the Vardel(c) v5.00 database.", 2, 1,
+    {Slot::BackupDatabase, "backupdatabase", "BackupDatabase", "Backup the " VARDEL_TITLE " database.", 2, 1,
      262210},
-    {Slot::OpenDatabase, "opendatabase", "OpenOtherDatabase", "Open someone else's Vardel(c) v5.00 database.",
-     3, 2, 262223},
-    {Slot::ReopenDatabase, "reopendatabase", "OpenDatabase", "Re-open the default Vardel(c) v5.00 database.",
+    {Slot::OpenDatabase, "opendatabase", "OpenOtherDatabase",
+     "Open someone else's " VARDEL_TITLE " database.", 3, 2, 262223},
+    {Slot::ReopenDatabase, "reopendatabase", "OpenDatabase", "Re-open the default " VARDEL_TITLE " database.",
      4, 3, 262226},
-    {Slot::ExitVardel, "exitvardel", "ExitVardel", "Exit Vardel(c) v5.00", 5, 4, 262232},
-    {Slot::AddEntry, "addentry", "AddLogEntry", "Add a new Vardel(c) v5.00 log entry.", 7, 5, 131137},
-    {Slot::AddManyEntries, "addmanyentries", "AddManyEntries", "Add multiple log entries to Vardel(c) v5.00",
-     8, 6, 131149},
+    {Slot::ExitVardel, "exitvardel", "ExitVardel", "Exit " VARDEL_TITLE, 5, 4, 262232},
+    {Slot::AddEntry, "addentry", "AddLogEntry", "Add a new " VARDEL_TITLE " log entry.", 7, 5, 131137},
+    {Slot::AddManyEntries, "addmanyentries", "AddManyEntries", "Add multiple log entries to " VARDEL_TITLE, 8,
+     6, 131149},
     {Slot::CopyEntries, "copyentries", "CopyLogEntry", "Copy log entries to the clipboard.", 9, 7, 131139},
     {Slot::DeleteEntry, "deleteentry", "DeleteLogEntry", "Delete current entry.", 10, 8, 131140},
     {Slot::DuplicateEntry, "duplicateentry", "DuplicateLogEntry", "Duplicate log entry", 11, 9, 262212},
     {Slot::EditEntry, "editentry", "EditLogEntry", "Edit current entry.", 12, 10, 131141},
-    {Slot::ExportEntries, "exportentries", "ExportLogEntries", "Export Vardel(c) v5.00 log entries to disk.",
+    {Slot::ExportEntries, "exportentries", "ExportLogEntries", "Export " VARDEL_TITLE " log entries to disk.",
      13, 11, 131160},
     {Slot::ImportEntries, "importentries", "ImportLogEntries",
-     "Import Vardel(c) v5.00 log entries from disk.", 14, 12, 131145},
-    {Slot::ExportQslEntry, "exportqslentry", "ExportQslCard", "Export a Vardel(c) v5.00 XML QSL card.", 15,
+     "Import " VARDEL_TITLE " log entries from disk.", 14, 12, 131145},
+    {Slot::ExportQslEntry, "exportqslentry", "ExportQslCard", "Export a " VARDEL_TITLE " XML QSL card.", 15,
      13, 131153},
-    {Slot::PrintEntries, "printentries", "PrintEntries", "Print Vardel(c) v5.00 log entries.", 16, 14,
+    {Slot::PrintEntries, "printentries", "PrintEntries", "Print " VARDEL_TITLE " log entries.", 16, 14,
      131152},
-    {Slot::TagEntries, "tagentries", "TagAllRows", "Tag all Vardel(c) v5.00 log entries.", 17, 15, 131156},
+    {Slot::TagEntries, "tagentries", "TagAllRows", "Tag all " VARDEL_TITLE " log entries.", 17, 15, 131156},
     {Slot::ExpandColumns, "expandcolumns", "ExpandAllColumns", "Expand all columns to full size.", 19, 16,
      113},
     {Slot::FormFade, "formfade", "ToggleFading", "Form fading on or off.", 21, 0, 114},
@@ -94,14 +99,20 @@ inline constexpr std::array<CommandSlot, kSlotCount> kCommandSlots = {{
     {Slot::ScreenSnap, "screensnap", "ToggleScreenSnap", "Snap to screen on or off.", 23, 0, 116},
     {Slot::TitleTime, "titletime", "ToggleTimeUpdate", "Titlebar clock on or off.", 24, 0, 117},
     {Slot::Tooltips, "tooltips", "ToggleToolTip", "Tooltips on or off.", 25, 0, 118},
-    {Slot::AboutVardel, "aboutvardel", "AboutVardel", "About Vardel(c) v5.00", 27, 17, 262209},
-    {Slot::HelpWanted, "helpwanted", "ShowHelpPage", "Show Vardel(c) v5.00 help.", 28, 18, 112},
-    {Slot::Shortcuts, "shortcuts", "ShortCuts", "Change Vardel(c) v5.00 keyboard shortcuts.", 29, 19, 262219},
-    {Slot::QuickInfo, "quickinfo", "ShowQuickInfo", "Quick Vardel(c) v5.00 log record info.", 30, 20, 262225},
+    {Slot::AboutVardel, "aboutvardel", "AboutVardel", "About " VARDEL_TITLE, 27, 17, 262209},
+    {Slot::HelpWanted, "helpwanted", "ShowHelpPage", "Show " VARDEL_TITLE " help.", 28, 18, 112},
+    {Slot::Shortcuts, "shortcuts", "ShortCuts", "Change " VARDEL_TITLE " keyboard shortcuts.", 29, 19,
+     262219},
+    {Slot::QuickInfo, "quickinfo", "ShowQuickInfo", "Quick " VARDEL_TITLE " log record info.", 30, 20,
+     262225},
     {Slot::LogTimesInUtc, "logtimesinutc", "ToggleUtcTimes", "Log times in UTC on or off.", 31, 0, 131157},
     {Slot::RadioWindow, "radiowindow", "ShowRadioWindow", "Radio: read frequency and mode...", 32, 0, 131154},
     {Slot::ListenerWindow, "listenerwindow", "ShowListenerWindow", "FT8 programs: log their contacts...", 33,
      0, 131148},
+    {Slot::AwardsWindow, "awardswindow", "ShowAwards", "Awards: entities, zones, states, prefixes, grids...",
+     34, 0, 131159},
+    {Slot::StatisticsWindow, "statisticswindow", "ShowStatistics", "Statistics of the log...", 35, 0, 131143},
+    {Slot::MapWindow, "mapwindow", "ShowWorldMap", "World map of the entities worked...", 36, 0, 131146},
 }};
 
 inline constexpr const CommandSlot& commandSlot(Slot slot) {

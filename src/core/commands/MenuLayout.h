@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/ProgramName.h"
 #include "core/commands/CommandSlots.h"
 
 namespace vardel {
@@ -42,7 +43,8 @@ inline constexpr MenuEntry kData[] = {item(Slot::AddEntry),
                                       kSeparator,
                                       item(Slot::TagEntries),
                                       item(Slot::PrintEntries)};
-inline constexpr MenuEntry kUtilities[] = {item(Slot::ExpandColumns)};
+inline constexpr MenuEntry kUtilities[] = {item(Slot::ExpandColumns), kSeparator, item(Slot::AwardsWindow),
+                                           item(Slot::StatisticsWindow), item(Slot::MapWindow)};
 inline constexpr MenuEntry kOptions[] = {item(Slot::FormFade),
                                          item(Slot::MessageSave),
                                          item(Slot::ScreenSnap),
@@ -103,6 +105,6 @@ constexpr bool optionShowsShortcut(Slot slot) {
 std::string MenuItemText(Slot slot, std::int32_t shortcut);
 
 inline constexpr std::string_view kPopupMenuErrorTitle = "Popup Menu Error";
-inline constexpr std::string_view kPopupMenuErrorText = "Could not set Vardel(c) v5.00 popup menu.";
+inline constexpr std::string_view kPopupMenuErrorText = "Could not set " VARDEL_TITLE " popup menu.";
 
 } // namespace vardel

@@ -3,23 +3,24 @@
 #include <array>
 #include <string_view>
 
+#include "core/base/ProgramName.h"
 #include "core/commands/CommandSlots.h"
 #include "core/shell/WindowLayout.h"
 
 namespace vardel {
 
 // The shortcut editor: one labelled capture field per command, in frames, and three buttons.
-inline constexpr Size kShortcutEditorSize{667, 591};
+inline constexpr Size kShortcutEditorSize{667, 621};
 inline constexpr Size kShortcutLabelSize{140, 20};
 inline constexpr Size kShortcutFieldSize{165, 25};
 inline constexpr std::string_view kShortcutEditorTitle =
-    "Edit Vardel(c) v5.00 keyboard shortcut key definitions.";
+    "Edit " VARDEL_TITLE " keyboard shortcut key definitions.";
 
 // The frames that group the fields, in the order they are made; each field row names its frame.
 inline constexpr std::array<Rect, 7> kShortcutEditorFrames = {{
     {5, 5, 325, 138},
     {5, 140, 325, 200},
-    {5, 340, 325, 115},
+    {5, 340, 325, 200},
     {335, 5, 325, 110},
     {335, 115, 325, 170},
     {335, 285, 325, 140},
@@ -48,7 +49,7 @@ inline constexpr std::array<ShortcutEditorRow, kSlotCount> kShortcutEditorRows =
     {Slot::BackupDatabase, "Backup database", 0, 15, 25},
     {Slot::OpenDatabase, "Open database", 0, 15, 55},
     {Slot::ReopenDatabase, "Re-open default", 0, 15, 85},
-    {Slot::ExitVardel, "Exit Vardel(c)", 0, 15, 115},
+    {Slot::ExitVardel, "Exit " VARDEL_NAME, 0, 15, 115},
     {Slot::AddEntry, "Add log entry", 1, 15, 160},
     {Slot::AddManyEntries, "Add many entries", 1, 15, 190},
     {Slot::CopyEntries, "Copy log entry", 1, 15, 220},
@@ -66,13 +67,16 @@ inline constexpr std::array<ShortcutEditorRow, kSlotCount> kShortcutEditorRows =
     {Slot::FormFade, "Form fade", 4, 345, 165},
     {Slot::ScreenSnap, "Screen snap", 4, 345, 195},
     {Slot::TitleTime, "Title time", 4, 345, 225},
-    {Slot::AboutVardel, "About Vardel(c)", 5, 345, 305},
+    {Slot::AboutVardel, "About " VARDEL_NAME, 5, 345, 305},
     {Slot::Shortcuts, "Shortcut keys", 5, 345, 335},
     {Slot::HelpWanted, "Help wanted", 5, 345, 365},
     {Slot::QuickInfo, "Quick information", 5, 345, 395},
     {Slot::LogTimesInUtc, "Log times in UTC", 6, 345, 432},
     {Slot::RadioWindow, "Radio window", 6, 345, 462},
     {Slot::ListenerWindow, "FT8 programs", 6, 345, 492},
+    {Slot::AwardsWindow, "Awards window", 2, 15, 450},
+    {Slot::StatisticsWindow, "Statistics window", 2, 15, 480},
+    {Slot::MapWindow, "World map", 2, 15, 510},
 }};
 
 // The row bar along the bottom: a frame around each button and one around an empty label.
@@ -81,11 +85,11 @@ struct ShortcutEditorButton {
     Rect button;
     int image;
 };
-inline constexpr ShortcutEditorButton kShortcutSaveButton{{5, 515, 60, 68}, {15, 532, 40, 40}, 47};
-inline constexpr ShortcutEditorButton kShortcutHelpButton{{70, 515, 60, 68}, {80, 532, 40, 40}, 48};
-inline constexpr Rect kShortcutNoteFrame{135, 515, 460, 68};
-inline constexpr Rect kShortcutNoteLabel{145, 550, 440, 20};
-inline constexpr ShortcutEditorButton kShortcutCloseButton{{600, 515, 60, 68}, {609, 532, 40, 40}, 49};
+inline constexpr ShortcutEditorButton kShortcutSaveButton{{5, 545, 60, 68}, {15, 562, 40, 40}, 47};
+inline constexpr ShortcutEditorButton kShortcutHelpButton{{70, 545, 60, 68}, {80, 562, 40, 40}, 48};
+inline constexpr Rect kShortcutNoteFrame{135, 545, 460, 68};
+inline constexpr Rect kShortcutNoteLabel{145, 580, 440, 20};
+inline constexpr ShortcutEditorButton kShortcutCloseButton{{600, 545, 60, 68}, {609, 562, 40, 40}, 49};
 
 constexpr std::string_view ShortcutLabel(Slot slot) {
     for (const ShortcutEditorRow& row : kShortcutEditorRows) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/base/ProgramName.h"
 #include "core/commands/CommandSlots.h"
 
 namespace vardel {
@@ -15,7 +16,7 @@ using ShortcutTable = std::array<std::int32_t, kSlotCount>;
 std::string LaterShortcutName(Slot slot);
 
 inline constexpr std::string_view kKeysListSaved =
-    "Vardel(c) v5.00 keyboard shortcut changes saved, changes reloaded.";
+    VARDEL_TITLE " keyboard shortcut changes saved, changes reloaded.";
 
 // The slot that already holds the code; the last one in slot order when several do.
 std::optional<Slot> FindShortcutOwner(const ShortcutTable& table, std::int32_t code);

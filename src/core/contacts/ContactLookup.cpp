@@ -1,4 +1,5 @@
 #include "core/contacts/ContactLookup.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Reporter.h"
 #include "core/base/TextHelpers.h"
@@ -12,7 +13,7 @@ std::optional<LookupResult> LookupCallSign(LogReader& log, std::string_view call
     const std::optional<ContactRecord> first = log.firstWithCallsign(callsign, error);
     if (!error.empty()) {
         reporter.error("LookupCallSign",
-                       "Could not retrieve Vardel(c) v5.00 callsign details from the database.");
+                       "Could not retrieve " VARDEL_TITLE " callsign details from the database.");
         return std::nullopt;
     }
     if (!first) {

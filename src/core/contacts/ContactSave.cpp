@@ -1,4 +1,5 @@
 #include "core/contacts/ContactSave.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/TextHelpers.h"
 

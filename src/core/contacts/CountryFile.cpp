@@ -439,6 +439,14 @@ void LinkDxccParents(CountryData& data, std::string_view csvText) {
     }
     for (CountryEntity& entity : data.entities) {
         const auto number = numberOfName.find(entity.name);
+        if (number != numberOfName.end()) {
+            int dxcc = 0;
+            const std::string_view digits = number->second;
+            if (std::from_chars(digits.data(), digits.data() + digits.size(), dxcc).ec == std::errc() &&
+                dxcc > 0) {
+                entity.dxcc = dxcc;
+            }
+        }
         if (entity.marked && number != numberOfName.end()) {
             if (const auto parent = dxccEntityOfNumber.find(number->second);
                 parent != dxccEntityOfNumber.end()) {

@@ -19,6 +19,9 @@ struct CountryEntity {
     // For a marked entity, the DXCC entity it counts as (Sicily: Italy); -1 where unknown or the
     // entity is one of the DXCC list itself.
     int dxccParent = -1;
+    // The entity number ADIF gives the DXCC entity (291 for the United States); for a marked
+    // entity its parent's. 0 where the comma-separated edition of the file was not read.
+    int dxcc = 0;
     int cqZone = 0;
     int ituZone = 0;
     std::string continent; // AF, AN, AS, EU, NA, OC or SA
@@ -57,9 +60,10 @@ struct CountryFileRead {
 CountryFileRead ParseCountryFile(std::string_view text);
 CountryFileRead ReadCountryFile(const std::string& path);
 
-// Links each marked entity to the DXCC entity it counts as, from the comma-separated edition of
-// the same file (cty.csv: prefix, name, DXCC number, ...), where both carry the parent's number.
-// Lines it cannot read and names it does not know are passed over.
+// Gives every entity its DXCC entity number and links each marked entity to the DXCC entity it
+// counts as, from the comma-separated edition of the same file (cty.csv: prefix, name, DXCC
+// number, ...), where both carry the parent's number. Lines it cannot read and names it does not
+// know are passed over.
 void LinkDxccParents(CountryData& data, std::string_view csvText);
 
 // Where Debian's hamradio-files package puts the country file and the callsign list beside it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/ProgramName.h"
+
 #include <array>
 #include <string_view>
 
@@ -18,12 +20,12 @@ struct FormModeInfo {
 };
 
 inline constexpr std::array<FormModeInfo, 3> kFormModes = {{
-    {FormMode::Add, "AddLogEntry", "Add Log Entry", "Add a new Vardel(c) v5.00 entry to the database.",
+    {FormMode::Add, "AddLogEntry", "Add Log Entry", "Add a new " VARDEL_TITLE " entry to the database.",
      "Addrecord.html"},
-    {FormMode::Edit, "EditLogEntry", "Edit Log Entry", "Edit the selected Vardel(c) v5.00 log entry",
+    {FormMode::Edit, "EditLogEntry", "Edit Log Entry", "Edit the selected " VARDEL_TITLE " log entry",
      "Editrecord.html"},
     {FormMode::Duplicate, "DuplicateLogEntry", "Duplicate Log Entry",
-     "Add a duplicate Vardel(c) v5.00 entry to the database.", ""},
+     "Add a duplicate " VARDEL_TITLE " entry to the database.", ""},
 }};
 
 static_assert(kFormModes[0].mode == FormMode::Add && kFormModes[1].mode == FormMode::Edit &&

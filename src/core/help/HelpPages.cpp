@@ -27,6 +27,12 @@ std::optional<std::string_view> HelpPageFor(HelpTopic topic, std::string_view ch
         return "radio.html";
     case HelpTopic::Listener:
         return "ft8-programs.html";
+    case HelpTopic::Awards:
+        return "awards.html";
+    case HelpTopic::Statistics:
+        return "statistics.html";
+    case HelpTopic::Map:
+        return "world-map.html";
     }
     return std::nullopt;
 }

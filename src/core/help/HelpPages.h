@@ -7,7 +7,19 @@
 namespace vardel {
 
 // The buttons and commands that open a help page.
-enum class HelpTopic { Welcome, ContactForm, Import, MultiAdd, Print, Shortcuts, Radio, Listener };
+enum class HelpTopic {
+    Welcome,
+    ContactForm,
+    Import,
+    MultiAdd,
+    Print,
+    Shortcuts,
+    Radio,
+    Listener,
+    Awards,
+    Statistics,
+    Map
+};
 
 // The page a help button opens; the contact form's page follows its mode, and the duplicate
 // form has none.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/ProgramName.h"
 #include "core/shell/ChildWindowRule.h"
 
 namespace vardel {
@@ -36,7 +37,7 @@ inline constexpr std::array<TooltipText, 31> kTooltipTexts = {{
     {WindowId::Main, "SearchFieldCombo", "Select the fields in which to search for information."},
     {WindowId::Main, "SearchTypeCombo", "Select the type of SQL search to use to narrow the searches."},
     {WindowId::Main, "SearchText", "Search through log records as you type."},
-    {WindowId::Main, "ExitButton", "Exit the Vardel(c) v5.00 now."},
+    {WindowId::Main, "ExitButton", "Exit the " VARDEL_TITLE " now."},
     {WindowId::ContactForm, "SaveButton", "Save the vardel record to the database."},
     {WindowId::ContactForm, "HelpButton", kFormHelpTip},
     {WindowId::ContactForm, "CloseButton", "Exit the vardel record form."},

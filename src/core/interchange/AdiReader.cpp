@@ -265,9 +265,17 @@ bool AdiReader::readTag(bool atEnd) {
     std::string_view lengthText = spec.substr(colon + 1);
     lengthText = lengthText.substr(0, lengthText.find(':'));
     if (!isValidName(name)) {
+        if (m_phase == Phase::Records && !name.empty() && !lengthText.empty() &&
+            lengthText.find_first_not_of("0123456789") == std::string_view::npos) {
+            openRecord(tagStart);
+            m_record.noteDropped("the tag <" + std::string(spec) +
+                                 "> was left out: its name breaks ADIF's rules (letters, digits and _)");
+        }
         m_pos = tagStart + 1; // not a field: text between fields
         return true;
     }
+    const std::size_t typeColon = spec.find(':', colon + 1);
+    m_fieldType = typeColon == std::string_view::npos ? std::string_view() : spec.substr(typeColon + 1);
     openRecord(tagStart);
     bool number = !lengthText.empty();
     for (const char c : lengthText) {
@@ -307,9 +315,9 @@ bool AdiReader::readLongValue(std::string_view name, std::string_view lengthText
         cutValue(name, lengthText, valueStart, tagAt);
         return true;
     }
-    spoil("the value of " + std::string(name) + " is " +
-          (length == UINT64_MAX ? std::string(lengthText) : std::to_string(length)) +
-          " bytes long, more than the " + std::to_string(kMaxValueBytes) + " bytes kept");
+    m_record.noteDropped("the field " + std::string(name) + " was left out: its value is " +
+                         (length == UINT64_MAX ? std::string(lengthText) : std::to_string(length)) +
+                         " bytes long, more than the " + std::to_string(kMaxValueBytes) + " bytes kept");
     m_dropRemaining = length - (scanned - valueStart);
     m_dropping = m_dropRemaining > 0;
     m_pos = scanned;
@@ -393,6 +401,12 @@ void AdiReader::keepValue(std::string_view name, std::string_view raw) {
     if (raw.find('\0') != std::string_view::npos) {
         spoil("a NUL byte in the value of " + std::string(name));
         return;
+    }
+    if (m_phase == Phase::Header && name.size() > 7 &&
+        EqualsIgnoringAsciiCase(name.substr(0, 7), "USERDEF")) {
+        m_value.clear();
+        AppendWindows1252AsUtf8(raw, m_value);
+        declareUserField(isValidUtf8(raw) ? raw : std::string_view(m_value), m_fieldType);
     }
     if (m_ownExport) {
         addField(name, singleByteToUtf8(raw));

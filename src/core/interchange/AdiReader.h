@@ -62,6 +62,7 @@ private:
     bool m_ownExport = false;
     bool m_passedSpace = false; // white space at the start has been read and dropped
     std::string m_value;
+    std::string m_fieldType; // the type letter of the field being read, as its tag gives it
 };
 
 } // namespace vardel

@@ -3,9 +3,11 @@
 #include "core/base/Calendar.h"
 #include "core/base/TextHelpers.h"
 #include "core/interchange/AdifReader.h"
+#include "core/store/AdifFields.h"
 #include "core/store/BandPlan.h"
 #include "core/store/BuiltInLists.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace vardel {
@@ -26,15 +28,22 @@ enum class Known {
     MyAntenna,
     Antenna,
     Name,
+    NameIntl,
     Qth,
+    QthIntl,
     Address,
     Country,
+    CountryIntl,
+    RigIntl,
+    AntennaIntl,
     TimeOn,
     OwnTime,
     QsoDate,
     OwnDate,
     Notes,
+    NotesIntl,
     Comment,
+    CommentIntl,
     ContactType,
     Category,
     ProgramId,
@@ -57,15 +66,22 @@ const std::unordered_map<std::string_view, Known>& knownFields() {
         {"MY_ANTENNA", Known::MyAntenna},
         {"APP_VARDEL_ANTENNA", Known::Antenna},
         {"NAME", Known::Name},
+        {"NAME_INTL", Known::NameIntl},
         {"QTH", Known::Qth},
+        {"QTH_INTL", Known::QthIntl},
         {"ADDRESS", Known::Address},
         {"COUNTRY", Known::Country},
+        {"COUNTRY_INTL", Known::CountryIntl},
+        {"MY_RIG_INTL", Known::RigIntl},
+        {"MY_ANTENNA_INTL", Known::AntennaIntl},
         {"TIME_ON", Known::TimeOn},
         {"TIME", Known::OwnTime},
         {"QSO_DATE", Known::QsoDate},
         {"DATE", Known::OwnDate},
         {"NOTES", Known::Notes},
+        {"NOTES_INTL", Known::NotesIntl},
         {"COMMENT", Known::Comment},
+        {"COMMENT_INTL", Known::CommentIntl},
         {"APP_VARDEL_CONTACTTYPE", Known::ContactType},
         {"APP_VARDEL_CATEGORY", Known::Category},
         {"PROGRAMID", Known::ProgramId},
@@ -74,6 +90,17 @@ const std::unordered_map<std::string_view, Known>& knownFields() {
         {"APP_VARDEL_RECORD", Known::Ignored},
     };
     return kFields;
+}
+
+const std::unordered_map<std::string_view, std::size_t>& columnAdifIndex() {
+    static const std::unordered_map<std::string_view, std::size_t> kIndex = [] {
+        std::unordered_map<std::string_view, std::size_t> index;
+        for (std::size_t i = 0; i < kColumnAdifNames.size(); ++i) {
+            index.emplace(kColumnAdifNames[i], i);
+        }
+        return index;
+    }();
+    return kIndex;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -259,29 +286,108 @@ std::string CountryFromAdif(std::string_view name) {
     return found != table.end() ? std::string(found->second) : std::string(name);
 }
 
-void AdifContactMapper::countUnknown(const std::string& name) {
-    auto found = m_unknown.find(name);
-    if (found != m_unknown.end()) {
-        ++found->second;
-    } else if (m_unknown.size() < kMaxUnknownNames) {
-        m_unknown.emplace(name, 1);
-    } else {
-        ++m_unknown[std::string(kOtherUnknownNames)];
+bool AdifContactMapper::map(const AdifRecord& record, ContactTexts& texts, std::string& reason) {
+    bool own = false;
+    return mapTexts(record, texts, reason, own);
+}
+
+bool AdifContactMapper::map(const AdifRecord& record, ContactTexts& texts, std::vector<KeptField>& kept,
+                            std::string& reason) {
+    bool own = false;
+    kept.clear();
+    if (!mapTexts(record, texts, reason, own)) {
+        return false;
+    }
+    keepRest(record, texts, own, kept);
+    return true;
+}
+
+void AdifContactMapper::keepRest(const AdifRecord& record, const ContactTexts& texts, bool own,
+                                 std::vector<KeptField>& kept) {
+    // Each name once: the fields in name order, the first of a run of one name taken.
+    m_repeated.clear();
+    m_sorted.clear();
+    for (const AdifField& field : record.fields()) {
+        m_sorted.push_back(&field);
+    }
+    std::stable_sort(m_sorted.begin(), m_sorted.end(),
+                     [](const AdifField* a, const AdifField* b) { return a->name < b->name; });
+    const auto& columnNames = columnAdifIndex();
+    const auto& known = knownFields();
+    ColumnTexts columns;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        columns[i] = texts[i];
+    }
+    AdifFromColumns(columns, m_derived);
+    std::array<bool, kColumnAdifCount> present{};
+    const AdifField* previous = nullptr;
+    for (const AdifField* field : m_sorted) {
+        if (previous != nullptr && previous->name == field->name) {
+            if (m_repeated.empty() || m_repeated.back() != field->name) {
+                m_repeated.push_back(field->name);
+            }
+            continue;
+        }
+        previous = field;
+        if (own) {
+            // This program's older export: only what it does not read into a column is kept.
+            if (!known.contains(field->name)) {
+                kept.push_back({field->name, field->value});
+            }
+            continue;
+        }
+        std::string_view name = field->name;
+        // NAME_INTL stands for NAME in a record without NAME.
+        if (name.ends_with("_INTL")) {
+            const std::string_view plain = name.substr(0, name.size() - 5);
+            if (columnNames.contains(plain) && record.find(plain) == nullptr) {
+                name = plain;
+            }
+        }
+        const auto column = columnNames.find(name);
+        if (column == columnNames.end()) {
+            kept.push_back({field->name, field->value});
+            continue;
+        }
+        present[column->second] = true;
+        if (m_derived[column->second] != field->value) {
+            kept.push_back({field->name, field->value});
+        }
+    }
+    if (own) {
+        return;
+    }
+    // A field the columns would give that the file did not have is kept empty, so none is written.
+    for (std::size_t i = 0; i < kColumnAdifCount; ++i) {
+        if (!present[i] && !m_derived[i].empty()) {
+            kept.push_back({std::string(kColumnAdifNames[i]), {}});
+        }
     }
 }
 
-bool AdifContactMapper::map(const AdifRecord& record, ContactTexts& texts, std::string& reason) {
+bool AdifContactMapper::mapTexts(const AdifRecord& record, ContactTexts& texts, std::string& reason,
+                                 bool& own) {
     std::array<const std::string*, static_cast<std::size_t>(Known::Count)> found{};
     const auto& known = knownFields();
     for (const AdifField& field : record.fields()) {
         const auto entry = known.find(field.name);
-        if (entry == known.end()) {
-            countUnknown(field.name);
-        } else if (found[static_cast<std::size_t>(entry->second)] == nullptr) {
+        if (entry != known.end() && found[static_cast<std::size_t>(entry->second)] == nullptr) {
             found[static_cast<std::size_t>(entry->second)] = &field.value;
         }
     }
     const auto get = [&found](Known field) { return found[static_cast<std::size_t>(field)]; };
+    // The _INTL fields stand in for their plain ones.
+    const auto fallBack = [&found](Known plain, Known intl) {
+        auto& slot = found[static_cast<std::size_t>(plain)];
+        slot = slot != nullptr ? slot : found[static_cast<std::size_t>(intl)];
+    };
+    fallBack(Known::Name, Known::NameIntl);
+    fallBack(Known::Qth, Known::QthIntl);
+    fallBack(Known::Country, Known::CountryIntl);
+    fallBack(Known::MyRig, Known::RigIntl);
+    fallBack(Known::MyAntenna, Known::AntennaIntl);
+    fallBack(Known::Notes, Known::NotesIntl);
+    fallBack(Known::Comment, Known::CommentIntl);
     const auto text = [&get](Known field) -> std::string_view {
         const std::string* value = get(field);
         return value == nullptr ? std::string_view() : std::string_view(*value);
@@ -290,7 +396,7 @@ bool AdifContactMapper::map(const AdifRecord& record, ContactTexts& texts, std::
         texts[static_cast<std::size_t>(field)].assign(value);
     };
     // This program's own export: its texts come back exactly as they were written.
-    const bool own = EqualsIgnoringAsciiCase(trimmed(text(Known::ProgramId)), "Vardel");
+    own = EqualsIgnoringAsciiCase(trimmed(text(Known::ProgramId)), "Vardel");
 
     if (own && get(Known::ContactedOp) != nullptr) {
         set(ContactField::Callsign, text(Known::ContactedOp));

@@ -2,15 +2,18 @@
 
 #include <array>
 #include <cstddef>
-#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/store/AdifFields.h"
 #include "core/store/ContactRecord.h"
+#include "core/store/ContactSink.h"
 
 namespace vardel {
 
 class AdifRecord;
+struct AdifField;
 
 // The contact form's presets, which a record without this program's own fields takes.
 inline constexpr std::string_view kPresetContactType = "Unknown other";
@@ -30,22 +33,30 @@ using ContactTexts = std::array<std::string, kContactTextCount>;
 //   time, date  TIME_ON (HHMM or HHMMSS) as hh:mm; QSO_DATE (YYYYMMDD) as yyyy-mm-dd
 //   note        NOTES, and COMMENT on its own line when it says something else; CR LF as line feeds
 //   contacttype, category   APP_VARDEL_CONTACTTYPE and APP_VARDEL_CATEGORY, else the form's presets
-// Other fields are counted by name, not stored.
+// NAME, QTH, COUNTRY, NOTES, COMMENT, MY_RIG and MY_ANTENNA fall back on their _INTL fields.
 class AdifContactMapper final {
 public:
     // False, with the reason, for a record that cannot become a contact: no callsign, or a date
     // or time that is not one.
     bool map(const AdifRecord& record, ContactTexts& texts, std::string& reason);
+    // The same, and every field the columns do not give back as the file wrote it goes to `kept`
+    // (see AdifFields.h): the fields with no column, and the file's own text where a column holds a
+    // converted value. A name met again in the record is kept once, the first time, and counted in
+    // repeatedNames().
+    bool map(const AdifRecord& record, ContactTexts& texts, std::vector<KeptField>& kept,
+             std::string& reason);
 
-    // How often each field the mapping does not use was met. Names past kMaxUnknownNames are
-    // counted together under kOtherUnknownNames, so a hostile file cannot grow the table.
-    const std::map<std::string, long long>& unknownFields() const { return m_unknown; }
-    static constexpr std::size_t kMaxUnknownNames = 500;
-    static constexpr std::string_view kOtherUnknownNames = "(other names)";
+    // The names a record held more than once in the last map() call.
+    const std::vector<std::string>& repeatedNames() const { return m_repeated; }
 
 private:
-    void countUnknown(const std::string& name);
-    std::map<std::string, long long> m_unknown;
+    bool mapTexts(const AdifRecord& record, ContactTexts& texts, std::string& reason, bool& own);
+    void keepRest(const AdifRecord& record, const ContactTexts& texts, bool own,
+                  std::vector<KeptField>& kept);
+
+    std::vector<const AdifField*> m_sorted;
+    std::vector<std::string> m_repeated;
+    ColumnAdifValues m_derived;
 };
 
 // The country pick list's spelling of an ADIF country or entity name ("FEDERAL REPUBLIC OF

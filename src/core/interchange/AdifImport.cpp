@@ -1,10 +1,10 @@
 #include "core/interchange/AdifImport.h"
 
-#include "core/interchange/ImportTarget.h"
 #include "core/base/Reporter.h"
 #include "core/interchange/AdiReader.h"
 #include "core/interchange/AdifContact.h"
 #include "core/interchange/AdxReader.h"
+#include "core/interchange/ImportTarget.h"
 #include "core/store/ContactStore.h"
 
 #include <algorithm>
@@ -150,9 +150,9 @@ struct AdifImportJob::Impl {
                 const auto text = [&stored](ContactField field) {
                     return stored.texts[static_cast<std::size_t>(field)];
                 };
-                const std::size_t hash =
-                    m_impl.keyHash(text(ContactField::Callsign), text(ContactField::Date),
-                                   text(ContactField::Time), text(ContactField::Band), text(ContactField::Mode));
+                const std::size_t hash = m_impl.keyHash(text(ContactField::Callsign),
+                                                        text(ContactField::Date), text(ContactField::Time),
+                                                        text(ContactField::Band), text(ContactField::Mode));
                 m_impl.seen.try_emplace(hash, stored.record);
             }
 
@@ -208,6 +208,16 @@ struct AdifImportJob::Impl {
         heldRows.shrink_to_fit();
     }
 
+    // Something dropped from a record that is kept otherwise.
+    void note(const AdifRecord& record, const std::string& what) {
+        skippedText += "Record " + std::to_string(record.number) + " at byte " +
+                       std::to_string(record.offset) + " (kept): " + what + "\n";
+        if (skippedText.size() >= kReadBytes) {
+            skippedListWritten = skippedList.write(skippedText) && skippedListWritten;
+            skippedText.clear();
+        }
+    }
+
     void skip(const AdifRecord& record, std::string callsign, const std::string& why) {
         ++skipped;
         heldRows.emplace_back(std::move(callsign), false, why, true);
@@ -229,7 +239,7 @@ struct AdifImportJob::Impl {
             return;
         }
         std::string reason;
-        if (!mapper.map(record, texts, reason)) {
+        if (!mapper.map(record, texts, kept, reason)) {
             skip(record, call != nullptr ? upperAscii(*call) : std::string(), reason);
             return;
         }
@@ -248,6 +258,12 @@ struct AdifImportJob::Impl {
             heldRows.emplace_back(text(ContactField::Callsign), false, "same as " + of, false);
             return;
         }
+        for (const std::string& name : mapper.repeatedNames()) {
+            note(record, "the field " + name + " appears more than once; its first value is kept");
+        }
+        for (const std::string& dropped : record.dropped) {
+            note(record, dropped);
+        }
         if (!stage(texts)) {
             stopped = true;
             failed = true;
@@ -262,6 +278,7 @@ struct AdifImportJob::Impl {
         for (std::size_t i = 0; i < view.texts.size(); ++i) {
             view.texts[i] = contact[i];
         }
+        view.kept = kept;
         return target.stage(view);
     }
 
@@ -294,7 +311,7 @@ struct AdifImportJob::Impl {
             return;
         }
         done = true;
-        if (failed || readError || (imported > 0 && !target.commitStage())) {
+        if (failed || readError || (imported > 0 && !target.commitStage(reader->notes().userDefined))) {
             imported = 0;
             reporter.error(kRunImportJobModule, kNotSaved);
             failed = true;
@@ -348,13 +365,10 @@ struct AdifImportJob::Impl {
         if (!notes.fileProblem.empty()) {
             text += "Reading stopped early: " + notes.fileProblem + ".\n";
         }
-        if (!mapper.unknownFields().empty()) {
-            text += "\nFields not imported (name: records):\n";
-            for (const auto& [name, count] : mapper.unknownFields()) {
-                text += "  " + name + ": " + std::to_string(count) + "\n";
-            }
+        for (const std::string& problem : notes.headerProblems) {
+            text += "Header: " + problem + ".\n";
         }
-        text += "\nSkipped records (position in the file and why):\n";
+        text += "\nSkipped records, and what was dropped from records kept (position in the file and why):\n";
         ReportWriter report;
         const bool written = skippedList.write(skippedText) && skippedListWritten &&
                              report.open(reportName) && report.write(text) &&
@@ -390,6 +404,7 @@ struct AdifImportJob::Impl {
     std::unique_ptr<AdifReader> reader;
     AdifContactMapper mapper;
     ContactTexts texts;
+    std::vector<KeptField> kept;
     std::unordered_map<std::size_t, long long> seen;
     std::string key;
     std::vector<ImportRow> heldRows; // read, waiting for the commit at the end

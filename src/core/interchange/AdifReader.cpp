@@ -38,7 +38,17 @@ const std::string* AdifRecord::find(std::string_view name) const {
     return nullptr;
 }
 
+void AdifRecord::noteDropped(std::string what) {
+    if (dropped.size() < kMaxDropNotes) {
+        dropped.push_back(std::move(what));
+    } else if (dropped.size() == kMaxDropNotes) {
+        dropped.emplace_back("and more left out");
+    }
+}
+
 void AdifRecord::clear() {
+    dropped.clear();
+    tooManyFields = false;
     m_count = 0;
     m_valueBytes = 0;
     problem.clear();
@@ -69,11 +79,16 @@ void AdifReader::addField(std::string_view name, std::string_view utf8Value) {
         return;
     }
     if (m_record.fieldCount() >= kMaxFields) {
-        spoil("more than " + std::to_string(kMaxFields) + " fields");
+        if (!m_record.tooManyFields) {
+            m_record.tooManyFields = true;
+            m_record.noteDropped("more than " + std::to_string(kMaxFields) +
+                                 " fields; the rest were left out");
+        }
         return;
     }
     if (m_record.valueBytes() + utf8Value.size() > kMaxRecordBytes) {
-        spoil("more than " + std::to_string(kMaxRecordBytes) + " bytes of values");
+        m_record.noteDropped("the field " + std::string(name) + " was left out: the record holds more than " +
+                             std::to_string(kMaxRecordBytes) + " bytes of values");
         return;
     }
     AdifField& field = m_record.addField();
@@ -83,6 +98,46 @@ void AdifReader::addField(std::string_view name, std::string_view utf8Value) {
     }
     field.value.assign(utf8Value);
     m_record.noteValueBytes(utf8Value.size());
+}
+
+} // namespace vardel
+
+namespace vardel {
+
+void AdifReader::declareUserField(std::string_view declaration, std::string_view type,
+                                  std::string_view range) {
+    std::string name(declaration.substr(0, declaration.find(',')));
+    for (char& c : name) {
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (range.empty() && declaration.find(',') != std::string_view::npos) {
+        range = declaration.substr(declaration.find(',') + 1);
+    }
+    std::string upperType(type);
+    for (char& c : upperType) {
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (name.empty()) {
+        m_notes.headerProblems.emplace_back("a user-defined field without a name");
+        return;
+    }
+    for (const UserDefinedField& held : m_notes.userDefined) {
+        if (held.name == name) {
+            constexpr std::size_t kMaxHeaderProblems = 100;
+            if ((held.type != upperType || held.range != range) &&
+                m_notes.headerProblems.size() < kMaxHeaderProblems) {
+                std::string problem = "the user-defined field ";
+                problem.append(name).append(" is declared again as \"").append(upperType);
+                problem.append("\"; its first declaration (\"").append(held.type).append("\") is kept");
+                m_notes.headerProblems.push_back(std::move(problem));
+            }
+            return;
+        }
+    }
+    constexpr std::size_t kMaxUserFields = 1000;
+    if (m_notes.userDefined.size() < kMaxUserFields) {
+        m_notes.userDefined.push_back({name, upperType, std::string(range)});
+    }
 }
 
 } // namespace vardel

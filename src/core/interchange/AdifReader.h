@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/store/ContactSink.h"
+
 namespace vardel {
 
 // One field of an ADIF record: the name upper-cased, the value as UTF-8.
@@ -26,6 +28,12 @@ public:
     long long number = 0;     // 1 for the file's first record
     std::uint64_t offset = 0; // the byte of the file where the record starts
     std::string problem;      // why the record could not be read; empty when it was read whole
+    // What was left out of a record that is kept otherwise (a field over the limits, a name that
+    // breaks ADIF's rules); at most kMaxDropNotes, the rest counted in the last.
+    std::vector<std::string> dropped;
+    static constexpr std::size_t kMaxDropNotes = 8;
+    void noteDropped(std::string what);
+    bool tooManyFields = false;
 
     void clear();
     // A field whose name and value are filled in place, keeping their buffers from earlier records.
@@ -46,6 +54,10 @@ struct AdifFileNotes {
     long long singleByteValues = 0;       // values that were not UTF-8, read as Windows-1252
     bool headerWithoutEnd = false;        // text before the first record and no <EOH>
     std::string fileProblem;              // why reading stopped early (ADX); empty otherwise
+    // The header's declarations of user-defined fields, each name once, and what was wrong with
+    // the header's fields (a name declared again with another type).
+    std::vector<UserDefinedField> userDefined;
+    std::vector<std::string> headerProblems;
 };
 
 // The two ADIF readers share this shape: the file is fed in pieces of any size, and every
@@ -67,9 +79,9 @@ public:
     const AdifFileNotes& notes() const { return m_notes; }
     long long recordCount() const { return m_recordCount; }
 
-    // A longer value spoils its record.
+    // A longer value is dropped; the rest of its record is kept.
     static constexpr std::size_t kMaxValueBytes = std::size_t{1024} * 1024;
-    // A record with more fields or more bytes than this is spoilt; the rest of it is not kept.
+    // Fields of a record beyond these are dropped; the ones before are kept.
     static constexpr std::size_t kMaxFields = 1000;
     static constexpr std::size_t kMaxRecordBytes = std::size_t{4} * 1024 * 1024;
 
@@ -80,6 +92,8 @@ protected:
     void spoil(std::string reason);
     // Adds a field unless the record is spoilt or full; the name is upper-cased.
     void addField(std::string_view name, std::string_view utf8Value);
+    // A header's USERDEFn field: "NAME" or "NAME,{range}" of the type given.
+    void declareUserField(std::string_view declaration, std::string_view type, std::string_view range = {});
 
     AdifRecord m_record;
     AdifFileNotes m_notes;

@@ -24,6 +24,19 @@ std::string attribute(const XML_Char** attributes, std::string_view name) {
     return {};
 }
 
+// ADIF's field names: letters, digits and underscores.
+bool validName(std::string_view name) {
+    if (name.empty()) {
+        return false;
+    }
+    for (const char c : name) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 struct AdxReader::Parser {
@@ -36,6 +49,9 @@ struct AdxReader::Parser {
     std::string fieldName;
     std::string fieldText;
     bool fieldTooLong = false;
+    bool inUserDeclaration = false;
+    std::string declaredType;
+    std::string declaredRange;
     XmlTokenWatch tokens;
 
     static void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
@@ -51,6 +67,17 @@ struct AdxReader::Parser {
         const std::string_view element(name);
         if (self.depth == kRecordDepth - 1) {
             self.inRecords = EqualsIgnoringAsciiCase(element, "RECORDS");
+        } else if (self.depth == kRecordDepth && !self.inRecords &&
+                   EqualsIgnoringAsciiCase(element, "USERDEF")) {
+            // A declaration in the header.
+            self.inUserDeclaration = true;
+            self.declaredType = attribute(attributes, "TYPE");
+            self.declaredRange = attribute(attributes, "RANGE");
+            if (self.declaredRange.empty()) {
+                self.declaredRange = attribute(attributes, "ENUM");
+            }
+            self.fieldText.clear();
+            self.fieldTooLong = false;
         } else if (self.depth == kRecordDepth && self.inRecords &&
                    EqualsIgnoringAsciiCase(element, "RECORD")) {
             self.inRecord = true;
@@ -74,10 +101,18 @@ struct AdxReader::Parser {
         if (self.stopped) {
             return;
         }
-        if (self.depth == kFieldDepth && self.inRecord) {
+        if (self.depth == kRecordDepth && self.inUserDeclaration) {
+            self.inUserDeclaration = false;
+            self.reader->declareUserField(self.fieldText, self.declaredType, self.declaredRange);
+        } else if (self.depth == kFieldDepth && self.inRecord) {
             if (self.fieldTooLong) {
-                self.reader->spoil("the value of " + self.fieldName + " is longer than the " +
-                                   std::to_string(kMaxValueBytes) + " bytes kept");
+                self.reader->m_record.noteDropped("the field " + self.fieldName +
+                                                  " was left out: its value is longer than the " +
+                                                  std::to_string(kMaxValueBytes) + " bytes kept");
+            } else if (!validName(self.fieldName)) {
+                self.reader->m_record.noteDropped(
+                    "the field " + self.fieldName.substr(0, 64) +
+                    " was left out: its name breaks ADIF's rules (letters, digits and _)");
             } else {
                 self.reader->addField(self.fieldName, self.fieldText);
             }
@@ -92,7 +127,9 @@ struct AdxReader::Parser {
 
     static void XMLCALL onText(void* data, const XML_Char* text, int length) {
         auto& self = *static_cast<Parser*>(data);
-        if (self.stopped || self.depth != kFieldDepth || !self.inRecord || self.fieldTooLong) {
+        const bool declaring = self.inUserDeclaration && self.depth == kRecordDepth;
+        if (self.stopped || ((self.depth != kFieldDepth || !self.inRecord) && !declaring) ||
+            self.fieldTooLong) {
             return;
         }
         if (self.fieldText.size() + static_cast<std::size_t>(length) > kMaxValueBytes) {

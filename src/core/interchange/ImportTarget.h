@@ -20,7 +20,8 @@ public:
     // about how much the contacts will take, when known.
     virtual bool beginStage(std::size_t memoryBytes, std::uint64_t expectedBytes) = 0;
     virtual bool stage(const StoredContactView& contact) = 0;
-    virtual bool commitStage() = 0;
+    // The declarations of fields a file's header made for its own use go in the same commit.
+    virtual bool commitStage(std::span<const UserDefinedField> declared) = 0;
     virtual void discardStage() = 0;
     // Hands every stored contact to the sink (the duplicate check, when memory does not hold
     // them); false when reading failed.

@@ -1,8 +1,10 @@
 #include "core/interchange/XmlExport.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Reporter.h"
 #include "core/base/TextHelpers.h"
 #include "core/base/Utf8.h"
+#include "core/interchange/Adif3Export.h"
 #include "core/interchange/AdifExport.h"
 #include "core/interchange/ExportFile.h"
 #include "core/store/LogReader.h"
@@ -16,12 +18,12 @@ namespace vardel {
 
 namespace {
 
-constexpr std::string_view kCancelled = "User cancelled the Vardel(c) v5.00export process.";
+constexpr std::string_view kCancelled = "User cancelled the " VARDEL_TITLE "export process.";
 constexpr std::string_view kXmlNotWritten = "Could not write the output XML file.";
 constexpr std::string_view kNoRowSelected =
-    "No Vardel(c) v5.00record has been selected to export to a QSL card.";
-constexpr std::string_view kQslCancelled = "User cancelled the Vardel(c) v5.00QSL card export process.";
-constexpr std::string_view kQslNotWritten = "Could not write the Vardel(c) v5.00 QSL card file.";
+    "No " VARDEL_TITLE "record has been selected to export to a QSL card.";
+constexpr std::string_view kQslCancelled = "User cancelled the " VARDEL_TITLE "QSL card export process.";
+constexpr std::string_view kQslNotWritten = "Could not write the " VARDEL_TITLE " QSL card file.";
 
 constexpr std::string_view kValueIndent = "      ";
 
@@ -194,7 +196,8 @@ private:
 
 // Writes every contact `read` hands over as one item of a document.
 ExportResult writeXmlDocument(const std::function<std::optional<std::string>(ContactSink&)>& read,
-                              const std::string& fileName, const XmlDocumentNames& names, Reporter& reporter) {
+                              const std::string& fileName, const XmlDocumentNames& names,
+                              Reporter& reporter) {
     ExportResult result;
     result.fileName = fileName;
     XmlDocumentSink sink(fileName, names, result);
@@ -285,6 +288,10 @@ ExportResult ExportLogEntries(LogReader& log, const ExportChoice& choice, Report
         return ExportLogEntriesXml(log, choice.fileName, reporter);
     case kExportPatternAdif:
         return ExportLogEntriesAdif(log, choice.fileName, reporter);
+    case kExportPatternAdif3:
+        return ExportAdif3(log, choice.fileName, Adif3Format::Adi, choice.createdUtc, reporter);
+    case kExportPatternAdx:
+        return ExportAdif3(log, choice.fileName, Adif3Format::Adx, choice.createdUtc, reporter);
     default:
         return {};
     }
@@ -351,11 +358,11 @@ ExportResult ExportQslCard(LogReader& log, const std::optional<QslCardSelection>
                               reporter);
     if (result.outcome == ExportOutcome::Written && renamed) {
         const std::size_t slash = fileName.rfind('/');
-        reporter.info(kQslCardModule,
-                      "The callsign " + selection->callsign +
-                          " holds characters a file name cannot hold, so the Vardel(c) v5.00 QSL "
-                          "card was saved as " +
-                          fileName.substr(slash + 1) + ".");
+        reporter.info(kQslCardModule, "The callsign " + selection->callsign +
+                                          " holds characters a file name cannot hold, so the " VARDEL_TITLE
+                                          " QSL "
+                                          "card was saved as " +
+                                          fileName.substr(slash + 1) + ".");
     }
     return result;
 }

@@ -15,9 +15,12 @@ class Reporter;
 // The proposed file is FileLocations::exportBaseName.
 inline constexpr std::string_view kExportModule = "ExportLogEntries";
 inline constexpr std::string_view kExportRequesterTitle = "Export file to";
-inline constexpr std::string_view kExportPatterns = "XML (*.xml)|*.xml|ADIF (*.adif)|*.adif";
+inline constexpr std::string_view kExportPatterns =
+    "XML (*.xml)|*.xml|ADIF (*.adif)|*.adif|ADIF 3 (*.adi)|*.adi|ADIF 3 XML (*.adx)|*.adx";
 inline constexpr int kExportPatternXml = 0;
 inline constexpr int kExportPatternAdif = 1;
+inline constexpr int kExportPatternAdif3 = 2;
+inline constexpr int kExportPatternAdx = 3;
 
 inline constexpr std::string_view kQslCardModule = "ExportQslCard";
 
@@ -46,10 +49,12 @@ struct ExportResult {
 struct ExportChoice {
     std::string fileName;
     int pattern = kExportPatternXml;
+    std::string createdUtc; // "YYYYMMDD HHMMSS": the ADIF 3 header's CREATED_TIMESTAMP
 };
 
 // The export command after its requester: an empty name reports the cancel, pattern 0 writes
-// the XML export file, pattern 1 the ADIF file, any other pattern does nothing.
+// the XML export file, pattern 1 the ADIF file, 2 and 3 the ADIF 3 files (ADI and ADX), any other
+// pattern does nothing.
 ExportResult ExportLogEntries(LogReader& log, const ExportChoice& choice, Reporter& reporter);
 
 // Writes every contact of the vardel table to an XML export file (".xml" added to a name

@@ -1,9 +1,10 @@
 #include "core/interchange/XmlImport.h"
+#include "core/base/ProgramName.h"
 #include "core/interchange/XmlTokenWatch.h"
 
-#include "core/interchange/ImportTarget.h"
 #include "core/base/Reporter.h"
 #include "core/base/TextHelpers.h"
+#include "core/interchange/ImportTarget.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/store/ContactRecord.h"
 
@@ -23,10 +24,10 @@ namespace vardel {
 
 namespace {
 
-constexpr std::string_view kCancelled = "Nothing to do, user cancelled the Vardel(c) v5.00 import process.";
-constexpr std::string_view kCouldNotLoad = "Could not load the Vardel(c) v5.00 XML Data file for importing.";
+constexpr std::string_view kCancelled = "Nothing to do, user cancelled the " VARDEL_TITLE " import process.";
+constexpr std::string_view kCouldNotLoad = "Could not load the " VARDEL_TITLE " XML Data file for importing.";
 constexpr std::string_view kNotSaved =
-    "The imported Vardel(c) v5.00 contacts could not be saved to the database.";
+    "The imported " VARDEL_TITLE " contacts could not be saved to the database.";
 
 constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/ProgramName.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,10 +20,10 @@ struct ChildWindowState;
 // The import window's fixed texts, for the window side.
 inline constexpr std::string_view kImportLogEntriesModule = "ImportLogEntries";
 inline constexpr std::string_view kRunImportJobModule = "RunImportJob";
-inline constexpr std::string_view kImportWindowTitle = "Import log entries into Vardel(c) v5.00";
+inline constexpr std::string_view kImportWindowTitle = "Import log entries into " VARDEL_TITLE;
 inline constexpr std::string_view kImportWindowName = "Import entries";
 inline constexpr std::string_view kImportWindowFailure =
-    "Cannot open the Vardel(c) v5.00 import record window, program error.";
+    "Cannot open the " VARDEL_TITLE " import record window, program error.";
 // The open-file requester of the import button; the proposed file is FileLocations::exportBaseName.
 inline constexpr std::string_view kImportRequesterTitle = "Import file from";
 // Every format the import reads is offered first, so a file of another logger shows at once.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace vardel {
 
@@ -30,13 +31,10 @@ class DecodeClassifier final {
 public:
     explicit DecodeClassifier(const CountryIndex* countries) : m_countries(countries) {}
 
-    // Brings the index up to the store's contents; cheap when nothing changed.
+    // Brings the index up to the store's contents. After writes it takes in only the contacts they
+    // changed (a save, an edit, a delete or an import costs about what it touched), and builds
+    // again only when the log was read afresh, which at a million contacts takes seconds.
     void update(const ContactStore& store);
-    // Takes in the one contact written since the index was current (the store's generation then
-    // was generationBefore), so a contact just logged costs a few probes instead of a rebuild, which
-    // at a million contacts takes seconds. Anything else leaves the next update() to rebuild.
-    // The caller makes sure nothing else changed (the log was not read again meanwhile).
-    void noteAdded(const ContactStore& store, ContactStore::Slot slot, std::uint64_t generationBefore);
     // band and mode as the pick lists write them ("20 Metres", "FT8"); today as stored (yyyy-mm-dd).
     DecodeClass classify(std::string_view callsign, std::string_view band, std::string_view mode,
                          std::string_view today) const;
@@ -61,7 +59,27 @@ private:
         }
     };
 
+    // What one contact added to the counts, so an edit or a delete can take back exactly that.
+    struct Counted {
+        ContactStore::ValueId call = ContactStore::kNullId; // canonical; kNullId: nothing counted
+        ContactStore::ValueId band = ContactStore::kNullId;
+        ContactStore::ValueId mode = ContactStore::kNullId;
+        ContactStore::ValueId date = ContactStore::kNullId;
+        int entity = -1;
+    };
+    struct Worked {
+        std::uint32_t contacts = 0;
+        std::string_view lastDate;
+    };
+
     int entityOf(std::string_view callsign) const;
+    void rebuild(const ContactStore& store);
+    void count(const ContactStore& store, ContactStore::Slot slot);
+    // Takes the slot's contact out of the counts; a key whose last date it held is noted in stale.
+    void uncount(ContactStore::Slot slot, std::unordered_set<CallBandMode, CallBandModeHash>& stale);
+    void findLastDates(const ContactStore& store,
+                       const std::unordered_set<CallBandMode, CallBandModeHash>& stale);
+    ContactStore::ValueId canonicalCall(const ContactStore& store, ContactStore::ValueId id);
 
     const CountryIndex* m_countries;
     const ContactStore* m_store = nullptr;
@@ -70,9 +88,13 @@ private:
     // callsign is the value number of its first spelling (letter case ignored), band and mode
     // their value numbers in the store.
     std::unordered_map<std::string, ContactStore::ValueId, TextHash, std::equal_to<>> m_callIds;
-    std::unordered_set<int> m_entities;
-    std::unordered_set<std::uint64_t> m_entityBands; // entity, band
-    std::unordered_map<CallBandMode, std::string_view, CallBandModeHash> m_lastDate;
+    // For each value number of the callsign column: its canonical number and entity.
+    std::vector<ContactStore::ValueId> m_canonical;
+    std::vector<int> m_entityOfCall;
+    std::unordered_map<int, std::uint32_t> m_entities;              // entity: contacts
+    std::unordered_map<std::uint64_t, std::uint32_t> m_entityBands; // entity and band: contacts
+    std::unordered_map<CallBandMode, Worked, CallBandModeHash> m_worked;
+    std::vector<Counted> m_counted; // by slot
 };
 
 } // namespace vardel

@@ -1,9 +1,13 @@
 #include "core/logbook/Logbook.h"
 
+#include "core/base/ProgramName.h"
 #include "core/base/Reporter.h"
 #include "core/base/TextHelpers.h"
 #include "core/maintenance/DatabaseMaintenance.h"
 #include "core/storage/sqlite/SqliteStorage.h"
+#include "core/store/AdifFields.h"
+
+#include <cstdlib>
 
 namespace vardel {
 
@@ -21,7 +25,8 @@ ContactRecord storedForm(ContactRecord contact) {
 class Logbook::Searching final : public SearchFallback {
 public:
     explicit Searching(LogStorage& storage) : m_storage(storage) {}
-    bool select(int fieldIndex, std::string_view typeLabel, std::string_view text, ContactSink& sink) override {
+    bool select(int fieldIndex, std::string_view typeLabel, std::string_view text,
+                ContactSink& sink) override {
         return !m_storage.searchContacts({fieldIndex, std::string(typeLabel), std::string(text)}, sink);
     }
     std::size_t patternLimit() const override { return m_storage.capabilities().patternLimit; }
@@ -53,11 +58,11 @@ public:
     bool stage(const StoredContactView& contact) override {
         return m_stage && !m_logbook.m_storage->addToStage(LogbookKey(), *m_stage, contact);
     }
-    bool commitStage() override {
+    bool commitStage(std::span<const UserDefinedField> declared) override {
         if (!m_stage) {
             return false;
         }
-        const InsertResult committed = m_logbook.m_storage->commitStage(LogbookKey(), *m_stage);
+        const InsertResult committed = m_logbook.m_storage->commitStage(LogbookKey(), *m_stage, declared);
         m_stage.reset();
         m_logbook.takeInChanges();
         return !committed.error;
@@ -246,6 +251,15 @@ Logbook::Saved Logbook::edit(LogId openedOn, std::string_view record, const Form
     for (std::size_t i = 0; i < request.changed.size(); ++i) {
         request.changed[i] = typedContact.texts[i] != shownContact.texts[i];
     }
+    // What the file said about an edited value no longer stands for it: the export writes the
+    // edited column.
+    for (std::size_t i = 0; i < request.changed.size(); ++i) {
+        if (request.changed[i]) {
+            for (const std::string_view name : KeptFieldsBehind(static_cast<ContactField>(i))) {
+                request.dropKept.emplace_back(name);
+            }
+        }
+    }
     const UpdateResult updated = m_storage->updateContact(LogbookKey(), request);
     if (updated.error) {
         m_reporter.error(kModule, updated.error.message);
@@ -305,9 +319,9 @@ Logbook::FromProgram Logbook::addFromProgram(const ContactRecord& stored) {
 bool Logbook::remove(std::string_view record) {
     const StorageError failed = m_storage->deleteContact(LogbookKey(), record);
     if (failed) {
-        m_reporter.error("DeleteLogEntry", "The selected Vardel(c) v5.00 record could not be deleted.");
+        m_reporter.error("DeleteLogEntry", "The selected " VARDEL_TITLE " record could not be deleted.");
     } else {
-        m_reporter.info("DeleteLogEntry", "The selected Vardel(c) v5.00 record was successfully deleted.");
+        m_reporter.info("DeleteLogEntry", "The selected " VARDEL_TITLE " record was successfully deleted.");
     }
     slotAfterWrite(record);
     return !failed;
@@ -335,7 +349,8 @@ MultiAddOutcome Logbook::addMany(const std::vector<std::string>& lines, bool com
         result.committed = !inserted.error;
         result.refusal = inserted.error.message;
         for (const std::int64_t record : inserted.records) {
-            result.records.push_back(record == InsertResult::kNotStored ? std::string() : std::to_string(record));
+            result.records.push_back(record == InsertResult::kNotStored ? std::string()
+                                                                        : std::to_string(record));
         }
         result.refusals = inserted.refusals;
         return result;
@@ -424,6 +439,20 @@ std::optional<ContactRecord> Logbook::firstWithCallsign(std::string_view callsig
 
 std::optional<std::string> Logbook::everyContact(ContactSink& sink) {
     if (const StorageError failed = m_storage->readAllContacts(sink)) {
+        return failed.message;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Logbook::everyContactWithKeptFields(ContactSink& sink) {
+    if (const StorageError failed = m_storage->readAllContactsWithKeptFields(sink)) {
+        return failed.message;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Logbook::userDefinedFields(std::vector<UserDefinedField>& fields) {
+    if (const StorageError failed = m_storage->readUserDefinedFields(fields)) {
         return failed.message;
     }
     return std::nullopt;

@@ -150,6 +150,8 @@ public:
     // "FillCombo" and gives none.
     std::vector<std::string> pickListValues(ContactField field);
     std::optional<std::string> everyContact(ContactSink& sink) override;
+    std::optional<std::string> everyContactWithKeptFields(ContactSink& sink) override;
+    std::optional<std::string> userDefinedFields(std::vector<UserDefinedField>& fields) override;
     std::optional<ContactRecord> storedContact(std::string_view record, std::string& error) override;
     std::optional<ContactRecord> firstWithCallsign(std::string_view callsign, std::string& error) override;
     std::string operatorCallsign() override;
@@ -165,7 +167,8 @@ public:
     // Reads every stored preference into memory; the storage's words when the table cannot be read
     // (memory then keeps the defaults).
     PreferenceError loadPreferences(Preferences& memory);
-    PreferenceError storePreferences(Preferences& memory, std::span<const PreferenceSetting> settings) override;
+    PreferenceError storePreferences(Preferences& memory,
+                                     std::span<const PreferenceSetting> settings) override;
     // A failed read keeps the table as it was.
     void readShortcutKeys(ShortcutTable& table);
     // Reports a failure under "SaveKeysList" with the storage's words.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Clock.h"
+#include "core/base/ProgramName.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/SettingsWriter.h"
 
@@ -32,7 +33,7 @@ private:
 inline constexpr std::string_view kUtcTimesOn = "Contact times and dates are now logged in UTC.";
 inline constexpr std::string_view kUtcTimesOff = "Contact times and dates are now logged in local time.";
 inline constexpr std::string_view kUtcTimesNotSaved =
-    "The UTC setting was NOT saved to the Vardel(c) v5.00 database.";
+    "The UTC setting was NOT saved to the " VARDEL_TITLE " database.";
 
 // Flips "Log times in UTC", writes it and reports the outcome; memory changes only when the write
 // committed. Returns the setting now in force.

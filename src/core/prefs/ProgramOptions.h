@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/ProgramName.h"
 #include "core/commands/CommandSlots.h"
 
 namespace vardel {
-
 
 // The in-memory copy of the settings row: five on/off options and the remembered search.
 // Values other than 0 and 1 are kept as they are.
@@ -43,19 +43,19 @@ inline constexpr std::array<OptionToggle, 5> kOptionToggles = {{
     {Slot::FormFade, &ProgramOptions::formfade,
      "Fading of forms in and out of the screen has now been turned on.",
      "Fading of forms in and out of the screen has now been turned off.",
-     "Form fading settings were NOT saved to the Vardel(c) v5.00 database."},
+     "Form fading settings were NOT saved to the " VARDEL_TITLE " database."},
     {Slot::MessageSave, &ProgramOptions::messagesave, "The record save message will now be be shown.",
      "The record save message will no longer be shown.",
-     "The message save settings were NOT saved to the Vardel(c) v5.00 database."},
+     "The message save settings were NOT saved to the " VARDEL_TITLE " database."},
     {Slot::ScreenSnap, &ProgramOptions::screensnap, "Snapping forms to borders has now been turned on.",
      "Snapping forms to borders has now been turned off.",
-     "ScreenSnap settings were NOT saved to the Vardel(c) v5.00 database."},
+     "ScreenSnap settings were NOT saved to the " VARDEL_TITLE " database."},
     {Slot::TitleTime, &ProgramOptions::titletime, "Updating time in window titlebar has been turned on.",
      "Updating time in window titlebar has been turned off.",
-     "Titlebar time settings were NOT saved to the Vardel(c) v5.00 database."},
+     "Titlebar time settings were NOT saved to the " VARDEL_TITLE " database."},
     {Slot::Tooltips, &ProgramOptions::tooltips, "The global form tool tips have now been turned on.",
      "The global form tool tips have now been turned off.",
-     "ToolTip settings were NOT saved to the Vardel(c) v5.00 database."},
+     "ToolTip settings were NOT saved to the " VARDEL_TITLE " database."},
 }};
 
 const OptionToggle* findOptionToggle(Slot slot);

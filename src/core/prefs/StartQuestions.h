@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/ProgramName.h"
 #include "core/prefs/OperatorIdentity.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/SettingsWriter.h"
@@ -34,7 +35,7 @@ inline constexpr std::string_view kTimeAndDateReason =
     "the duplicate warning cannot see it.";
 inline constexpr std::string_view kStartAnswersSaved = "Your answers have been saved in the log.";
 inline constexpr std::string_view kStartAnswersNotSaved =
-    "Your answers were NOT all saved to the Vardel(c) v5.00 database.";
+    "Your answers were NOT all saved to the " VARDEL_TITLE " database.";
 
 // The questions are asked once, when a log without contacts is opened for the first time; older
 // logs full of contacts are never interrupted.

@@ -1,12 +1,13 @@
 #include "core/printing/PrintReport.h"
+#include "core/base/ProgramName.h"
 
-#include "core/store/LogReader.h"
 #include "core/base/OutputFile.h"
 #include "core/base/Reporter.h"
 #include "core/base/SingleByteText.h"
 #include "core/base/TextHelpers.h"
 #include "core/store/ContactRecord.h"
 #include "core/store/ListColumns.h"
+#include "core/store/LogReader.h"
 
 #include <array>
 #include <string_view>
@@ -16,12 +17,13 @@ namespace vardel {
 namespace {
 
 constexpr std::string_view kModule = "PrintEntries";
-constexpr std::string_view kNotCreated = "Could not create the Vardel(c) v5.00 output print file.";
+constexpr std::string_view kNotCreated = "Could not create the " VARDEL_TITLE " output print file.";
 
 constexpr std::array<std::string_view, 3> kHeadBlock = {
-    "<!DOCTYPE HTML PUBLIC '-//W3C//DTD HTML 4.01 Transitional//EN'><html><head><title>Vardel(c) v5.00 log "
+    "<!DOCTYPE HTML PUBLIC '-//W3C//DTD HTML 4.01 Transitional//EN'><html><head><title>" VARDEL_TITLE " log "
     "entries</title>",
-    "  <meta name='GENERATOR' content='Vardel(c) v5.00'></head><body alink='red' bgcolor='white' link='blue' "
+    "  <meta name='GENERATOR' content='" VARDEL_TITLE
+    "'></head><body alink='red' bgcolor='white' link='blue' "
     "text='black' vlink='purple'>",
     ""};
 
@@ -159,7 +161,7 @@ PrintReportResult WritePrintFile(LogReader& log, const std::string& path,
         std::string error;
         const std::optional<ContactRecord> stored = log.storedContact(record, error);
         if (!error.empty()) {
-            reporter.error(kModule, "Could not retrieve the Vardel(c) v5.00 current record for printing.");
+            reporter.error(kModule, "Could not retrieve the " VARDEL_TITLE " current record for printing.");
             file.buffer() += toPageBytes(ContactBlock("", "", "", "", "", "", ""));
             continue;
         }
@@ -167,9 +169,9 @@ PrintReportResult WritePrintFile(LogReader& log, const std::string& path,
             const ContactRecord& column = *stored;
             ++result.printedCount;
             file.buffer() += toPageBytes(ContactBlock(
-                column[ContactField::Callsign], column[ContactField::Frequency], column[ContactField::QslSent],
-                column[ContactField::Name], column[ContactField::Location], column[ContactField::Time],
-                column[ContactField::Date]));
+                column[ContactField::Callsign], column[ContactField::Frequency],
+                column[ContactField::QslSent], column[ContactField::Name], column[ContactField::Location],
+                column[ContactField::Time], column[ContactField::Date]));
         } else {
             // A contact deleted since the list was filled still gets its (empty) table.
             file.buffer() += toPageBytes(ContactBlock("", "", "", "", "", "", ""));

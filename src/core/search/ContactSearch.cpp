@@ -31,12 +31,12 @@ constexpr std::array<ContactField, kAllFieldsColumns.size()> kChainedFields = []
 }();
 
 constexpr bool fieldsFollowTheTable() {
-    for (std::size_t i = 1; i < kSearchFields.size(); ++i) {
+    for (std::size_t i = 1; i < kFirstKeptSearchField; ++i) {
         if (kSearchFields[i].column != kContactColumns[i - 1]) {
             return false;
         }
     }
-    return true;
+    return kFirstKeptSearchField == kContactTextCount + 1;
 }
 static_assert(fieldsFollowTheTable());
 
@@ -209,6 +209,37 @@ SlotMarks fewMatchesAmong(const ContactStore& store, const SearchMatcher& matche
     return marks;
 }
 
+// A search by a field kept beside the columns: the contacts (among `earlier`, when given) whose
+// value of it the matcher takes. Each distinct value is decided once, when first met.
+SlotMarks keptMatches(const ContactStore& store, const SearchMatcher& matcher, std::string_view name,
+                      const SlotMarks* earlier) {
+    SlotMarks marks(store.slotCount());
+    const ValueId nameId = store.keptNameId(name);
+    if (nameId == ContactStore::kNullId) {
+        return marks;
+    }
+    std::vector<std::uint8_t> verdicts(std::size_t{store.keptDistinctCount()} + 1,
+                                       0); // 0 undecided, 1 no, 2 yes
+    const auto visit = [&](Slot slot) {
+        const ValueId id = store.keptValueId(slot, nameId);
+        if (id == ContactStore::kNullId) {
+            return;
+        }
+        if (verdicts[id] == 0) {
+            verdicts[id] = matcher.matches(store.keptDistinctText(id), store.keptDistinctIsPlain(id)) ? 2 : 1;
+        }
+        marks.markIf(slot, verdicts[id] == 2);
+    };
+    if (earlier != nullptr) {
+        earlier->forEach(visit);
+    } else {
+        for (Slot slot = 0; slot < store.slotCount(); ++slot) {
+            visit(slot);
+        }
+    }
+    return marks;
+}
+
 // The marked contacts in search order: a few are sorted, many are picked out of the order.
 std::vector<Slot> inSearchOrder(const ContactStore& store, const SlotMarks& marks) {
     const std::size_t count = marks.count();
@@ -294,8 +325,7 @@ SearchResult ContactSearch::run(ContactStore& store, SearchFallback& storage, in
         return runStatementForSlots(store, storage, fieldIndex, typeLabel, text);
     }
     // SQLite refuses a pattern over its limit as soon as it compares the first row.
-    if (matcher->isLike() && matcher->patternBytes() > storage.patternLimit() &&
-        store.size() > 0) {
+    if (matcher->isLike() && matcher->patternBytes() > storage.patternLimit() && store.size() > 0) {
         m_previous.reset();
         return result;
     }
@@ -308,8 +338,12 @@ SearchResult ContactSearch::run(ContactStore& store, SearchFallback& storage, in
     const bool narrows = sameSearch && longerTextNarrows(*matcher, text, m_previous->text);
     std::optional<SlotMarks> found;
     m_lastRefined = true;
+    const std::string_view keptField = kSearchFields[static_cast<std::size_t>(field)].keptField;
     if (sameSearch && text == m_previous->text) {
         found = std::move(m_previous->found);
+    } else if (!keptField.empty()) {
+        found = keptMatches(store, *matcher, keptField, narrows ? &m_previous->found : nullptr);
+        m_lastRefined = narrows;
     } else if (narrows && m_previous->hits < std::max<std::size_t>(64, store.slotCount() / 64)) {
         found = fewMatchesAmong(store, *matcher, field, m_previous->found);
     } else {

@@ -1,8 +1,6 @@
 #include "core/search/SearchQuery.h"
 
-
 namespace vardel {
-
 
 std::optional<std::size_t> SearchTypeIndex(std::string_view label) {
     for (std::size_t type = 0; type < kSearchTypes.size(); ++type) {

@@ -12,29 +12,39 @@ namespace vardel {
 
 struct SearchFieldInfo {
     std::string_view label;
-    std::string_view column; // empty for "All Fields"
+    std::string_view column;    // empty for "All Fields" and the kept fields
+    std::string_view keptField; // the ADIF field kept beside the columns, for the entries after them
 };
 
-// The entries of the search-field box; the selected index chooses the column.
-inline constexpr std::array<SearchFieldInfo, 18> kSearchFields = {{
-    {"All Fields", ""},
-    {"CallSign", "callsign"},
-    {"Frequency", "frequency"},
-    {"Mode", "mode"},
-    {"Readability", "readability"},
-    {"Strength", "strength"},
-    {"Qsl Sent", "qslsent"},
-    {"Band Used", "band"},
-    {"Radio", "radio"},
-    {"Antenna", "antenna"},
-    {"Name", "name"},
-    {"Location", "location"},
-    {"Country", "country"},
-    {"Time", "time"},
-    {"Date", "date"},
-    {"Note", "note"},
-    {"Contact type", "contacttype"},
-    {"Category", "category"},
+// The entries of the search-field box; the selected index chooses the column. The kept fields
+// come after the columns, so a search remembered by its index keeps its meaning.
+inline constexpr std::size_t kFirstKeptSearchField = 18;
+inline constexpr std::array<SearchFieldInfo, 25> kSearchFields = {{
+    {"All Fields", "", ""},
+    {"CallSign", "callsign", ""},
+    {"Frequency", "frequency", ""},
+    {"Mode", "mode", ""},
+    {"Readability", "readability", ""},
+    {"Strength", "strength", ""},
+    {"Qsl Sent", "qslsent", ""},
+    {"Band Used", "band", ""},
+    {"Radio", "radio", ""},
+    {"Antenna", "antenna", ""},
+    {"Name", "name", ""},
+    {"Location", "location", ""},
+    {"Country", "country", ""},
+    {"Time", "time", ""},
+    {"Date", "date", ""},
+    {"Note", "note", ""},
+    {"Contact type", "contacttype", ""},
+    {"Category", "category", ""},
+    {"Grid", "", "GRIDSQUARE"},
+    {"DXCC entity", "", "DXCC"},
+    {"State", "", "STATE"},
+    {"IOTA", "", "IOTA"},
+    {"QSL received", "", "QSL_RCVD"},
+    {"LoTW received", "", "LOTW_QSL_RCVD"},
+    {"Contest ID", "", "CONTEST_ID"},
 }};
 
 // The entries of the search-type box, chosen by their label text.

@@ -1,4 +1,5 @@
 #include "core/shell/ChildWindowRule.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Reporter.h"
 
@@ -6,7 +7,7 @@ namespace vardel {
 
 std::string ChildWindowState::refusal(RefusalWording wording) const {
     if (wording == RefusalWording::Generic) {
-        return "Another Vardel(c) v5.00 window is still open, close that one first.";
+        return "Another " VARDEL_TITLE " window is still open, close that one first.";
     }
     return "The [" + name + "] window is still open, please close that one first.";
 }

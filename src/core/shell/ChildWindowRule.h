@@ -20,6 +20,9 @@ enum class WindowId : int {
     QuickInfo = 8,
     Radio = 9,
     Listener = 10,
+    Awards = 11,
+    Statistics = 12,
+    Map = 13,
 };
 
 // How a command that would open a second child window is turned away.

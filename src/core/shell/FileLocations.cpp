@@ -1,4 +1,5 @@
 #include "core/shell/FileLocations.h"
+#include "core/base/ProgramName.h"
 
 #include <filesystem>
 #include <system_error>
@@ -14,12 +15,12 @@ FileLocations computeFileLocations(std::string startFolder) {
     l.databaseFolder = startFolder + "Database/";
     l.temporaryFolder = startFolder + "Temporary/";
     l.helpFolder = startFolder + "Help/";
-    l.databaseFile = l.databaseFolder + "Vardel(c)_v5.00.Zep";
-    l.printFile = l.temporaryFolder + "Vardel(c) v5.00.Htm";
+    l.databaseFile = l.databaseFolder + VARDEL_NAME "_" VARDEL_VERSION ".Zep";
+    l.printFile = l.temporaryFolder + VARDEL_TITLE ".Htm";
     l.printFileUrl = "file://" + l.printFile;
-    l.exportBaseName = l.temporaryFolder + "Vardel(c) v5.00";
-    l.runLogFile = l.temporaryFolder + "Vardel(c) v5.00.Log";
-    l.helpFile = l.helpFolder + "Vardel(c) v5.00.Chm";
+    l.exportBaseName = l.temporaryFolder + VARDEL_TITLE;
+    l.runLogFile = l.temporaryFolder + VARDEL_TITLE ".Log";
+    l.helpFile = l.helpFolder + VARDEL_TITLE ".Chm";
     return l;
 }
 

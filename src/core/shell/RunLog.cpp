@@ -1,4 +1,5 @@
 #include "core/shell/RunLog.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Calendar.h"
 #include "core/base/SingleByteText.h"
@@ -57,8 +58,8 @@ void RunLog::write(std::string_view module, std::string_view message) {
 
     if (!m_headerWritten) {
         m_headerWritten = true;
-        const std::string header = kRule + "\r\n" + "New Vardel(c) v5.00 program run,  " + LongDateText(now) +
-                                   "\r\n" + kRule + "\r\n";
+        const std::string header = kRule + "\r\n" + "New " VARDEL_TITLE " program run,  " +
+                                   LongDateText(now) + "\r\n" + kRule + "\r\n";
         appendToFile(m_path, header);
     }
 

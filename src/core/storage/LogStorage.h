@@ -9,9 +9,9 @@
 #include "core/store/ContactSink.h"
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <climits>
 #include <functional>
 #include <optional>
 #include <span>
@@ -120,6 +120,10 @@ struct InsertResult {
     std::vector<std::int64_t> records;
     std::vector<std::pair<std::size_t, std::string>> refusals;
     std::size_t count = 0; // how many contacts were committed
+    // Contacts an engine whose log could not be reached keeps safely (a server engine's journal)
+    // and stores, in order, once it can: logged, but with no record number yet (their entries
+    // in records are kNotStored).
+    std::vector<ContactRecord> waiting;
 };
 
 struct UpdateRequest {
@@ -127,6 +131,9 @@ struct UpdateRequest {
     ContactRecord shown; // what the form showed when it opened, texts as stored
     ContactRecord typed; // what it holds now, texts as stored
     ChangedFields changed{};
+    // Kept fields the edit makes stale (what an imported file said for an edited column),
+    // removed in the same commit.
+    std::vector<std::string> dropKept;
 };
 
 struct UpdateResult {
@@ -193,6 +200,11 @@ public:
     virtual LoadResult loadContacts(ContactSink& sink) = 0;
     // Hands every contact to the sink in the engine's order (exports): a cursor, nothing kept.
     virtual StorageError readAllContacts(ContactSink& sink) = 0;
+    // The same in record order, each contact's kept fields right after it (the exports that
+    // write every field).
+    virtual StorageError readAllContactsWithKeptFields(ContactSink& sink) = 0;
+    // The declarations of fields files made for their own use, kept with the log.
+    virtual StorageError readUserDefinedFields(std::vector<UserDefinedField>& fields) = 0;
     // Hands the contacts with these record numbers to the sink, those still stored.
     virtual StorageError readContacts(std::span<const std::int64_t> records, ContactSink& sink) = 0;
     // One contact, texts as stored; nullopt with no error when none has that number.
@@ -205,7 +217,8 @@ public:
     // give a higher one when the contact is stored.
     virtual std::optional<std::string> nextRecordNumber(StorageError& error) = 0;
     // The contact with the lowest record number whose callsign is exactly this one.
-    virtual std::optional<ContactRecord> firstWithCallsign(std::string_view callsign, StorageError& error) = 0;
+    virtual std::optional<ContactRecord> firstWithCallsign(std::string_view callsign,
+                                                           StorageError& error) = 0;
     // The distinct texts stored in a column (the form's pick lists), in the engine's order.
     virtual std::vector<std::string> distinctValues(ContactField field, StorageError& error) = 0;
 
@@ -228,7 +241,8 @@ public:
     virtual StorageError addToStage(LogbookKey, StageId stage, const StoredContactView& contact) = 0;
     // Makes every staged contact visible in one commit, in the order staged, and ends the stage
     // whatever the outcome; the result gives the count only.
-    virtual InsertResult commitStage(LogbookKey, StageId stage) = 0;
+    virtual InsertResult commitStage(LogbookKey, StageId stage,
+                                     std::span<const UserDefinedField> declared) = 0;
     virtual void discardStage(LogbookKey, StageId stage) = 0;
 
     // --- Settings --------------------------------------------------------------------------
@@ -249,6 +263,19 @@ public:
     virtual std::optional<OperatorIdentity> readOperatorIdentity(StorageError& error) = 0;
     virtual StorageError writeOperatorCallsign(LogbookKey, std::string_view callsign) = 0;
     virtual StorageError writeOperatorLocation(LogbookKey, std::string_view location) = 0;
+
+    // --- A log on a server (the defaults suit a file) --------------------------------------
+    // The socket that becomes readable when another station commits, for the window to watch;
+    // -1 when there is none.
+    virtual int changeSocket() const { return -1; }
+    // Takes in what arrived on that socket; when the link was lost, tries it again and sends the
+    // contacts waiting for it. True when changesSince() may have something new.
+    virtual bool poll(LogbookKey) { return false; }
+    // The contacts logged while the log could not be reached, in the order logged.
+    virtual std::vector<ContactRecord> waitingContacts() const { return {}; }
+    // What the status line says about the link to the log ("lost", "back"), each change once;
+    // nullopt when nothing changed since the last call.
+    virtual std::optional<std::string> takeLinkNews() { return std::nullopt; }
 };
 
 } // namespace vardel

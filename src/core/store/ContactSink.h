@@ -5,9 +5,28 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace vardel {
+
+// A field a contact keeps beside its columns (grid squares, confirmations, zones, contest
+// exchanges, other programs' own fields): the name upper-cased, the value as read.
+struct KeptField {
+    std::string name;
+    std::string value;
+    bool operator==(const KeptField&) const = default;
+};
+
+// A field a file's header declared for its own use, kept with the log so an export declares it
+// again: its name, ADIF's type letter and the enumeration or range in braces (empty when none).
+struct UserDefinedField {
+    std::string name;
+    std::string type;
+    std::string range;
+    bool operator==(const UserDefinedField&) const = default;
+};
 
 // One contact as a log's storage hands it over or takes it in; the views are valid only during
 // the call that gives them.
@@ -24,6 +43,9 @@ struct StoredContactView {
     // Every text was stored as a text or NULL: memory compares such values exactly as the
     // storage would. A typed server column always is.
     bool plainTexts = true;
+    // The fields the contact keeps beside its columns, when it is being written (a storage
+    // reading contacts hands them to ContactSink::keptField instead).
+    std::span<const KeptField> kept;
 };
 
 // The number of a record given as its plain decimal text; false for any other text.
@@ -40,6 +62,13 @@ public:
     // How many contacts are about to come at most, when the storage knows (0 when it does not).
     virtual void expect(std::size_t count) { (void)count; }
     virtual void contact(const StoredContactView& stored) = 0;
+    // A field a contact already handed over keeps; the fields of one contact come together, in
+    // name order, after every contact of the read or right after their own contact.
+    virtual void keptField(std::int64_t record, std::string_view name, std::string_view value) {
+        (void)record;
+        (void)name;
+        (void)value;
+    }
 };
 
 } // namespace vardel

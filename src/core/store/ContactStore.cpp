@@ -233,6 +233,13 @@ void ContactStore::clear() {
     m_order.clear();
     m_recordsRise = true;
     m_byRecord.clear();
+    m_keptNames = Dictionary();
+    m_keptValues = Dictionary();
+    m_keptStart.clear();
+    m_keptCount.clear();
+    m_keptPairs.clear();
+    m_keptPairs.shrink_to_fit();
+    m_keptHoles = 0;
 }
 
 // Adds every contact the storage hands over in a new slot; kept in the load order (fill) or
@@ -252,12 +259,50 @@ public:
             m_store.m_order.push_back(slot);
         }
     }
+    void keptField(std::int64_t record, std::string_view name, std::string_view value) override {
+        if (!m_plain) {
+            return;
+        }
+        if (!m_indexed) {
+            m_store.indexRecords();
+            m_indexed = true;
+        }
+        if (record != m_lastRecord || m_slot == kNoSlot) {
+            m_lastRecord = record;
+            m_place = 0;
+            m_slot = m_store.slotOfRecord(record);
+        }
+        if (m_slot == kNoSlot) {
+            return;
+        }
+        // Contacts mostly keep the same names in the same (name) order: the name at each place
+        // of the last contact is compared before the name is looked up.
+        ValueId nameId = kNullId;
+        if (m_place < m_namesByPlace.size() && m_namesByPlace[m_place].first == name) {
+            nameId = m_namesByPlace[m_place].second;
+        } else {
+            nameId = m_store.m_keptNames.intern(name);
+            if (m_place < m_namesByPlace.size()) {
+                m_namesByPlace[m_place] = {std::string(name), nameId};
+            } else if (m_place < 64) {
+                m_namesByPlace.emplace_back(std::string(name), nameId);
+            }
+        }
+        ++m_place;
+        m_store.addKept(m_slot, nameId, m_store.m_keptValues.intern(value));
+    }
     bool plain() const { return m_plain; }
+    bool indexed() const { return m_indexed; }
 
 private:
     ContactStore& m_store;
     bool m_keepOrder;
     bool m_plain = true;
+    bool m_indexed = false;
+    std::int64_t m_lastRecord = 0;
+    Slot m_slot = kNoSlot;
+    std::vector<std::pair<std::string, ValueId>> m_namesByPlace;
+    std::size_t m_place = 0;
 };
 
 void ContactStore::load(const Reader& read) {
@@ -271,7 +316,10 @@ void ContactStore::load(const Reader& read) {
         clear();
         return;
     }
-    indexRecords();
+    if (!filler.indexed()) {
+        indexRecords();
+    }
+    m_keptPairs.shrink_to_fit();
     sortAll();
     m_inMemory = true;
 }
@@ -285,7 +333,9 @@ bool ContactStore::fill(const Reader& read) {
         clear();
         return false;
     }
-    indexRecords();
+    if (!filler.indexed()) {
+        indexRecords();
+    }
     renumberRanks(0);
     return true;
 }
@@ -296,6 +346,8 @@ void ContactStore::reserve(std::size_t count) {
     m_flags.reserve(count);
     m_records.reserve(count);
     m_ranks.reserve(count);
+    m_keptStart.reserve(count);
+    m_keptCount.reserve(count);
     for (IdColumn& column : m_columns) {
         column.reserve(count);
     }
@@ -309,6 +361,8 @@ ContactStore::Slot ContactStore::addRow(const StoredContactView& row, bool& text
     for (IdColumn& column : m_columns) {
         column.append(kNullId);
     }
+    m_keptStart.push_back(0);
+    m_keptCount.push_back(0);
     textOnly = writeRow(slot, row);
     if (!m_recordsRise) {
         const auto at = std::upper_bound(m_byRecord.begin(), m_byRecord.end(),
@@ -341,6 +395,7 @@ bool ContactStore::writeRow(Slot slot, const StoredContactView& row) {
 
 void ContactStore::removeSlot(Slot slot) {
     m_flags[slot] = 0;
+    restartKept(slot);
     m_recordTexts.erase(slot);
     if (!m_recordsRise) {
         std::erase(m_byRecord, std::pair<std::int64_t, Slot>(m_records[slot], slot));
@@ -533,8 +588,10 @@ public:
         bool textOnly = true;
         if (slot != kNoSlot) {
             textOnly = m_store.writeRow(slot, stored);
+            m_store.restartKept(slot);
         } else {
-            if (m_store.m_recordsRise && !m_store.m_records.empty() && stored.record <= m_store.m_records.back()) {
+            if (m_store.m_recordsRise && !m_store.m_records.empty() &&
+                stored.record <= m_store.m_records.back()) {
                 m_store.m_recordsRise = false;
                 m_store.buildRecordIndex();
             }
@@ -546,6 +603,13 @@ public:
         }
         changed.push_back(slot);
         seen.push_back(stored.record);
+    }
+
+    void keptField(std::int64_t record, std::string_view name, std::string_view value) override {
+        const Slot slot = m_store.slotOfRecord(record);
+        if (slot != kNoSlot) {
+            m_store.addKept(slot, m_store.m_keptNames.intern(name), m_store.m_keptValues.intern(value));
+        }
     }
 
     std::vector<Slot> changed;
@@ -593,15 +657,77 @@ bool ContactStore::apply(const std::vector<std::int64_t>& records, const Reader&
     return true;
 }
 
+void ContactStore::restartKept(Slot slot) {
+    m_keptHoles += m_keptCount[slot];
+    m_keptCount[slot] = 0;
+    if (m_keptHoles > 4096 && m_keptHoles > m_keptPairs.size() / 2) {
+        compactKept();
+    }
+}
+
+void ContactStore::addKept(Slot slot, ValueId name, ValueId value) {
+    // The fields of one contact come together, so its pairs grow at the end of the array.
+    if (m_keptCount[slot] == 0) {
+        m_keptStart[slot] = static_cast<std::uint32_t>(m_keptPairs.size());
+    } else if (m_keptStart[slot] + m_keptCount[slot] != m_keptPairs.size() ||
+               m_keptCount[slot] == UINT16_MAX) {
+        return;
+    }
+    m_keptPairs.push_back({name, value});
+    ++m_keptCount[slot];
+}
+
+void ContactStore::compactKept() {
+    std::vector<KeptPair> packed;
+    packed.reserve(m_keptPairs.size() - m_keptHoles);
+    for (Slot slot = 0; slot < slotCount(); ++slot) {
+        const std::size_t start = m_keptStart[slot];
+        m_keptStart[slot] = static_cast<std::uint32_t>(packed.size());
+        packed.insert(packed.end(), m_keptPairs.begin() + static_cast<std::ptrdiff_t>(start),
+                      m_keptPairs.begin() + static_cast<std::ptrdiff_t>(start + m_keptCount[slot]));
+    }
+    m_keptPairs = std::move(packed);
+    m_keptHoles = 0;
+}
+
+ContactStore::KeptView ContactStore::kept(Slot slot, std::size_t index) const {
+    const KeptPair& pair = m_keptPairs[m_keptStart[slot] + index];
+    return {m_keptNames.text(pair.name), m_keptValues.text(pair.value)};
+}
+
+ContactStore::ValueId ContactStore::keptValueId(Slot slot, ValueId nameId) const {
+    if (!isLive(slot) || nameId == kNullId) {
+        return kNullId;
+    }
+    const KeptPair* pair = m_keptPairs.data() + m_keptStart[slot];
+    for (const KeptPair* end = pair + m_keptCount[slot]; pair != end; ++pair) {
+        if (pair->name == nameId) {
+            return pair->value;
+        }
+    }
+    return kNullId;
+}
+
+std::optional<std::string_view> ContactStore::keptValue(Slot slot, std::string_view name) const {
+    const ValueId id = keptValueId(slot, m_keptNames.find(name));
+    if (id == kNullId) {
+        return std::nullopt;
+    }
+    return m_keptValues.text(id);
+}
+
 ContactStore::Slot ContactStore::slotOfRecord(std::string_view record) const {
     const std::optional<std::int64_t> number = recordNumber(record);
     return number ? slotOfRecord(*number) : kNoSlot;
 }
 
 std::size_t ContactStore::memoryBytes() const {
-    std::size_t bytes = m_flags.capacity() + m_records.capacity() * sizeof(std::int64_t) +
-                        m_ranks.capacity() * sizeof(std::uint32_t) + m_order.capacity() * sizeof(Slot) +
-                        m_byRecord.capacity() * sizeof(m_byRecord[0]);
+    std::size_t bytes =
+        m_flags.capacity() + m_records.capacity() * sizeof(std::int64_t) +
+        m_ranks.capacity() * sizeof(std::uint32_t) + m_order.capacity() * sizeof(Slot) +
+        m_byRecord.capacity() * sizeof(m_byRecord[0]) + m_keptStart.capacity() * sizeof(std::uint32_t) +
+        m_keptCount.capacity() * sizeof(std::uint16_t) + m_keptPairs.capacity() * sizeof(KeptPair) +
+        m_keptNames.memoryBytes() + m_keptValues.memoryBytes();
     for (const Dictionary& dictionary : m_dictionaries) {
         bytes += dictionary.memoryBytes();
     }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -97,6 +99,24 @@ public:
     template <typename Accept>
     void markAccepted(ContactField field, Accept&& accept, std::uint64_t* marks) const;
 
+    // The fields a contact keeps beside its columns (see KeptFieldTable.h), held like the columns:
+    // names and values each once, a contact holding pairs of their numbers.
+    struct KeptView {
+        std::string_view name;
+        std::string_view value;
+    };
+    std::size_t keptCount(Slot slot) const { return isLive(slot) ? m_keptCount[slot] : 0; }
+    KeptView kept(Slot slot, std::size_t index) const;
+    // The value of the named (upper-case) field the contact keeps; nullopt when it keeps none.
+    std::optional<std::string_view> keptValue(Slot slot, std::string_view name) const;
+    // The number of a kept field's name (kNullId when no contact keeps it), and of a field's
+    // value in a slot (kNullId when the slot keeps no such field), for searches by kept fields.
+    ValueId keptNameId(std::string_view name) const { return m_keptNames.find(name); }
+    ValueId keptValueId(Slot slot, ValueId nameId) const;
+    ValueId keptDistinctCount() const { return m_keptValues.count(); }
+    std::string_view keptDistinctText(ValueId id) const { return m_keptValues.text(id); }
+    bool keptDistinctIsPlain(ValueId id) const { return m_keptValues.isPlain(id); }
+
     // Bytes held for the contacts.
     std::size_t memoryBytes() const;
 
@@ -178,6 +198,10 @@ private:
     void indexRecords();
     void buildRecordIndex();
     bool searchOrderLess(Slot a, Slot b) const;
+    // Starts the kept fields of a slot afresh (a contact read again keeps what it is handed).
+    void restartKept(Slot slot);
+    void addKept(Slot slot, ValueId name, ValueId value);
+    void compactKept();
 
     std::array<Dictionary, kColumnCount> m_dictionaries;
     std::array<IdColumn, kColumnCount> m_columns;
@@ -200,6 +224,18 @@ private:
     };
     std::vector<Change> m_changes;
     std::uint64_t m_changesFrom;
+    // Kept fields: the pairs of slot s are m_keptPairs[m_keptStart[s] ...] for m_keptCount[s];
+    // a slot that grows moves its pairs to the end, and the holes are closed now and then.
+    struct KeptPair {
+        ValueId name;
+        ValueId value;
+    };
+    Dictionary m_keptNames;
+    Dictionary m_keptValues;
+    std::vector<std::uint32_t> m_keptStart;
+    std::vector<std::uint16_t> m_keptCount;
+    std::vector<KeptPair> m_keptPairs;
+    std::size_t m_keptHoles = 0;
     bool m_inMemory = false;
     bool m_stale = false;
 };

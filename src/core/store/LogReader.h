@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vardel {
 
@@ -18,6 +19,10 @@ public:
     // Hands every contact to the sink in the log's order; the storage's error text when the read
     // failed, nothing when it worked.
     virtual std::optional<std::string> everyContact(ContactSink& sink) = 0;
+    // The same in record order, each contact's kept fields right after it.
+    virtual std::optional<std::string> everyContactWithKeptFields(ContactSink& sink) = 0;
+    // The declarations of fields files made for their own use, kept with the log.
+    virtual std::optional<std::string> userDefinedFields(std::vector<UserDefinedField>& fields) = 0;
     // The contact with that record number, texts as stored; nothing when none has it, and
     // `error` set to the storage's words when the read failed.
     virtual std::optional<ContactRecord> storedContact(std::string_view record, std::string& error) = 0;

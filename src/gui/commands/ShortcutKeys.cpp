@@ -1,10 +1,11 @@
 #include "gui/commands/ShortcutKeys.h"
+#include "core/base/ProgramName.h"
 
-#include "core/logbook/Logbook.h"
 #include "core//base/Reporter.h"
 #include "core/commands/MenuCommand.h"
 #include "core/commands/ShortcutCode.h"
 #include "core/commands/ShortcutEditorLayout.h"
+#include "core/logbook/Logbook.h"
 #include "gui/commands/ShortcutCaptureField.h"
 #include "gui/commands/ShortcutEditor.h"
 #include "gui/commands/ShortcutRouter.h"
@@ -48,7 +49,7 @@ void ShortcutKeys::openEditor() {
 
     m_context.host.show(editor, 10);
     editor->closeButton()->setFocus();
-    m_context.reporter.info("ShortCuts", "Now editing the Vardel(c) v5.00 keyboard shortcuts list.");
+    m_context.reporter.info("ShortCuts", "Now editing the " VARDEL_TITLE " keyboard shortcuts list.");
 }
 
 void ShortcutKeys::checkDuplicate(Slot slot) {

@@ -1,4 +1,5 @@
 #include "gui/contacts/ContactEditing.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Clock.h"
 #include "core/base/Reporter.h"
@@ -52,7 +53,7 @@ void ContactEditing::open(FormMode mode) {
     if (mode != FormMode::Add) {
         const std::vector<int> selected = m_needs.list.selectedRows();
         if (selected.empty()) {
-            m_needs.reporter.info(info.module, "No Vardel(c) v5.00 record has been selected to be edited.");
+            m_needs.reporter.info(info.module, "No " VARDEL_TITLE " record has been selected to be edited.");
             return;
         }
         selectedRow = selected.front();
@@ -103,8 +104,7 @@ void ContactEditing::open(FormMode mode) {
 void ContactEditing::fillFormLists(ContactForm& form, FormMode mode) {
     form.fillBuiltInLists();
     for (const ContactField field : kStoredValueFields) {
-        form.setStoredValues(
-            field, m_needs.logbook.pickListValues(field));
+        form.setStoredValues(field, m_needs.logbook.pickListValues(field));
     }
     // The country list is in English, so the locale's country is looked up by its English name
     // (and its code), never by its name in the display language.
@@ -187,8 +187,8 @@ void ContactEditing::lookupCallSign() {
     if (m_form == nullptr) {
         return;
     }
-    if (const auto found = LookupCallSign(m_needs.logbook,
-                                          m_form->callsignField()->text().toStdString(), m_needs.reporter)) {
+    if (const auto found = LookupCallSign(m_needs.logbook, m_form->callsignField()->text().toStdString(),
+                                          m_needs.reporter)) {
         m_form->showLookup(*found);
     }
 }

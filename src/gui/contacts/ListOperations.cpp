@@ -1,4 +1,5 @@
 #include "gui/contacts/ListOperations.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Reporter.h"
 #include "core/contacts/ContactCopy.h"
@@ -16,8 +17,7 @@
 
 namespace vardel {
 
-ListOperations::ListOperations(Context context, QObject* parent)
-    : QObject(parent), m_context(std::move(context)) {
+ListOperations::ListOperations(Context context, QObject* parent) : QObject(parent), m_context(context) {
 }
 
 int ListOperations::topSelectedRow() const {
@@ -28,7 +28,7 @@ int ListOperations::topSelectedRow() const {
 void ListOperations::deleteLogEntry() {
     const int row = topSelectedRow();
     if (row < 0) {
-        m_context.reporter.info("DeleteLogEntry", "No Vardel(c) v5.00 record selected to be deleted.");
+        m_context.reporter.info("DeleteLogEntry", "No " VARDEL_TITLE " record selected to be deleted.");
         return;
     }
     if (!m_context.logbook.remove(m_context.list.recordOf(row))) {
@@ -40,19 +40,20 @@ void ListOperations::deleteLogEntry() {
 
 void ListOperations::copyLogEntry() {
     if (m_context.list.rowCount() == 0) {
-        m_context.reporter.info("CopyLogEntry", "No entries in the Vardel(c) v5.00 list to process.");
+        m_context.reporter.info("CopyLogEntry", "No entries in the " VARDEL_TITLE " list to process.");
         return;
     }
     std::string text;
     const std::vector<int> rows = m_context.list.selectedRows();
     for (const int row : rows) {
-        if (const auto contact = m_context.logbook.loadContact(m_context.list.recordOf(row), "CopyLogEntry")) {
+        if (const auto contact =
+                m_context.logbook.loadContact(m_context.list.recordOf(row), "CopyLogEntry")) {
             text += ClipboardBlock(*contact);
         }
     }
     if (rows.empty()) {
         m_context.reporter.info("CopyLogEntry",
-                                "There were no Vardel(c) v5.00 records selected to be copied.");
+                                "There were no " VARDEL_TITLE " records selected to be copied.");
         return;
     }
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
@@ -64,7 +65,7 @@ void ListOperations::showQuickInfo() {
     const int row = topSelectedRow();
     if (row < 0) {
         m_context.reporter.info("ShowQuickInfo",
-                                "No Vardel(c) v5.00 record has been selected for quickinfo.");
+                                "No " VARDEL_TITLE " record has been selected for quickinfo.");
         return;
     }
     if (!m_context.childWindows.mayOpen(m_context.reporter, "ShowQuickInfo",
@@ -74,8 +75,8 @@ void ListOperations::showQuickInfo() {
     m_context.childWindows.selectedRow = row;
     QStringList headings;
     QStringList information;
-    for (const QuickInfoRow& info : QuickInfoRows(m_context.logbook, m_context.list.model().rows(),
-                                                  row, m_context.reporter)) {
+    for (const QuickInfoRow& info :
+         QuickInfoRows(m_context.logbook, m_context.list.model().rows(), row, m_context.reporter)) {
         headings.append(toQString(info.heading));
         information.append(toQString(info.information));
     }
@@ -83,7 +84,7 @@ void ListOperations::showQuickInfo() {
     m_quickInfo = window;
     window->showRows(headings, information);
     m_context.host.open(window, "Show quick info", 10);
-    m_context.reporter.info("ShowQuickInfo", "Show quick information for this Vardel(c) v5.00 entry.");
+    m_context.reporter.info("ShowQuickInfo", "Show quick information for this " VARDEL_TITLE " entry.");
     window->activateWindow();
 }
 

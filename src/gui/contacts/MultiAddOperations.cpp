@@ -1,4 +1,5 @@
 #include "gui/contacts/MultiAddOperations.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Reporter.h"
 #include "core/contacts/ContactSave.h"
@@ -52,7 +53,7 @@ void MultiAddOperations::addManyEntries() {
     connect(window->helpButton(), &QToolButton::clicked, this, [this] { m_context.showHelp(); });
     emit windowOpened(window);
     m_context.host.open(window, "Add multiple records", 10);
-    m_context.reporter.info("AddManyEntries", "Add multiple entries to Vardel(c) v5.00");
+    m_context.reporter.info("AddManyEntries", "Add multiple entries to " VARDEL_TITLE);
     window->activateWindow();
     window->editor()->setFocus();
 }

@@ -1,4 +1,5 @@
 #include "gui/contacts/MultiAddWindow.h"
+#include "core/base/ProgramName.h"
 
 #include "gui/shell/WindowParts.h"
 #include "gui/store/ImageSet.h"
@@ -10,7 +11,7 @@ namespace vardel {
 
 MultiAddWindow::MultiAddWindow(QWidget* mainWindow, const ImageSet& images)
     : ChildWindow(WindowId::MultiAdd, mainWindow, QSize(750, 600)), m_editor(new QPlainTextEdit(this)) {
-    setWindowTitle(QStringLiteral("Add multiple entries to Vardel(c) v5.00"));
+    setWindowTitle(QStringLiteral("Add multiple entries to " VARDEL_TITLE));
     addFrame(this, {5, 0, 740, 525});
     m_editor->setObjectName(QStringLiteral("MultiAddEditor"));
     m_editor->setAccessibleName(QStringLiteral("Contact lines"));

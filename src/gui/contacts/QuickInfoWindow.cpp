@@ -1,4 +1,5 @@
 #include "gui/contacts/QuickInfoWindow.h"
+#include "core/base/ProgramName.h"
 
 #include "gui/shell/WindowParts.h"
 
@@ -11,7 +12,7 @@ QuickInfoWindow::QuickInfoWindow(QWidget* mainWindow)
       m_list(addTwoColumnList(this, "QuickInfoList", QStringLiteral("Quick information"), {10, 10, 380, 280},
                               {QStringLiteral("Heading"), QStringLiteral("Information")}, 120, 256,
                               QAbstractItemView::SingleSelection)) {
-    setWindowTitle(QStringLiteral("Show quick information for this Vardel(c) v5.00 entry."));
+    setWindowTitle(QStringLiteral("Show quick information for this " VARDEL_TITLE " entry."));
     addFrame(this, {5, 0, 390, 295});
 }
 

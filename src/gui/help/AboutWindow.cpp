@@ -1,4 +1,5 @@
 #include "gui/help/AboutWindow.h"
+#include "core/base/ProgramName.h"
 
 #include "gui/help/HelpViewer.h"
 #include "gui/shell/WindowParts.h"
@@ -13,11 +14,11 @@ namespace vardel {
 AboutWindow::AboutWindow(QWidget* mainWindow, const ImageSet& images)
     : ChildWindow(WindowId::About, mainWindow, QSize(320, 500)), m_text(new QTextEdit(this)) {
     initHelpResources();
-    setWindowTitle(QStringLiteral("About Vardel(c) v5.00"));
+    setWindowTitle(QStringLiteral("About " VARDEL_TITLE));
     auto* banner = new QLabel(this);
     banner->setGeometry(0, 0, 320, 80);
     banner->setPixmap(images.pixmap(27));
-    banner->setAccessibleName(QStringLiteral("Vardel(c) v5.00"));
+    banner->setAccessibleName(QStringLiteral(VARDEL_TITLE));
 
     m_text->setGeometry(0, 80, 320, 420);
     m_text->setReadOnly(true);

@@ -1,4 +1,5 @@
 #include "gui/help/HelpOperations.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Reporter.h"
 #include "core/shell/ChildWindowRule.h"
@@ -36,7 +37,7 @@ void HelpOperations::aboutVardel() {
     }
     auto* window = new AboutWindow(m_context.mainWindow, m_context.images);
     m_context.host.open(window, "", 10);
-    m_context.reporter.info("AboutVardel", "About Vardel(c) v5.00");
+    m_context.reporter.info("AboutVardel", "About " VARDEL_TITLE);
 }
 
 } // namespace vardel

@@ -1,4 +1,5 @@
 #include "gui/help/HelpViewer.h"
+#include "core/base/ProgramName.h"
 
 #include "core/help/HelpPages.h"
 #include "gui/shell/ChildWindow.h"
@@ -21,7 +22,7 @@ namespace vardel {
 HelpViewer::HelpViewer(QWidget* parent)
     : QWidget(parent, kChildWindowFlags | Qt::WindowMinMaxButtonsHint), m_browser(new QTextBrowser(this)) {
     initHelpResources();
-    setWindowTitle(QStringLiteral("Vardel(c) v5.00 help"));
+    setWindowTitle(QStringLiteral(VARDEL_TITLE " help"));
     resize(720, 600);
     m_browser->setOpenLinks(true);
     m_browser->setSearchPaths({QStringLiteral(":/help")});
@@ -35,7 +36,7 @@ HelpViewer::HelpViewer(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
     connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
-        setWindowTitle(m_browser->documentTitle() + QStringLiteral(" - Vardel(c) v5.00 help"));
+        setWindowTitle(m_browser->documentTitle() + QStringLiteral(" - " VARDEL_TITLE " help"));
     });
 }
 

@@ -1,4 +1,5 @@
 #include "gui/interchange/ImportWindow.h"
+#include "core/base/ProgramName.h"
 
 #include "gui/shell/WindowParts.h"
 #include "gui/store/ImageSet.h"
@@ -19,7 +20,7 @@ ImportWindow::ImportWindow(QWidget* mainWindow, const ImageSet& images)
       m_list(addTwoColumnList(this, "ImportList", QStringLiteral("Imported contacts"), {15, 15, 360, 475},
                               {QStringLiteral("Callsign"), QStringLiteral("Status")}, 100, 256,
                               QAbstractItemView::ExtendedSelection)) {
-    setWindowTitle(QStringLiteral("Import log entries into Vardel(c) v5.00"));
+    setWindowTitle(QStringLiteral("Import log entries into " VARDEL_TITLE));
     addFrame(this, {5, 0, 380, 500});
     m_list->setUniformRowHeights(true);
 

@@ -17,6 +17,7 @@
 #include "gui/store/ContactListModel.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,10 +55,13 @@ void InterchangeOperations::exportLogEntries() {
         m_context.prompts.saveFile(m_context.mainWindow, toQString(kExportRequesterTitle),
                                    QString::fromStdString(m_context.locations.exportBaseName),
                                    requesterFilters(kExportPatterns), kExportPatternXml);
+    const std::string createdUtc =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd HHmmss")).toStdString();
     const ExportResult result =
-        ExportLogEntries(m_context.logbook, {choice.fileName.toStdString(), choice.filterIndex},
+        ExportLogEntries(m_context.logbook, {choice.fileName.toStdString(), choice.filterIndex, createdUtc},
                          m_context.reporter);
-    if (choice.filterIndex == kExportPatternAdif) {
+    if (choice.filterIndex == kExportPatternAdif || choice.filterIndex == kExportPatternAdif3 ||
+        choice.filterIndex == kExportPatternAdx) {
         ReportLocalTimesInAdif(result, m_context.timesInUtc(), m_context.reporter);
     }
 }

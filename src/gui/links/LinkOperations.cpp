@@ -29,6 +29,14 @@ namespace {
 
 constexpr std::string_view kModule = "ProgramLink";
 constexpr std::string_view kWindowName = "Listener";
+
+std::string contactFrom(const std::string& call, const std::string& program) {
+    std::string text = "The contact with ";
+    text += call;
+    text += " from ";
+    text += program;
+    return text;
+}
 constexpr std::string_view kSaveModule = "SaveListenerSettings";
 constexpr std::string_view kFailedFileName = "contacts-not-logged.adi";
 
@@ -71,8 +79,7 @@ void LinkOperations::stopListening() {
 
 void LinkOperations::finish() {
     stopListening();
-    const LogState before = logState();
-    report(m_logger.finish(), before);
+    report(m_logger.finish());
 }
 
 void LinkOperations::apply(const ListenerSettings& settings) {
@@ -153,11 +160,9 @@ void LinkOperations::handle(const std::string& id, Program& program, const Wsjtx
         program.gone = true;
         program.status.reset();
     } else if (const auto* logged = std::get_if<WsjtxQsoLogged>(&body)) {
-        const LogState before = logState();
-        report(m_logger.qsoLogged(id, *logged, now), before);
+        report(m_logger.qsoLogged(id, *logged, now));
     } else if (const auto* adif = std::get_if<WsjtxLoggedAdif>(&body)) {
-        const LogState before = logState();
-        report(m_logger.loggedAdif(id, adif->adif, now), before);
+        report(m_logger.loggedAdif(id, adif->adif, now));
     }
 }
 
@@ -205,20 +210,13 @@ void LinkOperations::answerDecode(const std::string& id, Program& program, const
         Qt::QueuedConnection);
 }
 
-LinkOperations::LogState LinkOperations::logState() const {
-    return {m_needs.logbook.contacts().generation(), m_needs.logbook.readCount()};
-}
-
-void LinkOperations::report(const std::vector<ProgramLogger::Event>& events, const LogState& before) {
+void LinkOperations::report(const std::vector<ProgramLogger::Event>& events) {
     for (const ProgramLogger::Event& event : events) {
         const std::string program = programName(event.program);
         const std::string& call = event.contact[ContactField::Callsign];
         switch (event.kind) {
         case ProgramLogger::Event::Kind::Logged: {
             m_needs.list.appendContact(event.contact);
-            if (m_classifier && m_needs.logbook.readCount() == before.readCount) {
-                m_classifier->noteAdded(m_needs.logbook.contacts(), event.slot, before.generation);
-            }
             const std::string text = LoggedFromProgramText(program, event.contact);
             m_needs.reporter.info(kModule, text);
             m_needs.runLog.write(kModule, text + ", record " + event.contact.record);
@@ -227,14 +225,13 @@ void LinkOperations::report(const std::vector<ProgramLogger::Event>& events, con
         case ProgramLogger::Event::Kind::AlreadyLogged:
             break;
         case ProgramLogger::Event::Kind::Waiting:
-            m_needs.reporter.error(kModule, "The contact with " + call + " from " + program +
-                                                " waits to be logged (" + event.detail +
+            m_needs.reporter.error(kModule, contactFrom(call, program) + " waits to be logged (" +
+                                                event.detail +
                                                 "); it is written as soon as the log can take it.");
             break;
         case ProgramLogger::Event::Kind::NotLogged:
-            m_needs.reporter.error(kModule, "The contact with " + call + " from " + program +
-                                                " could not be logged: " + event.detail +
-                                                ". Import that file to log it.");
+            m_needs.reporter.error(kModule, contactFrom(call, program) + " could not be logged: " +
+                                                event.detail + ". Import that file to log it.");
             break;
         case ProgramLogger::Event::Kind::Unreadable:
             m_needs.reporter.error(kModule,
@@ -245,8 +242,7 @@ void LinkOperations::report(const std::vector<ProgramLogger::Event>& events, con
 }
 
 void LinkOperations::tick() {
-    const LogState before = logState();
-    report(m_logger.tick(m_elapsed.elapsed()), before);
+    report(m_logger.tick(m_elapsed.elapsed()));
     const qint64 now = m_elapsed.elapsed();
     bool changed = false;
     for (auto& [id, program] : m_programs) {

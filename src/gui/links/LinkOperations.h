@@ -108,13 +108,7 @@ private:
     void tick();
     void handle(const std::string& id, Program& program, const WsjtxBody& body);
     void answerDecode(const std::string& id, Program& program, const WsjtxDecode& decode);
-    // The log as it was before the logger wrote, so the classifier can take in what it wrote.
-    struct LogState {
-        std::uint64_t generation;
-        std::uint64_t readCount;
-    };
-    LogState logState() const;
-    void report(const std::vector<ProgramLogger::Event>& events, const LogState& before);
+    void report(const std::vector<ProgramLogger::Event>& events);
     void showLine();
     void refreshWindow();
     std::optional<ProgramPreset> currentPreset() const;

@@ -1,4 +1,5 @@
 #include "gui/maintenance/MaintenanceOperations.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Clock.h"
 #include "core/base/Reporter.h"
@@ -27,8 +28,8 @@ void MaintenanceOperations::openOtherDatabase() {
         return;
     }
     const QString chosen = m_context.prompts.openFile(
-        m_context.parentWindow, QStringLiteral("Open Database"), QStringLiteral("Vardel(c) v5.00v5.00"),
-        {QStringLiteral("Vardel(c) v5.00v5.00 database (*.zep *.Zep *.ZEP)")});
+        m_context.parentWindow, QStringLiteral("Open Database"), QStringLiteral(VARDEL_TITLE VARDEL_VERSION),
+        {QStringLiteral(VARDEL_TITLE VARDEL_VERSION " database (*.zep *.Zep *.ZEP)")});
     if (chosen.isEmpty()) {
         m_context.reporter.info(kOpenOtherDatabaseModule,
                                 "Nothing to do, user cancelled the database opening process.");

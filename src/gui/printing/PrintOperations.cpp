@@ -1,7 +1,8 @@
 #include "gui/printing/PrintOperations.h"
+#include "core/base/ProgramName.h"
 
-#include "core/logbook/Logbook.h"
 #include "core//base/Reporter.h"
+#include "core/logbook/Logbook.h"
 #include "core/printing/PrintReport.h"
 #include "core/shell/ChildWindowRule.h"
 #include "gui/printing/PrintWindow.h"
@@ -32,7 +33,7 @@ void PrintOperations::printEntries() {
     // The window is built only once the page is written, so a command that stops early never
     // leaves an invisible window holding the one-window rule.
     if (m_context.list.rowCount() == 0) {
-        m_context.reporter.info(kModule, "No items in the Vardel(c) v5.00 list to process.");
+        m_context.reporter.info(kModule, "No items in the " VARDEL_TITLE " list to process.");
         return;
     }
     std::vector<std::string> records;
@@ -47,7 +48,7 @@ void PrintOperations::printEntries() {
 
     auto* window = new PrintWindow(m_context.mainWindow, m_context.images);
     m_window = window;
-    m_context.reporter.info(kModule, "Print all selected Vardel(c) v5.00 entries in the list.");
+    m_context.reporter.info(kModule, "Print all selected " VARDEL_TITLE " entries in the list.");
     connect(window->printButton(), &QToolButton::clicked, this, &PrintOperations::printPage);
     connect(window->previewButton(), &QToolButton::clicked, this, &PrintOperations::previewPage);
     connect(window->helpButton(), &QToolButton::clicked, this, [this] { m_context.showHelp(); });
@@ -66,7 +67,7 @@ void PrintOperations::printPage() {
     }
     QPrinter output(printer, QPrinter::HighResolution);
     m_window->view()->document()->print(&output);
-    m_context.reporter.info(kModule, "The selected Vardel(c) v5.00 entries were sent to " +
+    m_context.reporter.info(kModule, "The selected " VARDEL_TITLE " entries were sent to " +
                                          printer.printerName().toStdString() + ".");
 }
 

@@ -1,4 +1,5 @@
 #include "gui/printing/PrintWindow.h"
+#include "core/base/ProgramName.h"
 
 #include "gui/shell/WindowParts.h"
 #include "gui/store/ImageSet.h"
@@ -17,7 +18,7 @@ namespace vardel {
 
 PrintWindow::PrintWindow(QWidget* mainWindow, const ImageSet& images)
     : ChildWindow(WindowId::Print, mainWindow, QSize(750, 589)) {
-    setWindowTitle(QStringLiteral("Print all selected Vardel(c) v5.00 entries in the list."));
+    setWindowTitle(QStringLiteral("Print all selected " VARDEL_TITLE " entries in the list."));
     addFrame(this, {5, 0, 740, 515});
     m_view = new QTextBrowser(this);
     m_view->setObjectName(QStringLiteral("PrintView"));

@@ -1,7 +1,7 @@
 #include "gui/radio/RadioOperations.h"
 
-#include "core/logbook/Logbook.h"
 #include "core//base/Reporter.h"
+#include "core/logbook/Logbook.h"
 #include "core/prefs/Preferences.h"
 #include "core/radio/HamlibRadio.h"
 #include "core/radio/RadioPoller.h"
@@ -13,6 +13,7 @@
 #include "gui/shell/QtText.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -29,7 +30,7 @@ constexpr std::string_view kSaveModule = "SaveRadioSettings";
 } // namespace
 
 RadioOperations::RadioOperations(Needs needs, LinkMaker makeLink, QObject* parent)
-    : QObject(parent), m_needs(needs),
+    : QObject(parent), m_needs(std::move(needs)),
       m_makeLink(makeLink ? std::move(makeLink) : LinkMaker(MakeHamlibRadio)) {
     showLine();
 }

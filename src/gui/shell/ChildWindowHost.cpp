@@ -4,9 +4,7 @@
 #include "core/commands/ShortcutCode.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/Fading.h"
-#include "gui/commands/ShortcutRouter.h"
 #include "gui/shell/ChildWindow.h"
-#include "gui/store/ContactList.h"
 
 #include <QTableView>
 #include <QThread>
@@ -25,10 +23,9 @@ void showOpacity(QWidget* window, int opacity) {
 } // namespace
 
 ChildWindowHost::ChildWindowHost(QWidget* mainWindow, ChildWindowState& state, const ProgramOptions& options,
-                                 ContactList& list, ShortcutRouter& shortcuts, Refresh searchAgain,
-                                 QObject* parent)
-    : QObject(parent), m_mainWindow(mainWindow), m_state(state), m_options(options), m_list(list),
-      m_shortcuts(shortcuts), m_searchAgain(std::move(searchAgain)) {
+                                 Hooks hooks, QObject* parent)
+    : QObject(parent), m_mainWindow(mainWindow), m_state(state), m_options(options),
+      m_hooks(std::move(hooks)) {
     m_state.showOpenWindow = [this] { raiseOpenWindow(); };
 }
 
@@ -46,7 +43,7 @@ void ChildWindowHost::raiseOpenWindow() {
 
 void ChildWindowHost::adopt(ChildWindow* window, std::string_view windowName) {
     m_open = window;
-    m_shortcuts.registerShortcut(window, ShortcutCode::kEscape, escapeCommandFor(window->id()));
+    m_hooks.addEscapeKey(window, escapeCommandFor(window->id()));
     connect(window, &ChildWindow::closeRequested, this, [this, window] { close(window); });
     if (m_onAdopt) {
         m_onAdopt(window);
@@ -93,16 +90,15 @@ void ChildWindowHost::close(ChildWindow* window, int step) {
     }
     const int rowToSelect = m_state.noteClosed();
     fadeOut(window, step);
-    m_shortcuts.removeShortcuts(window);
+    m_hooks.removeKeys(window);
     window->allowClose();
     window->close();
     if (m_state.listNeedsRefresh) {
         m_state.listNeedsRefresh = false;
-        m_searchAgain();
+        m_hooks.searchAgain();
     }
     m_mainWindow->activateWindow();
-    m_list.view()->setFocus();
-    m_list.selectRow(rowToSelect);
+    m_hooks.focusListRow(rowToSelect);
 }
 
 void ChildWindowHost::closeById(WindowId id) {

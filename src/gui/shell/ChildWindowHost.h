@@ -11,8 +11,6 @@
 namespace vardel {
 
 class ChildWindow;
-class ContactList;
-class ShortcutRouter;
 struct ProgramOptions;
 
 // Shows and closes the child windows: fading in and out when the option is on, the one
@@ -22,8 +20,18 @@ class ChildWindowHost final : public QObject {
 public:
     using Refresh = std::function<void()>;
 
-    ChildWindowHost(QWidget* mainWindow, ChildWindowState& state, const ProgramOptions& options,
-                    ContactList& list, ShortcutRouter& shortcuts, Refresh searchAgain,
+    // What the host asks of the main window's other parts, so it needs none of their types.
+    struct Hooks {
+        // The window's Escape key runs this command while it is open...
+        std::function<void(ChildWindow*, int escapeCommand)> addEscapeKey;
+        // ...and its keys go when it closes.
+        std::function<void(ChildWindow*)> removeKeys;
+        // The list takes the focus back and selects the row the window was opened on.
+        std::function<void(int row)> focusListRow;
+        Refresh searchAgain;
+    };
+
+    ChildWindowHost(QWidget* mainWindow, ChildWindowState& state, const ProgramOptions& options, Hooks hooks,
                     QObject* parent = nullptr);
     ~ChildWindowHost() override;
 
@@ -45,7 +53,7 @@ public:
     // Raises the open child window and gives it the focus.
     void raiseOpenWindow();
     // The fresh search a window's closing gives, for a log that changed after its window closed.
-    void searchAgain() { m_searchAgain(); }
+    void searchAgain() { m_hooks.searchAgain(); }
 
 private:
     void fadeOut(QWidget* window, int step);
@@ -53,9 +61,7 @@ private:
     QWidget* m_mainWindow;
     ChildWindowState& m_state;
     const ProgramOptions& m_options;
-    ContactList& m_list;
-    ShortcutRouter& m_shortcuts;
-    Refresh m_searchAgain;
+    Hooks m_hooks;
     std::function<void(ChildWindow*)> m_onAdopt;
     QPointer<ChildWindow> m_open;
 };

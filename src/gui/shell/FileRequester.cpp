@@ -28,7 +28,8 @@ void FileRequester::accept() {
         return;
     }
     m_chosen = whole;
-    QDialog::accept();
+    // The file dialog's own accept would take the typed name over again; the check is done above.
+    QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
 }
 
 } // namespace vardel

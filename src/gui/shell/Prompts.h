@@ -44,17 +44,4 @@ public:
 void PrepareSaveDialog(QFileDialog& dialog, const QString& proposedName, const QStringList& filters,
                        int selectedFilter);
 
-// The real requesters: modal message boxes and file pickers.
-class DialogPrompts final : public Prompts {
-public:
-    void message(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
-    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
-    QString openFile(QWidget* parent, const QString& title, const QString& folder,
-                     const QStringList& filters) override;
-    SaveChoice saveFile(QWidget* parent, const QString& title, const QString& proposedName,
-                        const QStringList& filters, int selectedFilter) override;
-    QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
-    std::optional<StartAnswers> askStartQuestions(QWidget* parent, const StartAnswers& proposed) override;
-};
-
 } // namespace vardel

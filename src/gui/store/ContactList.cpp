@@ -1,4 +1,5 @@
 #include "gui/store/ContactList.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Reporter.h"
 #include "core/base/Utf8.h"
@@ -137,7 +138,8 @@ void ContactList::search(int fieldIndex, std::string_view typeLabel, std::string
     m_seenReads = m_logbook.readCount();
     m_seenGeneration = m_logbook.contacts().generation();
     if (!result.ok) {
-        m_reporter.error("DisplayVardelData", "Could not retrieve Vardel(c) v5.00 records from the database");
+        m_reporter.error("DisplayVardelData",
+                         "Could not retrieve " VARDEL_TITLE " records from the database");
         return;
     }
     m_reporter.recordCount("DisplayVardelData", rowCount());
@@ -147,6 +149,21 @@ void ContactList::search(int fieldIndex, std::string_view typeLabel, std::string
     // Adding the rows one by one would have left the last row's summary in the status line.
     scrollRowIntoView(rowCount() - 1);
     showSummary(rowCount() - 1);
+}
+
+void ContactList::showContacts(std::vector<ContactStore::Slot> chosen) {
+    followLogbook();
+    const ContactStore& store = m_logbook.contacts();
+    std::erase_if(chosen, [&store](ContactStore::Slot slot) { return !store.isLive(slot); });
+    std::sort(chosen.begin(), chosen.end(),
+              [&store](ContactStore::Slot a, ContactStore::Slot b) { return store.rank(a) < store.rank(b); });
+    m_model->beginReplacingRows();
+    m_model->endReplacingRows(std::move(chosen));
+    m_reporter.recordCount("DisplayVardelData", rowCount());
+    if (rowCount() > 0) {
+        scrollRowIntoView(rowCount() - 1);
+        showSummary(rowCount() - 1);
+    }
 }
 
 int ContactList::appendContact(const ContactRecord& contact) {

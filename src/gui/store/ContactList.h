@@ -40,6 +40,9 @@ public:
     // Empties the list and fills it with the contacts the search finds, then scrolls to the last
     // row and shows its summary with the row count.
     void search(int fieldIndex, std::string_view typeLabel, std::string_view text);
+    // Empties the list and fills it with these contacts of memory, in search order, as a search
+    // would (the contacts behind a cell of the awards).
+    void showContacts(std::vector<ContactStore::Slot> chosen);
     // Adds or rewrites the row of a contact the logbook saved (its texts as the result gives
     // them, its date shown) and shows its summary.
     // -1 when the list was searched again instead.

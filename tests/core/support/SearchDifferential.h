@@ -1,13 +1,14 @@
 #pragma once
 
-#include "core/storage/sqlite/Database.h"
 #include "core/search/ContactSearch.h"
 #include "core/search/SearchQuery.h"
+#include "core/storage/sqlite/Database.h"
+#include "core/storage/sqlite/KeptFieldTable.h"
+#include "core/storage/sqlite/Schema.h"
 #include "core/storage/sqlite/SqliteSearch.h"
 #include "core/store/ContactRecord.h"
 #include "core/store/ContactStore.h"
 #include "support/StorageAccess.h"
-#include "core/storage/sqlite/Schema.h"
 
 #include <sqlite3.h>
 
@@ -169,6 +170,8 @@ private:
             db.update(programSchema());
             break;
         }
+        // Fields kept beside the columns are searched too.
+        CreateKeptFieldTable(db);
     }
 
     // Pieces texts are made of: quotes, wildcards, letters of both cases, non-ASCII characters,
@@ -318,6 +321,21 @@ private:
             values.emplace_back(static_cast<std::int64_t>(1 + m_random() % 100000));
         }
         db.execute("INSERT OR IGNORE INTO vardel(" + columns + ") VALUES(" + marks + ")", values);
+        if (db.changes() > 0) {
+            keepFields(db, db.lastInsertRowId());
+        }
+    }
+
+    // Some of the kept fields the search offers, with the same random texts as the columns.
+    void keepFields(Database& db, std::int64_t record) {
+        for (std::size_t field = kFirstKeptSearchField; field < kSearchFields.size(); ++field) {
+            if (chance(2)) {
+                db.execute("INSERT OR REPLACE INTO vardel_fields(record, name, value) VALUES(?, ?, ?)",
+                           {record, std::string(kSearchFields[field].keptField), randomText()});
+            }
+        }
+        // As the program's own writes do: inserted fields reach memory through their contact.
+        db.execute("UPDATE vardel SET record=record WHERE record=?", {record});
     }
 
     std::vector<std::int64_t> records(Database& db) {
@@ -344,11 +362,15 @@ private:
             db.execute("UPDATE vardel SET date = ? WHERE record % 3 = 0", {randomValue(ContactField::Date)});
             transaction.commit();
         } else if (what == 1) {
-            db.execute("DELETE FROM vardel WHERE record = ?", {pick(existing)});
+            const std::int64_t record = pick(existing);
+            db.execute("DELETE FROM vardel WHERE record = ?", {record});
+            db.execute("DELETE FROM vardel_fields WHERE record = ?", {record});
         } else if (what == 2) {
             Transaction transaction(db);
             insertContact(db);
             db.execute("DELETE FROM vardel WHERE record = ?", {pick(existing)});
+        } else if (what == 3 && chance(2)) {
+            keepFields(db, pick(existing));
         } else {
             const int column = static_cast<int>(m_random() % kContactTextCount);
             db.execute("UPDATE vardel SET " + std::string(kContactColumns[column]) + " = ? WHERE record = ?",
@@ -358,7 +380,7 @@ private:
 
     int pickField() {
         if (chance(25)) {
-            return chance(2) ? -1 : 18;
+            return chance(2) ? -1 : static_cast<int>(kSearchFields.size());
         }
         return static_cast<int>(m_random() % kSearchFields.size());
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/Clock.h"
-#include "gui/shell/VardelApp.h"
+#include "gui/app/VardelApp.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,8 @@
 #include "core/storage/sqlite/Schema.h"
+#include "core/base/ProgramName.h"
 
 #include "core/base/Reporter.h"
+#include "core/storage/sqlite/KeptFieldTable.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,12 +64,12 @@ bool fileOpensForReadWrite(const std::string& path) {
 }
 
 const Requester kFileOpenFailure{
-    "Database open error", "There was a serious problem attempting to open the Vardel(c) v5.00 system "
+    "Database open error", "There was a serious problem attempting to open the " VARDEL_TITLE " system "
                            "database.\r\n\r\nOr perhaps it is "
                            "still open?.\r\n\r\nTry opening another database instead and see if that works."};
-const Requester kConnectFailure{
-    "Database open error",
-    "There was a serious problem attempting to connect to Vardel(c) v5.00 system database, try another one."};
+const Requester kConnectFailure{"Database open error",
+                                "There was a serious problem attempting to connect to " VARDEL_TITLE
+                                " system database, try another one."};
 
 } // namespace
 
@@ -114,6 +116,7 @@ OpenDatabaseResult OpenDatabase(const std::string& path, Reporter& reporter) {
     }
     // A log that cannot take the table (read-only) still opens; its preferences keep their defaults.
     db.update(kPreferencesTable.createStatement);
+    CreateKeptFieldTable(db);
     result.database = std::move(db);
     return result;
 }

@@ -1,5 +1,6 @@
 #include "core/storage/sqlite/SqliteContacts.h"
 
+#include "core/storage/sqlite/KeptFieldTable.h"
 #include "core/storage/sqlite/Schema.h"
 #include "core/storage/sqlite/SqliteSearch.h"
 
@@ -80,6 +81,13 @@ bool WatchWrites(Database& db) {
             return false;
         }
     }
+    if (HasKeptFieldTable(db)) {
+        for (const std::string_view statement : KeptFieldWatchStatements()) {
+            if (!db.execute(statement)) {
+                return false;
+            }
+        }
+    }
     return true;
 }
 
@@ -100,6 +108,35 @@ bool ReadContactRows(Database& db, std::string_view sql, const SqlValues& values
     return !rows.failed();
 }
 
+bool ReadContactsWithKeptFields(Database& db, ContactSink& sink) {
+    Statement rows = db.query("SELECT * FROM vardel ORDER BY record");
+    const bool keptTable = HasKeptFieldTable(db);
+    // Both in record order: the contacts by their key, the kept fields by theirs (record, name).
+    Statement kept;
+    if (keptTable) {
+        kept =
+            db.query("SELECT record, name, value FROM vardel_fields WHERE record >= 0 ORDER BY record, name");
+    }
+    if (!rows.ok() || (keptTable && !kept.ok())) {
+        return false;
+    }
+    bool keptAhead = keptTable && kept.next();
+    StoredContactView view;
+    while (rows.next()) {
+        viewRowOf(rows, view);
+        sink.contact(view);
+        // Fields of contacts no longer in the log are passed over.
+        while (keptAhead && kept.integer(0) < view.record) {
+            keptAhead = kept.next();
+        }
+        while (keptAhead && kept.integer(0) == view.record) {
+            sink.keptField(view.record, kept.textView(1), kept.textView(2));
+            keptAhead = kept.next();
+        }
+    }
+    return !rows.failed() && !(keptTable && kept.failed());
+}
+
 bool ReadContactsByRecord(Database& db, std::span<const std::int64_t> records, ContactSink& sink) {
     Statement read = db.query("SELECT * FROM vardel WHERE record=?");
     if (!read.ok()) {
@@ -108,6 +145,8 @@ bool ReadContactsByRecord(Database& db, std::span<const std::int64_t> records, C
     // One read transaction for all the rows: the file is locked once, not once per row.
     const bool reading = !db.inTransaction() && db.execute("BEGIN");
     bool ok = true;
+    const bool keptTable = HasKeptFieldTable(db);
+    std::vector<KeptField> kept;
     StoredContactView view;
     for (const std::int64_t record : records) {
         if (!read.rebind({SqlValue(record)})) {
@@ -117,6 +156,12 @@ bool ReadContactsByRecord(Database& db, std::span<const std::int64_t> records, C
         if (read.next()) {
             viewRowOf(read, view);
             sink.contact(view);
+            if (keptTable) {
+                ok = ReadKeptFields(db, record, kept) && ok;
+                for (const KeptField& field : kept) {
+                    sink.keptField(record, field.name, field.value);
+                }
+            }
         } else if (read.failed()) {
             ok = false;
         }
@@ -149,14 +194,23 @@ bool LoadForMemory(Database& db, ContactSink& sink) {
     // The highest record number is at hand at once and never below the number of contacts.
     sink.expect(static_cast<std::size_t>(
         std::max<long long>(0, std::atoll(firstText(db, "SELECT MAX(record) FROM vardel").c_str()))));
-    return ReadContactRows(db, "SELECT * FROM vardel", {}, sink);
+    return ReadContactRows(db, "SELECT * FROM vardel", {}, sink) && ReadEveryKeptField(db, sink);
+}
+
+bool ReadEveryKeptField(Database& db, ContactSink& sink) {
+    if (!HasKeptFieldTable(db)) {
+        return true;
+    }
+    return LoadKeptFields(db, [&sink](std::int64_t record, std::string_view name, std::string_view value) {
+        sink.keptField(record, name, value);
+    });
 }
 
 bool SqliteSearchFallback::select(int fieldIndex, std::string_view typeLabel, std::string_view text,
                                   ContactSink& sink) {
     const SearchStatement statement = BuildSearchStatement(fieldIndex, typeLabel, text);
-    return ReadContactRows(m_db, statement.boundText, SqlValues(statement.values.begin(), statement.values.end()),
-                           sink);
+    return ReadContactRows(m_db, statement.boundText,
+                           SqlValues(statement.values.begin(), statement.values.end()), sink);
 }
 
 std::size_t SqliteSearchFallback::patternLimit() const {

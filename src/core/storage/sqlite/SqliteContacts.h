@@ -25,6 +25,8 @@ bool WatchWrites(Database& db);
 void ViewRow(const Statement& row, StoredContactView& view);
 // Hands the rows of a "SELECT * FROM vardel ..." statement to the sink; false when it failed.
 bool ReadContactRows(Database& db, std::string_view sql, const SqlValues& values, ContactSink& sink);
+// Hands every contact to the sink in record order, its kept fields right after it.
+bool ReadContactsWithKeptFields(Database& db, ContactSink& sink);
 // Hands the contacts with these record numbers, those still stored, to the sink.
 bool ReadContactsByRecord(Database& db, std::span<const std::int64_t> records, ContactSink& sink);
 // The record numbers this connection wrote since the last call (see WatchWrites); nothing when
@@ -33,12 +35,15 @@ std::optional<std::vector<std::int64_t>> TakeTouchedRecords(Database& db);
 // Every contact of an exact file for memory, having its writes watched from now on; false, handing
 // nothing, for a file memory cannot answer for.
 bool LoadForMemory(Database& db, ContactSink& sink);
+// Hands every kept field of the log to the sink, in record order; true when the log keeps none.
+bool ReadEveryKeptField(Database& db, ContactSink& sink);
 
 // A search run by SQLite over one connection.
 class SqliteSearchFallback final : public SearchFallback {
 public:
     explicit SqliteSearchFallback(Database& db) : m_db(db) {}
-    bool select(int fieldIndex, std::string_view typeLabel, std::string_view text, ContactSink& sink) override;
+    bool select(int fieldIndex, std::string_view typeLabel, std::string_view text,
+                ContactSink& sink) override;
     std::size_t patternLimit() const override;
 
 private:

@@ -42,7 +42,14 @@ std::string whereClause(int fieldIndex, std::string_view condition) {
         }
         return chain + ")";
     }
-    return std::string(kSearchFields[static_cast<std::size_t>(fieldIndex)].column) + c;
+    const SearchFieldInfo& field = kSearchFields[static_cast<std::size_t>(fieldIndex)];
+    if (!field.keptField.empty()) {
+        // The kept value, or NULL for a contact without it, as a column would give it.
+        return "(SELECT value FROM vardel_fields WHERE vardel_fields.record=vardel.record AND "
+               "vardel_fields.name='" +
+               std::string(field.keptField) + "')" + c;
+    }
+    return std::string(field.column) + c;
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "core/storage/sqlite/SqliteStorage.h"
 
+#include "core/base/ProgramName.h"
 #include "core/base/Reporter.h"
 #include "core/base/TextHelpers.h"
 #include "core/commands/ShortcutCode.h"
-#include "core/storage/sqlite/SqliteStatements.h"
+#include "core/storage/sqlite/KeptFieldTable.h"
 #include "core/storage/sqlite/Schema.h"
 #include "core/storage/sqlite/SqliteContacts.h"
+#include "core/storage/sqlite/SqliteStatements.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,7 +38,8 @@ StorageError failureOf(Database& db) {
     StorageFailure kind = StorageFailure::Failed;
     if (message.find("locked") != std::string::npos || message.find("busy") != std::string::npos) {
         kind = StorageFailure::Busy;
-    } else if (message.find("readonly") != std::string::npos || message.find("read-only") != std::string::npos) {
+    } else if (message.find("readonly") != std::string::npos ||
+               message.find("read-only") != std::string::npos) {
         kind = StorageFailure::ReadOnly;
     } else if (message.find("full") != std::string::npos) {
         kind = StorageFailure::Full;
@@ -55,6 +58,47 @@ void bindView(const StoredContactView& contact, SqlValues& values) {
             values[i] = std::string(contact.texts[i]);
         }
     }
+}
+
+void appendPacked(std::string& out, std::string_view text) {
+    const auto length = static_cast<std::uint32_t>(text.size());
+    out.append(reinterpret_cast<const char*>(&length), sizeof length);
+    out.append(text);
+}
+
+std::string_view takePacked(std::string_view& rest) {
+    std::uint32_t length = 0;
+    std::memcpy(&length, rest.data(), sizeof length);
+    const std::string_view text = rest.substr(sizeof length, length);
+    rest.remove_prefix(sizeof length + length);
+    return text;
+}
+
+// The kept fields of a staged contact: their count, then each name and value.
+void packKept(std::string& out, std::span<const KeptField> kept) {
+    const auto count = static_cast<std::uint32_t>(kept.size());
+    out.append(reinterpret_cast<const char*>(&count), sizeof count);
+    for (const KeptField& field : kept) {
+        appendPacked(out, field.name);
+        appendPacked(out, field.value);
+    }
+}
+
+bool insertPackedKept(KeptFieldInserter& into, std::int64_t record, std::string_view& rest) {
+    if (rest.size() < sizeof(std::uint32_t)) {
+        return false; // the stage lost its bytes
+    }
+    std::uint32_t count = 0;
+    std::memcpy(&count, rest.data(), sizeof count);
+    rest.remove_prefix(sizeof count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string_view name = takePacked(rest);
+        const std::string_view value = takePacked(rest);
+        if (!into.insert(record, name, value)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<std::int64_t> readDataVersion(Database& db) {
@@ -116,8 +160,9 @@ OpenResult SqliteStorage::open(LogbookKey, const StorageAddress& address, bool c
             m_db = std::move(opened.database);
         }
         if (opened.failure) {
-            result.error = failure(opened.fileAccessible ? StorageFailure::NotALog : StorageFailure::Unreachable,
-                                   opened.failure->text);
+            result.error =
+                failure(opened.fileAccessible ? StorageFailure::NotALog : StorageFailure::Unreachable,
+                        opened.failure->text);
             result.requesterTitle = opened.failure->title;
             result.requesterText = opened.failure->text;
         }
@@ -145,11 +190,14 @@ OpenResult SqliteStorage::open(LogbookKey, const StorageAddress& address, bool c
     }
     if (*revision != kDatabaseVersion) {
         result.error = failure(StorageFailure::OtherVersion,
-                               "This is not a Vardel(c) v5.00 database, reopening the system default one.");
+                               "This is not a " VARDEL_TITLE " database, reopening the system default one.");
         result.requesterTitle = "Wrong database version";
         result.requesterText = result.error.message;
         return result;
     }
+    // A log written by an older version gets the table for fields kept beside the columns (a
+    // file opened read-only simply goes without).
+    CreateKeptFieldTable(m_db);
     connected();
     return result;
 }
@@ -195,6 +243,21 @@ LoadResult SqliteStorage::loadContacts(ContactSink& sink) {
 
 StorageError SqliteStorage::readAllContacts(ContactSink& sink) {
     if (!ReadContactRows(m_db, "SELECT * FROM vardel", {}, sink)) {
+        return failureOf(m_db);
+    }
+    return {};
+}
+
+StorageError SqliteStorage::readAllContactsWithKeptFields(ContactSink& sink) {
+    if (!ReadContactsWithKeptFields(m_db, sink)) {
+        return failureOf(m_db);
+    }
+    return {};
+}
+
+StorageError SqliteStorage::readUserDefinedFields(std::vector<UserDefinedField>& fields) {
+    fields.clear();
+    if (HasKeptFieldTable(m_db) && !LoadUserDefinedFields(m_db, fields)) {
         return failureOf(m_db);
     }
     return {};
@@ -288,7 +351,8 @@ std::vector<std::string> SqliteStorage::distinctValues(ContactField field, Stora
     return values;
 }
 
-std::optional<ContactRecord> SqliteStorage::firstWithCallsign(std::string_view callsign, StorageError& error) {
+std::optional<ContactRecord> SqliteStorage::firstWithCallsign(std::string_view callsign,
+                                                              StorageError& error) {
     error = {};
     Statement query =
         m_db.query("SELECT * FROM vardel WHERE callsign=? ORDER BY record LIMIT 1", {std::string(callsign)});
@@ -341,6 +405,7 @@ InsertResult SqliteStorage::insertContacts(LogbookKey, std::span<const StoredCon
         result.error = failureOf(m_db);
         return result;
     }
+    KeptFieldInserter keptInto(m_db);
     SqlValues values;
     result.records.reserve(contacts.size());
     for (std::size_t i = 0; i < contacts.size(); ++i) {
@@ -348,7 +413,10 @@ InsertResult SqliteStorage::insertContacts(LogbookKey, std::span<const StoredCon
         if (eachOnItsOwn) {
             savepoint.execute({});
         }
-        if (insert.execute(values)) {
+        if (insert.execute(values) &&
+            (contacts[i].kept.empty() ||
+             (keptInto.ok() && keptInto.insert(m_db.lastInsertRowId(), contacts[i].kept) &&
+              keptInto.flush()))) {
             if (eachOnItsOwn) {
                 release.execute({});
             }
@@ -395,13 +463,21 @@ UpdateResult SqliteStorage::updateContact(LogbookKey, const UpdateRequest& reque
     values.emplace_back(request.record);
     // One file writer: the contact as the form read it is the one in the file, so no check of
     // what the form showed is needed here.
-    if (!m_db.execute(sql, values)) {
+    Transaction transaction(m_db);
+    if (!transaction.active() || !m_db.execute(sql, values)) {
         result.error = failureOf(m_db);
         return result;
     }
     if (m_db.changes() == 0) {
         result.error = failure(StorageFailure::DeletedElsewhere,
-                               "The edited Vardel(c) v5.00 record is no longer in the database.");
+                               "The edited " VARDEL_TITLE " record is no longer in the database.");
+        return result;
+    }
+    std::vector<std::string_view> stale(request.dropKept.begin(), request.dropKept.end());
+    if ((!stale.empty() && HasKeptFieldTable(m_db) &&
+         !RemoveKeptFields(m_db, std::strtoll(request.record.c_str(), nullptr, 10), stale)) ||
+        !transaction.commit()) {
+        result.error = failureOf(m_db);
         return result;
     }
     StorageError readBack;
@@ -412,7 +488,13 @@ UpdateResult SqliteStorage::updateContact(LogbookKey, const UpdateRequest& reque
 }
 
 StorageError SqliteStorage::deleteContact(LogbookKey, std::string_view record) {
-    if (!m_db.execute("DELETE FROM vardel WHERE record=?", {std::string(record)})) {
+    // The contact's kept fields go in the same commit: record numbers are never given again, so
+    // fields left behind would only take room.
+    Transaction transaction(m_db);
+    if (!transaction.active() || !m_db.execute("DELETE FROM vardel WHERE record=?", {std::string(record)}) ||
+        (HasKeptFieldTable(m_db) &&
+         !DeleteKeptFields(m_db, std::strtoll(std::string(record).c_str(), nullptr, 10))) ||
+        !transaction.commit()) {
         return failureOf(m_db);
     }
     return {};
@@ -429,17 +511,19 @@ StageResult SqliteStorage::beginStage(LogbookKey, std::size_t memoryBytes, std::
     m_stage->memoryBytes = memoryBytes;
     // Reserving spares the copies of a growing buffer; pages never written are never taken from
     // the system.
-    m_stage->memory.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expectedBytes, memoryBytes)));
+    m_stage->memory.reserve(
+        static_cast<std::size_t>(std::min<std::uint64_t>(2 * expectedBytes + 4096, memoryBytes)));
     const std::string table = "temp." + std::string(kStageTable);
     m_db.execute("DROP TABLE IF EXISTS " + table);
-    if (!m_db.execute("CREATE TEMP TABLE " + std::string(kStageTable) + " (" + std::string(kTextColumns) + ")")) {
+    if (!m_db.execute("CREATE TEMP TABLE " + std::string(kStageTable) + " (" + std::string(kTextColumns) +
+                      ", kept)")) {
         result.error = failureOf(m_db);
         m_stage.reset();
         return result;
     }
     m_stage->tableCreated = true;
     m_stage->insert = m_db.query("INSERT INTO " + table + " (" + std::string(kTextColumns) +
-                                 ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+                                 ", kept) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     if (!m_stage->insert.ok()) {
         result.error = failureOf(m_db);
         dropStage();
@@ -473,49 +557,67 @@ StorageError SqliteStorage::addToStage(LogbookKey, StageId id, const StoredConta
     const bool hasNull = std::find(contact.null.begin(), contact.null.end(), true) != contact.null.end();
     if (!stage.inTable && !hasNull && stage.memory.size() < stage.memoryBytes) {
         for (const std::string_view text : contact.texts) {
-            const auto length = static_cast<std::uint32_t>(text.size());
-            stage.memory.append(reinterpret_cast<const char*>(&length), sizeof length);
-            stage.memory.append(text);
+            appendPacked(stage.memory, text);
         }
+        packKept(stage.memory, contact.kept);
         return {};
     }
     // Once one contact waits in the table all later ones do, so the order staged is kept.
     stage.inTable = true;
     stage.waiting.emplace_back();
     bindView(contact, stage.waiting.back());
+    std::string packed;
+    packKept(packed, contact.kept);
+    stage.waiting.back().emplace_back(std::move(packed));
     if (stage.waiting.size() >= kStageFlushCount && !flushStage()) {
         return failureOf(m_db);
     }
     return {};
 }
 
-bool SqliteStorage::publishMemoryStage() {
-    Statement into = m_db.query(kInsertContact);
-    if (!into.ok()) {
-        return false;
-    }
+bool SqliteStorage::publishMemoryStage(Statement& into, KeptFieldInserter& keptInto) {
     std::string_view rest = m_stage->memory;
     SqlValues values(kContactTextCount);
     while (!rest.empty()) {
         for (SqlValue& value : values) {
-            std::uint32_t length = 0;
-            std::memcpy(&length, rest.data(), sizeof length);
-            const std::string_view text = rest.substr(sizeof length, length);
+            const std::string_view text = takePacked(rest);
             if (auto* held = std::get_if<std::string>(&value)) {
                 held->assign(text);
             } else {
                 value = std::string(text);
             }
-            rest.remove_prefix(sizeof length + length);
         }
-        if (!into.execute(values)) {
+        if (!into.execute(values) || !insertPackedKept(keptInto, m_db.lastInsertRowId(), rest)) {
             return false;
         }
     }
     return true;
 }
 
-InsertResult SqliteStorage::commitStage(LogbookKey, StageId id) {
+bool SqliteStorage::publishTableStage(Statement& into, KeptFieldInserter& keptInto) {
+    Statement staged = m_db.query("SELECT " + std::string(kTextColumns) + ", kept FROM temp." +
+                                  std::string(kStageTable) + " ORDER BY rowid");
+    SqlValues values(kContactTextCount);
+    while (staged.next()) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (staged.isNull(static_cast<int>(i))) {
+                values[i] = nullptr;
+            } else {
+                values[i] = std::string(staged.textView(static_cast<int>(i)));
+            }
+        }
+        if (!into.execute(values)) {
+            return false;
+        }
+        std::string_view kept = staged.textView(kContactTextCount);
+        if (!insertPackedKept(keptInto, m_db.lastInsertRowId(), kept)) {
+            return false;
+        }
+    }
+    return staged.ok() && !staged.failed();
+}
+
+InsertResult SqliteStorage::commitStage(LogbookKey, StageId id, std::span<const UserDefinedField> declared) {
     InsertResult result;
     if (!m_stage || m_stage->id != id) {
         result.error = failure(StorageFailure::Failed, "No import is being staged.");
@@ -529,12 +631,13 @@ InsertResult SqliteStorage::commitStage(LogbookKey, StageId id) {
     m_stage->insert = Statement();
     {
         Transaction transaction(m_db);
-        const bool committed =
-            transaction.active() && publishMemoryStage() &&
-            (!m_stage->inTable ||
-             m_db.execute("INSERT INTO vardel (" + std::string(kTextColumns) + ") SELECT " +
-                          std::string(kTextColumns) + " FROM temp." + std::string(kStageTable) + " ORDER BY rowid")) &&
-            transaction.commit();
+        Statement into = m_db.query(kInsertContact);
+        const bool keptTable = CreateKeptFieldTable(m_db);
+        KeptFieldInserter keptInto(m_db);
+        const bool committed = transaction.active() && into.ok() && keptTable && keptInto.ok() &&
+                               publishMemoryStage(into, keptInto) &&
+                               (!m_stage->inTable || publishTableStage(into, keptInto)) && keptInto.flush() &&
+                               AddUserDefinedFields(m_db, declared) && transaction.commit();
         if (!committed) {
             result.error = failureOf(m_db);
         } else {
@@ -654,8 +757,9 @@ StorageError SqliteStorage::writeShortcutKeys(LogbookKey, const ShortcutTable& t
     bool saved = transaction.active() && m_db.execute(KeysListStatement(), codes);
     for (const CommandSlot& slot : kCommandSlots) {
         if (saved && !slot.inKeyboardTable()) {
-            saved = m_db.execute(kPreferencesUpsert, {LaterShortcutName(slot.slot),
-                                                       std::to_string(table[static_cast<std::size_t>(slot.slot)])});
+            saved = m_db.execute(
+                kPreferencesUpsert,
+                {LaterShortcutName(slot.slot), std::to_string(table[static_cast<std::size_t>(slot.slot)])});
         }
     }
     if (!saved || !transaction.commit()) {
@@ -667,7 +771,8 @@ StorageError SqliteStorage::writeShortcutKeys(LogbookKey, const ShortcutTable& t
 StorageError SqliteStorage::readColumnWidths(ColumnWidths& widths) {
     Statement row = m_db.query("SELECT * FROM columns WHERE record='1'");
     if (!row.ok()) {
-        return failure(StorageFailure::Failed, "Could not read the master list setup values from the database.");
+        return failure(StorageFailure::Failed,
+                       "Could not read the master list setup values from the database.");
     }
     while (row.next()) {
         for (std::size_t i = 0; i < kStoredWidthColumns.size(); ++i) {
@@ -693,7 +798,7 @@ std::optional<OperatorIdentity> SqliteStorage::readOperatorIdentity(StorageError
     Statement row = m_db.query("SELECT callsign, location FROM userdata WHERE record='1'");
     if (!row.ok()) {
         error = failure(StorageFailure::Failed,
-                        "Could not retrieve Vardel(c) v5.00 callsign and location info from the database.");
+                        "Could not retrieve " VARDEL_TITLE " callsign and location info from the database.");
         return std::nullopt;
     }
     std::optional<OperatorIdentity> identity;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/storage/sqlite/Database.h"
 #include "core/storage/LogStorage.h"
+#include "core/storage/sqlite/Database.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +9,8 @@
 #include <string>
 
 namespace vardel {
+
+class KeptFieldInserter;
 
 // The log as one SQLite file, written through one connection. Other programs writing the same
 // file are noticed through PRAGMA data_version and make memory read everything again; this
@@ -35,6 +37,8 @@ public:
 
     LoadResult loadContacts(ContactSink& sink) override;
     StorageError readAllContacts(ContactSink& sink) override;
+    StorageError readAllContactsWithKeptFields(ContactSink& sink) override;
+    StorageError readUserDefinedFields(std::vector<UserDefinedField>& fields) override;
     StorageError readContacts(std::span<const std::int64_t> records, ContactSink& sink) override;
     std::optional<ContactRecord> readContact(std::string_view record, StorageError& error) override;
     StorageError searchContacts(const ContactQuery& query, ContactSink& sink) override;
@@ -43,13 +47,14 @@ public:
     std::optional<ContactRecord> firstWithCallsign(std::string_view callsign, StorageError& error) override;
     std::vector<std::string> distinctValues(ContactField field, StorageError& error) override;
 
-    InsertResult insertContacts(LogbookKey, std::span<const StoredContactView> contacts, BatchMode mode) override;
+    InsertResult insertContacts(LogbookKey, std::span<const StoredContactView> contacts,
+                                BatchMode mode) override;
     UpdateResult updateContact(LogbookKey, const UpdateRequest& request) override;
     StorageError deleteContact(LogbookKey, std::string_view record) override;
 
     StageResult beginStage(LogbookKey, std::size_t memoryBytes, std::uint64_t expectedBytes) override;
     StorageError addToStage(LogbookKey, StageId stage, const StoredContactView& contact) override;
-    InsertResult commitStage(LogbookKey, StageId stage) override;
+    InsertResult commitStage(LogbookKey, StageId stage, std::span<const UserDefinedField> declared) override;
     void discardStage(LogbookKey, StageId stage) override;
 
     StorageError readOptions(ProgramOptions& options) override;
@@ -70,7 +75,8 @@ private:
     // Sets up a connection just opened on a log.
     void connected();
     bool flushStage();
-    bool publishMemoryStage();
+    bool publishMemoryStage(Statement& into, KeptFieldInserter& keptInto);
+    bool publishTableStage(Statement& into, KeptFieldInserter& keptInto);
     void dropStage();
 
     int m_busyWaitMs;

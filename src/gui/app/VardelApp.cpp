@@ -1,10 +1,13 @@
-#include "gui/shell/VardelApp.h"
+#include "gui/app/VardelApp.h"
+#include "core/base/ProgramName.h"
 
 #include "core/commands/MenuCommand.h"
+#include "core/commands/ShortcutCode.h"
 #include "core/prefs/ColumnWidths.h"
 #include "core/prefs/StartQuestions.h"
 #include "core/store/ImageTable.h"
-#include "core/storage/sqlite/Schema.h"
+#include "gui/app/EndSignals.h"
+#include "gui/awards/AwardsOperations.h"
 #include "gui/commands/CommandCenter.h"
 #include "gui/commands/ProgramMenus.h"
 #include "gui/commands/ShortcutRouter.h"
@@ -23,7 +26,6 @@
 #include "gui/search/SearchControls.h"
 #include "gui/shell/ChildWindow.h"
 #include "gui/shell/ChildWindowHost.h"
-#include "gui/shell/EndSignals.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/QtText.h"
@@ -97,25 +99,57 @@ bool VardelApp::start() {
     connectMainWindow();
     createShortcutRouter();
     m_childWindowHost = new ChildWindowHost(
-        m_mainWindow.get(), m_childWindows, m_options, *m_contactList, *m_shortcuts,
-        [this] { m_search->searchContacts(); }, this);
+        m_mainWindow.get(), m_childWindows, m_options,
+        {.addEscapeKey =
+             [this](ChildWindow* window, int command) {
+                 m_shortcuts->registerShortcut(window, ShortcutCode::kEscape, command);
+             },
+         .removeKeys = [this](ChildWindow* window) { m_shortcuts->removeShortcuts(window); },
+         .focusListRow =
+             [this](int row) {
+                 m_contactList->view()->setFocus();
+                 m_contactList->selectRow(row);
+             },
+         .searchAgain = [this] { m_search->searchContacts(); }},
+        this);
     for (const EscapeCommand& escape : kEscapeCommands) {
         m_dispatcher.setCloseWindowHandler(
             escape.window, [this, window = escape.window] { m_childWindowHost->closeById(window); });
     }
-    m_contactEditing = new ContactEditing({m_mainWindow.get(), m_mainWindow->operatorCallsign(), m_logbook,
-                                           m_reporter, m_prompts, m_childWindows, *m_childWindowHost,
-                                           *m_contactList, m_options, *m_images, m_logClock, m_formAids,
-                                           m_mainWindow->operatorLocation(), m_preferences},
+    m_contactEditing = new ContactEditing({.mainWindow = m_mainWindow.get(),
+                                           .operatorCallsign = m_mainWindow->operatorCallsign(),
+                                           .logbook = m_logbook,
+                                           .reporter = m_reporter,
+                                           .prompts = m_prompts,
+                                           .childWindows = m_childWindows,
+                                           .host = *m_childWindowHost,
+                                           .list = *m_contactList,
+                                           .options = m_options,
+                                           .images = *m_images,
+                                           .clock = m_logClock,
+                                           .aids = m_formAids,
+                                           .operatorLocation = m_mainWindow->operatorLocation(),
+                                           .preferences = m_preferences},
                                           this);
     m_contactEditing->registerCommands(m_dispatcher);
     createOperations();
     createRadio();
-    m_commands = new CommandCenter({*m_mainWindow, m_logbook, m_reporter, m_prompts, m_options,
-                                    m_preferences, m_dispatcher, *m_shortcuts, *m_contactList, m_childWindows,
-                                    *m_childWindowHost, *m_images, m_logClock,
-                                    [this] { m_help->showHelpPage(HelpTopic::Shortcuts); }},
-                                   this);
+    m_commands =
+        new CommandCenter({.mainWindow = *m_mainWindow,
+                           .logbook = m_logbook,
+                           .reporter = m_reporter,
+                           .prompts = m_prompts,
+                           .options = m_options,
+                           .preferences = m_preferences,
+                           .dispatcher = m_dispatcher,
+                           .shortcuts = *m_shortcuts,
+                           .list = *m_contactList,
+                           .childWindows = m_childWindows,
+                           .host = *m_childWindowHost,
+                           .images = *m_images,
+                           .clock = m_logClock,
+                           .showShortcutsHelp = [this] { m_help->showHelpPage(HelpTopic::Shortcuts); }},
+                          this);
     if (!m_commands->start()) {
         return false;
     }
@@ -182,52 +216,89 @@ void VardelApp::refreshFromDatabase() {
 }
 
 void VardelApp::createOperations() {
-    m_help = new HelpOperations(
-        {m_locations.helpFile, *m_images, m_reporter, m_childWindows, *m_childWindowHost, m_mainWindow.get()},
-        this);
+    m_help = new HelpOperations({.helpFile = m_locations.helpFile,
+                                 .images = *m_images,
+                                 .reporter = m_reporter,
+                                 .childWindows = m_childWindows,
+                                 .host = *m_childWindowHost,
+                                 .mainWindow = m_mainWindow.get()},
+                                this);
     m_dispatcher.setSlotHandler(Slot::HelpWanted, [this] { m_help->showHelpPage(HelpTopic::Welcome); });
     m_dispatcher.setSlotHandler(Slot::AboutVardel, [this] { m_help->aboutVardel(); });
     connect(m_contactEditing, &ContactEditing::helpPageRequested, this,
             [this](const QString& page) { m_help->showPage(page.toStdString()); });
 
     m_maintenance =
-        new MaintenanceOperations({m_logbook, m_locations, m_clock, m_reporter, m_prompts, m_childWindows,
-                                   m_mainWindow.get(), [this] { refreshFromDatabase(); },
-                                   [this] {
-                                       if (ChildWindow* open = m_childWindowHost->openWindow()) {
-                                           open->raise();
-                                           open->activateWindow();
-                                       }
-                                   }},
+        new MaintenanceOperations({.logbook = m_logbook,
+                                   .locations = m_locations,
+                                   .clock = m_clock,
+                                   .reporter = m_reporter,
+                                   .prompts = m_prompts,
+                                   .childWindows = m_childWindows,
+                                   .parentWindow = m_mainWindow.get(),
+                                   .refreshFromDatabase = [this] { refreshFromDatabase(); },
+                                   .raiseOpenWindow =
+                                       [this] {
+                                           if (ChildWindow* open = m_childWindowHost->openWindow()) {
+                                               open->raise();
+                                               open->activateWindow();
+                                           }
+                                       }},
                                   this);
     m_dispatcher.setSlotHandler(Slot::BackupDatabase, [this] { m_maintenance->backupDatabase(); });
     m_dispatcher.setSlotHandler(Slot::OpenDatabase, [this] { m_maintenance->openOtherDatabase(); });
     m_dispatcher.setSlotHandler(Slot::ReopenDatabase, [this] { m_maintenance->reopenDefaultDatabase(); });
 
-    m_printing = new PrintOperations(
-        {m_logbook, *m_contactList, *m_images, m_reporter, m_childWindows, *m_childWindowHost,
-         m_mainWindow.get(), m_locations.printFile, [this] { m_help->showHelpPage(HelpTopic::Print); }},
-        this);
+    m_printing = new PrintOperations({.logbook = m_logbook,
+                                      .list = *m_contactList,
+                                      .images = *m_images,
+                                      .reporter = m_reporter,
+                                      .childWindows = m_childWindows,
+                                      .host = *m_childWindowHost,
+                                      .mainWindow = m_mainWindow.get(),
+                                      .printFile = m_locations.printFile,
+                                      .showHelp = [this] { m_help->showHelpPage(HelpTopic::Print); }},
+                                     this);
     m_dispatcher.setSlotHandler(Slot::PrintEntries, [this] { m_printing->printEntries(); });
 
-    m_listOperations = new ListOperations(
-        {m_logbook, *m_contactList, m_reporter, m_childWindows, *m_childWindowHost, m_mainWindow.get()},
-        this);
+    m_listOperations = new ListOperations({.logbook = m_logbook,
+                                           .list = *m_contactList,
+                                           .reporter = m_reporter,
+                                           .childWindows = m_childWindows,
+                                           .host = *m_childWindowHost,
+                                           .mainWindow = m_mainWindow.get()},
+                                          this);
     m_dispatcher.setSlotHandler(Slot::DeleteEntry, [this] { m_listOperations->deleteLogEntry(); });
     m_dispatcher.setSlotHandler(Slot::CopyEntries, [this] { m_listOperations->copyLogEntry(); });
     m_dispatcher.setSlotHandler(Slot::QuickInfo, [this] { m_listOperations->showQuickInfo(); });
 
-    m_multiAdd =
-        new MultiAddOperations({m_logbook, *m_contactList, *m_images, m_reporter, m_prompts, m_options,
-                                m_preferences, m_logClock, m_childWindows, *m_childWindowHost,
-                                m_mainWindow.get(), [this] { m_help->showHelpPage(HelpTopic::MultiAdd); }},
-                               this);
+    m_multiAdd = new MultiAddOperations({.logbook = m_logbook,
+                                         .list = *m_contactList,
+                                         .images = *m_images,
+                                         .reporter = m_reporter,
+                                         .prompts = m_prompts,
+                                         .options = m_options,
+                                         .preferences = m_preferences,
+                                         .logClock = m_logClock,
+                                         .childWindows = m_childWindows,
+                                         .host = *m_childWindowHost,
+                                         .mainWindow = m_mainWindow.get(),
+                                         .showHelp = [this] { m_help->showHelpPage(HelpTopic::MultiAdd); }},
+                                        this);
     m_dispatcher.setSlotHandler(Slot::AddManyEntries, [this] { m_multiAdd->addManyEntries(); });
 
     m_interchange = new InterchangeOperations(
-        {m_logbook, *m_contactList, *m_images, m_locations, m_reporter, m_prompts, m_childWindows,
-         *m_childWindowHost, m_mainWindow.get(), [this] { m_help->showHelpPage(HelpTopic::Import); },
-         [this] { return m_preferences.flag(Preference::LogTimesInUtc); }},
+        {.logbook = m_logbook,
+         .list = *m_contactList,
+         .images = *m_images,
+         .locations = m_locations,
+         .reporter = m_reporter,
+         .prompts = m_prompts,
+         .childWindows = m_childWindows,
+         .host = *m_childWindowHost,
+         .mainWindow = m_mainWindow.get(),
+         .showHelp = [this] { m_help->showHelpPage(HelpTopic::Import); },
+         .timesInUtc = [this] { return m_preferences.flag(Preference::LogTimesInUtc); }},
         this);
     m_dispatcher.setSlotHandler(Slot::ExportEntries, [this] { m_interchange->exportLogEntries(); });
     m_dispatcher.setSlotHandler(Slot::ExportQslEntry, [this] { m_interchange->exportQslCard(); });
@@ -239,9 +310,14 @@ void VardelApp::createRadio() {
     if (unread) {
         m_reporter.error("ReadPreferences", *unread);
     }
-    m_radio = new RadioOperations({m_mainWindow.get(), m_mainWindow->radioLine(), m_logbook,
-                                   m_preferences, m_reporter, m_childWindows, *m_childWindowHost,
-                                   [this] { m_help->showHelpPage(HelpTopic::Radio); }},
+    m_radio = new RadioOperations({.mainWindow = m_mainWindow.get(),
+                                   .radioLine = m_mainWindow->radioLine(),
+                                   .logbook = m_logbook,
+                                   .preferences = m_preferences,
+                                   .reporter = m_reporter,
+                                   .childWindows = m_childWindows,
+                                   .host = *m_childWindowHost,
+                                   .showHelp = [this] { m_help->showHelpPage(HelpTopic::Radio); }},
                                   {}, this);
     m_radio->start();
     connect(m_contactEditing, &ContactEditing::formOpened, m_radio, [this](ContactForm* form, FormMode mode) {
@@ -253,10 +329,19 @@ void VardelApp::createRadio() {
             [this](MultiAddWindow* window) { m_radio->presetFirstLine(window->editor()); });
     m_dispatcher.setSlotHandler(Slot::RadioWindow, [this] { m_radio->showRadioWindow(); });
 
-    m_links = new LinkOperations({m_mainWindow.get(), m_mainWindow->programLine(), m_logbook, *m_contactList,
-                                  m_preferences, m_reporter, m_runLog, m_childWindows, *m_childWindowHost,
-                                  m_formAids, m_clock, m_locations.temporaryFolder,
-                                  [this] { m_help->showHelpPage(HelpTopic::Listener); }},
+    m_links = new LinkOperations({.mainWindow = m_mainWindow.get(),
+                                  .programLine = m_mainWindow->programLine(),
+                                  .logbook = m_logbook,
+                                  .list = *m_contactList,
+                                  .preferences = m_preferences,
+                                  .reporter = m_reporter,
+                                  .runLog = m_runLog,
+                                  .childWindows = m_childWindows,
+                                  .host = *m_childWindowHost,
+                                  .aids = m_formAids,
+                                  .clock = m_clock,
+                                  .temporaryFolder = m_locations.temporaryFolder,
+                                  .showHelp = [this] { m_help->showHelpPage(HelpTopic::Listener); }},
                                  this);
     m_links->start();
     connect(m_contactEditing, &ContactEditing::formOpened, m_links, [this](ContactForm* form, FormMode mode) {
@@ -265,6 +350,25 @@ void VardelApp::createRadio() {
         }
     });
     m_dispatcher.setSlotHandler(Slot::ListenerWindow, [this] { m_links->showListenerWindow(); });
+
+    m_awards = new AwardsOperations(
+        {.mainWindow = m_mainWindow.get(),
+         .logbook = m_logbook,
+         .list = *m_contactList,
+         .reporter = m_reporter,
+         .prompts = m_prompts,
+         .countries = [this]() -> const CountryIndex* {
+             return m_aidsData ? m_aidsData->countries.get() : nullptr;
+         },
+         .showAwardsHelp = [this] { m_help->showHelpPage(HelpTopic::Awards); },
+         .showStatisticsHelp = [this] { m_help->showHelpPage(HelpTopic::Statistics); },
+         .showMapHelp = [this] { m_help->showHelpPage(HelpTopic::Map); },
+         .operatorLocator = [this] { return m_mainWindow->operatorLocation()->text().toStdString(); },
+         .coastlineFile = m_coastlineFile},
+        this);
+    m_dispatcher.setSlotHandler(Slot::AwardsWindow, [this] { m_awards->showAwardsWindow(); });
+    m_dispatcher.setSlotHandler(Slot::StatisticsWindow, [this] { m_awards->showStatisticsWindow(); });
+    m_dispatcher.setSlotHandler(Slot::MapWindow, [this] { m_awards->showMapWindow(); });
 }
 
 void VardelApp::openDefaultDatabase() {
@@ -306,14 +410,13 @@ void VardelApp::showStartState() {
         m_contactList->selectRow(last);
         m_contactList->showSummary(last);
     } else {
-        m_reporter.info("VardelStart", "Vardel(c)  v5.00 is ready to work.");
+        m_reporter.info("VardelStart", VARDEL_NAME "  " VARDEL_VERSION " is ready to work.");
         m_reporter.recordCount("VardelStart", 0);
     }
     m_mainWindow->activateWindow();
     m_mainWindow->show();
     m_mainWindow->searchText()->setFocus(Qt::OtherFocusReason);
-    if (m_logbook.isOpen() &&
-        ShouldAskStartQuestions(m_preferences, m_logbook.contacts().order().size())) {
+    if (m_logbook.isOpen() && ShouldAskStartQuestions(m_preferences, m_logbook.contacts().order().size())) {
         m_commands->askStartQuestions(true);
     }
 }

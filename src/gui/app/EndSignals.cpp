@@ -1,4 +1,4 @@
-#include "gui/shell/EndSignals.h"
+#include "gui/app/EndSignals.h"
 
 #include <QSocketNotifier>
 

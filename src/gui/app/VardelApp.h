@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/awards/WorldMap.h"
 #include "core/contacts/LoggingAids.h"
 #include "core/logbook/Logbook.h"
 #include "core/prefs/LogTimeClock.h"
@@ -39,6 +40,7 @@ class CommandCenter;
 class TooltipRegistry;
 class RadioOperations;
 class LinkOperations;
+class AwardsOperations;
 } // namespace vardel
 namespace vardel {
 
@@ -79,10 +81,13 @@ public:
     ProgramOptions& options() { return m_options; }
     RadioOperations& radio() { return *m_radio; }
     LinkOperations& links() { return *m_links; }
+    AwardsOperations& awards() { return *m_awards; }
     Preferences& preferences() { return m_preferences; }
     // The country file and callsign list the form's aids read at start-up, in place of the
     // hamradio-files package's; set before start().
     void setLoggingAidsFiles(std::string countryFile, std::string callsignList);
+    // The coastline file the world map draws, in place of the gnuplot-doc package's; before start().
+    void setCoastlineFile(std::string file) { m_coastlineFile = std::move(file); }
     // True once the files have been read (or found missing) off the window thread.
     bool loggingAidsReady() const { return m_aidsReady; }
     const FormAidsShared& formAids() const { return m_formAids; }
@@ -125,11 +130,13 @@ private:
     CommandCenter* m_commands = nullptr;
     RadioOperations* m_radio = nullptr;
     LinkOperations* m_links = nullptr;
+    AwardsOperations* m_awards = nullptr;
     ProgramOptions m_options;
     Preferences m_preferences;
     LogTimeClock m_logClock{m_clock, m_preferences};
     std::string m_countryFile{kCountryFilePath};
     std::string m_callsignList{kMasterCallsPath};
+    std::string m_coastlineFile{kCoastlineFilePath};
     std::unique_ptr<LoggingAidsData> m_aidsData;
     QThread* m_aidsReader = nullptr;
     bool m_aidsReady = false;
