@@ -1,8 +1,8 @@
 #include "core/interchange/AdifExport.h"
 
 #include "InterchangeTestLog.h"
-#include "support/StorageAccess.h"
 #include "support/RecordingReporter.h"
+#include "support/StorageAccess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -125,18 +125,21 @@ TEST_F(AdifExport, AFailingContactQueryKeepsTheOldFile) {
 
     // Interrupts the connection a few thousand steps in, well after the first contacts.
     int calls = 0;
+    LogbookOn on(db);
+    Database& connection = ConnectionOf(on.logbook);
     sqlite3_progress_handler(
-        db.handle(), 1000, [](void* counter) { return ++*static_cast<int*>(counter) > 3 ? 1 : 0; }, &calls);
-    ExportResult result = ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("log"), reporter);
-    sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+        connection.handle(), 1000, [](void* counter) { return ++*static_cast<int*>(counter) > 3 ? 1 : 0; },
+        &calls);
+    ExportResult result = ExportLogEntriesAdif(on.logbook, folder.file("log"), reporter);
+    sqlite3_progress_handler(connection.handle(), 0, nullptr, nullptr);
     EXPECT_GT(calls, 3);
     EXPECT_EQ(result.outcome, ExportOutcome::QueryFailed);
     EXPECT_EQ(result.contacts, 0);
     EXPECT_EQ(reporter.reports, failed);
 
     reporter.reports.clear();
-    ASSERT_TRUE(db.update("DROP TABLE vardel"));
-    result = ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("log"), reporter);
+    ASSERT_TRUE(connection.update("DROP TABLE vardel"));
+    result = ExportLogEntriesAdif(on.logbook, folder.file("log"), reporter);
     EXPECT_EQ(result.outcome, ExportOutcome::QueryFailed);
     EXPECT_EQ(reporter.reports, failed);
     EXPECT_EQ(readBytes(folder.file("log.Adif")), "last week's export");
@@ -144,14 +147,18 @@ TEST_F(AdifExport, AFailingContactQueryKeepsTheOldFile) {
 }
 
 TEST_F(AdifExport, AddsTheExtensionOnlyWhenItIsNotAdif) {
-    EXPECT_EQ(ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("a"), reporter).fileName, folder.file("a.Adif"));
-    EXPECT_EQ(ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("b.ADIF"), reporter).fileName, folder.file("b.ADIF"));
-    EXPECT_EQ(ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("c.adi"), reporter).fileName, folder.file("c.adi.Adif"));
+    EXPECT_EQ(ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("a"), reporter).fileName,
+              folder.file("a.Adif"));
+    EXPECT_EQ(ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("b.ADIF"), reporter).fileName,
+              folder.file("b.ADIF"));
+    EXPECT_EQ(ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("c.adi"), reporter).fileName,
+              folder.file("c.adi.Adif"));
     EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string>{"a.Adif", "b.ADIF", "c.adi.Adif", "log.db"}));
 }
 
 TEST_F(AdifExport, ReportsAFileThatCannotBeCreated) {
-    const ExportResult result = ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("missing/log"), reporter);
+    const ExportResult result =
+        ExportLogEntriesAdif(LogbookOn(db).log(), folder.file("missing/log"), reporter);
     EXPECT_EQ(result.outcome, ExportOutcome::FileNotWritten);
     EXPECT_EQ(reporter.reports, (std::vector<Report>{{StatusKind::Error, "ExportLogEntriesAdif",
                                                       "Could not create the output ADIF file."}}));

@@ -113,15 +113,16 @@ TEST(AdifParserCheck, AnIndependentParserReadsTheAdif3Export) {
     TempFolder folder;
     Database db = openTestLog(folder.file("log.db"));
     RecordingReporter reporter;
+    LogbookOn on(db);
     ImportStart start = StartImport(
-        db, nullptr,
+        on.logbook.importTarget(), nullptr,
         (std::filesystem::path(VARDEL_CORE_TEST_DIR) / "fixtures" / "adif" / "kept-fields.adi").string(),
         {false, folder.path().string() + "/"}, reporter);
     ASSERT_TRUE(start.run);
     while (start.run->step()) {
     }
     const ExportResult result =
-        ExportAdif3(db, folder.file("log"), Adif3Format::Adi, "20261218 033000", reporter);
+        ExportAdif3(on.logbook, folder.file("log"), Adif3Format::Adi, "20261218 033000", reporter);
     ASSERT_EQ(result.outcome, ExportOutcome::Written);
     std::vector<std::vector<std::string>> expected;
     AdiReader reader([&expected](const AdifRecord& record) {

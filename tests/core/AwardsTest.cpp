@@ -7,6 +7,7 @@
 #include "core/store/ContactStore.h"
 
 #include "support/LogFixture.h"
+#include "support/StorageAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ struct Counted {
 
     Counted() {
         AddSmallLog(log);
-        store.load(log.db);
+        LoadStore(store, log.db);
         tallies.apply(facts.follow(store));
     }
 };
@@ -272,7 +273,7 @@ TEST(AwardTables, StoredEntityWinsAndDeletedEntitiesStandApart) {
     log.add({{F::Callsign, "DL1AA"}, {F::Band, "20 Metres"}, {F::Mode, "CW"}, {F::Note, "dxcc=291 cqz=4"}});
     const std::unique_ptr<CountryIndex> countries = SmallCountries();
     ContactStore store;
-    store.load(log.db);
+    LoadStore(store, log.db);
     AwardFacts facts(countries.get(), FieldsFromNote);
     AwardTallies tallies(facts);
     tallies.apply(facts.follow(store));
@@ -310,7 +311,7 @@ TEST(AwardTables, KeptAdifFieldsGiveEntityZoneStateGridAndConfirmations) {
                                   std::vector<KeptField>{{"DXCC", "7"}, {"EQSL_QSL_RCVD", "V"}}));
     const std::unique_ptr<CountryIndex> countries = SmallCountries();
     ContactStore store;
-    store.load(log.db);
+    LoadStore(store, log.db);
     AwardFacts facts(countries.get()); // the kept fields' own reader
     AwardTallies tallies(facts);
     tallies.apply(facts.follow(store));
@@ -332,7 +333,7 @@ TEST(AwardTables, KeptAdifFieldsGiveEntityZoneStateGridAndConfirmations) {
 
     // A card received later is a write of the kept fields alone: followed in place.
     ASSERT_TRUE(ReplaceKeptFields(log.db, std::stoll(usa), std::vector<KeptField>{{"QSL_RCVD", "Y"}}));
-    ASSERT_TRUE(store.sync(log.db));
+    ASSERT_TRUE(SyncStore(store, log.db));
     const AwardFacts::Followed followed = facts.follow(store);
     EXPECT_FALSE(followed.rebuilt);
     tallies.apply(followed);
@@ -357,7 +358,7 @@ TEST(AwardTables, FollowOneSaveInPlaceAsACountAfreshWould) {
         }
     };
     const auto followOne = [&counted](std::string_view step) {
-        ASSERT_TRUE(counted.store.sync(counted.log.db)) << step;
+        ASSERT_TRUE(SyncStore(counted.store, counted.log.db)) << step;
         const AwardFacts::Followed followed = counted.facts.follow(counted.store);
         EXPECT_FALSE(followed.rebuilt) << step;
         EXPECT_EQ(followed.changed.size(), 1u) << step;

@@ -1,9 +1,11 @@
 #include "core/contacts/ContactSave.h"
 #include "core/contacts/ContactLookup.h"
 #include "core/contacts/FormValues.h"
+#include "core/storage/sqlite/SqliteStatements.h"
 
-#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
+#include "support/LogbookCalls.h"
+#include "support/StorageAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +62,9 @@ TEST(ContactSave, StatementsListTheColumnsInTableOrderWithTheDateStored) {
     EXPECT_EQ(std::get<std::string>(insert.values[0]), "EI2O'B"); // bound values are not doubled
     EXPECT_EQ(std::get<std::string>(insert.values[13]), "2012-03-13");
 
-    const SaveStatement update = BuildUpdateStatement(typedContact(), "42");
+    ChangedFields everyField;
+    everyField.fill(true);
+    const SaveStatement update = BuildUpdateStatement(typedContact(), "42", everyField);
     EXPECT_EQ(update.literalText.substr(0, 58), "UPDATE vardel SET callsign='EI2O''B', frequency='7.050', m");
     EXPECT_NE(update.literalText.find("', contacttype='DX contact', category='Police' Where record='42'"),
               std::string::npos);
@@ -116,7 +120,7 @@ TEST(ContactSave, EmptyCallsignWritesNothing) {
     ContactRecord typed = typedContact();
     typed[F::Callsign] = "";
     EXPECT_EQ(SaveLogEntry(log.db, FormMode::Add, typed, "", log.reporter).outcome, Outcome::EmptyCallsign);
-    EXPECT_EQ(LastRecord(log.db, "vardel", log.reporter), "");
+    EXPECT_EQ(log.db.lastRowText("SELECT MAX(record) FROM vardel"), "");
     const Requester bad = BadEntryRequester("PA3XYZ");
     EXPECT_EQ(bad.title, "This is a bad log entry.");
     EXPECT_EQ(bad.text,
@@ -127,10 +131,11 @@ TEST(ContactSave, EmptyCallsignWritesNothing) {
 TEST(ContactSave, AFailedWriteIsReportedUnderTheFormsCommand) {
     LogFixture log;
     const std::string record = log.add({{F::Callsign, "G4ABC"}});
-    ASSERT_TRUE(log.db.execute("PRAGMA query_only = 1"));
+    LogbookOn on(log.db, &log.reporter);
+    ASSERT_TRUE(ConnectionOf(on.logbook).execute("PRAGMA query_only = 1"));
     for (const FormMode mode : {FormMode::Add, FormMode::Duplicate, FormMode::Edit}) {
         log.reporter.reports.clear();
-        EXPECT_EQ(SaveLogEntry(log.db, mode, typedContact(), record, log.reporter).outcome, Outcome::Failed);
+        EXPECT_EQ(SaveLogEntry(on.logbook, mode, typedContact(), record).outcome, Outcome::Failed);
         ASSERT_EQ(log.reporter.errors().size(), 1u);
         EXPECT_EQ(log.reporter.errors()[0].module, formMode(mode).module);
         EXPECT_NE(log.reporter.errors()[0].message.find("readonly"), std::string::npos);
@@ -150,12 +155,11 @@ TEST(ContactSave, EditingAContactDeletedMeanwhileIsReportedNotConfirmed) {
 
 TEST(ContactSave, RecordNumbersComeFromTheDatabase) {
     LogFixture log;
-    EXPECT_EQ(LastRecord(log.db, "vardel", log.reporter), "");
     EXPECT_EQ(NextRecordNumber(log.db, log.reporter), "1");
     log.add({{F::Callsign, "A"}});
     log.add({{F::Callsign, "B"}});
     const std::string third = log.add({{F::Callsign, "C"}});
-    EXPECT_EQ(DatabaseLastInsertRowId(log.db, log.reporter), third);
+    EXPECT_EQ(third, "3");
     ASSERT_TRUE(log.db.execute("DELETE FROM vardel WHERE record=?", {third}));
     // The form shows the highest remaining number plus 1; numbers are never reused, so the insert
     // gets a higher one.
@@ -164,15 +168,12 @@ TEST(ContactSave, RecordNumbersComeFromTheDatabase) {
     EXPECT_EQ(saved.contact.record, "4");
     EXPECT_TRUE(log.reporter.errors().empty());
 
-    EXPECT_EQ(LastRecord(log.db, "nosuchtable", log.reporter), "");
-    ASSERT_EQ(log.reporter.errors().size(), 1u);
-    EXPECT_EQ(log.reporter.errors()[0],
-              (Report{StatusKind::Error, "LastRecord",
-                      "No last record number detected in the database, maybe no records exist?."}));
-    log.db.close();
-    EXPECT_EQ(DatabaseLastInsertRowId(log.db, log.reporter), "");
-    EXPECT_EQ(log.reporter.errors().back().module, "DatabaseLastInsertRowId");
-    EXPECT_EQ(NextRecordNumber(log.db, log.reporter), "1");
+    // A number that cannot be read is reported and the form shows 1.
+    LogbookOn on(log.db, &log.reporter);
+    ASSERT_TRUE(ConnectionOf(on.logbook).execute("DROP TABLE vardel"));
+    EXPECT_EQ(on.logbook.nextRecordNumber(), "1");
+    ASSERT_FALSE(log.reporter.errors().empty());
+    EXPECT_EQ(log.reporter.errors().back().module, "LastRecord");
 }
 
 TEST(ContactSave, LoadingReadsTheStoredTextsAndReportsAFailure) {
@@ -190,11 +191,12 @@ TEST(ContactSave, LoadingReadsTheStoredTextsAndReportsAFailure) {
 
     EXPECT_FALSE(LoadStoredContact(log.db, "99", "EditLogEntry", log.reporter));
     EXPECT_TRUE(log.reporter.errors().empty());
-    ASSERT_TRUE(log.db.execute("DROP TABLE vardel"));
-    EXPECT_FALSE(LoadStoredContact(log.db, record, "DuplicateLogEntry", log.reporter));
+    LogbookOn on(log.db, &log.reporter);
+    ASSERT_TRUE(ConnectionOf(on.logbook).execute("DROP TABLE vardel"));
+    EXPECT_FALSE(on.logbook.loadContact(record, "DuplicateLogEntry"));
     ASSERT_EQ(log.reporter.errors().size(), 1u);
     EXPECT_EQ(log.reporter.errors()[0].module, "DuplicateLogEntry");
-    EXPECT_EQ(log.reporter.errors()[0].message, log.db.lastError());
+    EXPECT_EQ(log.reporter.errors()[0].message, ConnectionOf(on.logbook).lastError());
 }
 
 TEST(ContactLookup, TakesTheEarliestExactMatchOnly) {
@@ -211,13 +213,15 @@ TEST(ContactLookup, TakesTheEarliestExactMatchOnly) {
 
     EXPECT_EQ(LookupCallSign(LogbookOn(log.db).log(), "G4ABC", log.reporter),
               (LookupResult{"Fred", "Leeds", "United Kingdom", "Police"}));
-    EXPECT_EQ(LookupCallSign(LogbookOn(log.db).log(), "EI2O'B", log.reporter), (LookupResult{"Seán O'Brien", "Łódź", "", ""}));
+    EXPECT_EQ(LookupCallSign(LogbookOn(log.db).log(), "EI2O'B", log.reporter),
+              (LookupResult{"Seán O'Brien", "Łódź", "", ""}));
     EXPECT_FALSE(LookupCallSign(LogbookOn(log.db).log(), "G4AB", log.reporter));
     EXPECT_FALSE(LookupCallSign(LogbookOn(log.db).log(), "G4ABC%", log.reporter));
     EXPECT_TRUE(log.reporter.reports.empty());
 
-    ASSERT_TRUE(log.db.execute("DROP TABLE vardel"));
-    EXPECT_FALSE(LookupCallSign(LogbookOn(log.db).log(), "G4ABC", log.reporter));
+    LogbookOn on(log.db);
+    ASSERT_TRUE(ConnectionOf(on.logbook).execute("DROP TABLE vardel"));
+    EXPECT_FALSE(LookupCallSign(on.logbook, "G4ABC", log.reporter));
     EXPECT_EQ(log.reporter.errors(),
               (std::vector<Report>{{StatusKind::Error, "LookupCallSign",
                                     "Could not retrieve Vardel(c) v5.00 callsign details "

@@ -12,6 +12,7 @@
 
 #include "InterchangeTestLog.h"
 #include "support/RecordingReporter.h"
+#include "support/StorageAccess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,8 @@ Imported importFile(Database& db, const std::string& fileName, const TempFolder&
                     std::size_t memoryStageBytes = std::size_t{256} << 20) {
     RecordingReporter reporter;
     ImportOptions options{false, folder.path().string() + "/", memoryStageBytes};
-    ImportStart start = StartImport(db, nullptr, fileName, options, reporter);
+    LogbookOn on(db, &reporter);
+    ImportStart start = StartImport(on.logbook.importTarget(), nullptr, fileName, options, reporter);
     EXPECT_EQ(start.outcome, ImportOutcome::Imported) << fileName;
     Imported result;
     if (!start.run) {
@@ -161,7 +163,7 @@ TEST(KeptFields, AnImportedFileIsWrittenBackFieldByFieldAndReadBackIntoTheSameLo
             const bool adx = format == Adif3Format::Adx;
             RecordingReporter reporter;
             const ExportResult written =
-                ExportAdif3(db, folder.file("out"), format, "20261218 033000", reporter);
+                ExportAdif3(LogbookOn(db).log(), folder.file("out"), format, "20261218 033000", reporter);
             ASSERT_EQ(written.outcome, ExportOutcome::Written);
             AdifFileNotes notes;
             const std::vector<Fields> exported =
@@ -192,7 +194,7 @@ TEST(KeptFields, TheAdif3ExportWritesWhatOtherProgramsExpect) {
                     "Amateur"});
     RecordingReporter reporter;
     const ExportResult adi =
-        ExportAdif3(db, folder.file("log"), Adif3Format::Adi, "20261218 033000", reporter);
+        ExportAdif3(LogbookOn(db).log(), folder.file("log"), Adif3Format::Adi, "20261218 033000", reporter);
     ASSERT_EQ(adi.outcome, ExportOutcome::Written);
     EXPECT_EQ(adi.fileName, folder.file("log.adi"));
     const std::string text = readBytes(adi.fileName);
@@ -216,7 +218,7 @@ TEST(KeptFields, TheAdif3ExportWritesWhatOtherProgramsExpect) {
     EXPECT_NE(text.find("<NAME:7>\xC5\x81ukasz"), std::string::npos);
 
     const ExportResult adx =
-        ExportAdif3(db, folder.file("log"), Adif3Format::Adx, "20261218 033000", reporter);
+        ExportAdif3(LogbookOn(db).log(), folder.file("log"), Adif3Format::Adx, "20261218 033000", reporter);
     const std::string xml = readBytes(adx.fileName);
     EXPECT_NE(xml.find("<NAME_INTL>\xC5\x81ukasz</NAME_INTL>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<NOTES>a&#13;\nb</NOTES>"), std::string::npos) << xml;
@@ -258,10 +260,10 @@ TEST(KeptFields, EditsAndDeletesReachTheKeptFieldsAndMemoryFollowsTheFile) {
     const ContactStore::Slot reread = store.slotOfRecord(std::int64_t{1});
     EXPECT_EQ(AdifFieldValue(store, reread, "BAND"), "40m");
     EXPECT_EQ(AdifFieldValue(store, reread, "APP_SOMELOG_ID"), "42");
-    EXPECT_EQ(store.keptCount(reread), keptRowsOf(logbook.database(), 1));
+    EXPECT_EQ(store.keptCount(reread), keptRowsOf(ConnectionOf(logbook), 1));
 
     ASSERT_TRUE(logbook.remove("1"));
-    EXPECT_EQ(keptRowsOf(logbook.database(), 1), 0u);
+    EXPECT_EQ(keptRowsOf(ConnectionOf(logbook), 1), 0u);
     EXPECT_EQ(store.slotOfRecord(std::int64_t{1}), ContactStore::kNoSlot);
 }
 

@@ -1,8 +1,9 @@
+#include "core/logbook/Logbook.h"
 #include "core/storage/sqlite/Database.h"
 #include "core/storage/sqlite/Schema.h"
 #include "core/storage/sqlite/SqliteStatements.h"
+#include "support/LogbookCalls.h"
 #include "support/StorageAccess.h"
-#include "core/logbook/Logbook.h"
 
 #include "core/base/TextHelpers.h"
 #include "core/interchange/AdifImport.h"
@@ -379,8 +380,9 @@ TEST(Logbook, ImportRowsEqualTheFileWhenTheDiskFills) {
 
 TEST(Logbook, AnEditKeepsTheStoredTextOfWhatTheUserLeftAlone) {
     LogbookFixture log;
-    ASSERT_TRUE(ConnectionOf(log.logbook).execute(
-        "INSERT INTO vardel(callsign, time, date, name) VALUES('OLD', '25:00', '31/02/2009', 'O''''Brien')"));
+    ASSERT_TRUE(ConnectionOf(log.logbook)
+                    .execute("INSERT INTO vardel(callsign, time, date, name) VALUES('OLD', '25:00', "
+                             "'31/02/2009', 'O''''Brien')"));
     const std::string record = "1";
     const std::optional<ContactRecord> stored =
         LoadStoredContact(ConnectionOf(log.logbook), record, "t", log.reporter);

@@ -6,6 +6,7 @@
 #include "core/storage/sqlite/KeptFieldTable.h"
 #include "core/storage/sqlite/Schema.h"
 #include "core/storage/sqlite/SqliteStatements.h"
+#include "support/LogbookCalls.h"
 #include "support/StorageAccess.h"
 
 #include "support/LogFixture.h"
@@ -84,14 +85,18 @@ TEST(ProgramOptions, OddStoredValuesAreReadAsNumbersAndOnlyZeroAndOneFlip) {
     EXPECT_TRUE(log.reporter.errors().empty());
 }
 
-TEST(ProgramOptions, AFailedWriteIsReportedAndTheNewValueHoldsForTheRun) {
+// The file is the truth: a refused write leaves the option as stored, so the menu's check mark
+// never shows a value the next start would not find.
+TEST(ProgramOptions, AFailedWriteIsReportedAndTheStoredValueHolds) {
     LogFixture log;
+    LogbookOn on(log.db, &log.reporter);
+    Database& connection = ConnectionOf(on.logbook);
     ProgramOptions options;
-    ReadProgramOptions(log.db, options, log.reporter);
-    ASSERT_TRUE(log.db.execute("DROP TABLE settings"));
+    ReadProgramOptions(connection, options, log.reporter);
+    ASSERT_TRUE(connection.execute("DROP TABLE settings"));
     const OptionToggle& toggle = *findOptionToggle(Slot::MessageSave);
-    EXPECT_EQ(ToggleOption(log.db, options, toggle, log.reporter), ToggleOutcome::SwitchedOff);
-    EXPECT_EQ(options.messagesave, 0);
+    EXPECT_EQ(ToggleOption(connection, options, toggle, log.reporter), ToggleOutcome::Unchanged);
+    EXPECT_EQ(options.messagesave, 1);
     EXPECT_EQ(
         log.reporter.errors(),
         (std::vector<Report>{{StatusKind::Error, "ToggleMessageSave",
@@ -99,7 +104,7 @@ TEST(ProgramOptions, AFailedWriteIsReportedAndTheNewValueHoldsForTheRun) {
     EXPECT_TRUE(infoMessages(log.reporter).empty());
 
     ProgramOptions unread;
-    ReadProgramOptions(log.db, unread, log.reporter);
+    ReadProgramOptions(connection, unread, log.reporter);
     EXPECT_EQ(unread.formfade, 0);
     EXPECT_EQ(log.reporter.errors().back().message, "Could not read the program options from the database.");
 }
@@ -135,9 +140,11 @@ TEST(OperatorIdentity, TextsAreStoredAndShownBackAsTyped) {
 
 TEST(OperatorIdentity, AFailedSaveReportsTheDatabaseErrorAndAFailedFetchItsOwn) {
     LogFixture log;
-    ASSERT_TRUE(log.db.execute("DROP TABLE userdata"));
-    EXPECT_FALSE(SaveOperatorLocation(log.db, "Leeds", log.reporter));
-    EXPECT_FALSE(FetchInfobar(log.db, log.reporter));
+    LogbookOn on(log.db, &log.reporter);
+    Database& connection = ConnectionOf(on.logbook);
+    ASSERT_TRUE(connection.execute("DROP TABLE userdata"));
+    EXPECT_FALSE(SaveOperatorLocation(connection, "Leeds", log.reporter));
+    EXPECT_FALSE(FetchInfobar(connection, log.reporter));
     const auto errors = log.reporter.errors();
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].module, "CheckEnterKey");
@@ -158,22 +165,22 @@ std::string storedPreference(Database& db, std::string_view name) {
 TEST(Preferences, DefaultsUntilSetThenTheStoredValueOnTheNextLoad) {
     LogFixture log;
     Preferences preferences;
-    EXPECT_EQ(preferences.load(log.db), std::nullopt);
+    EXPECT_EQ(LoadPreferences(preferences, log.db), std::nullopt);
     for (const PreferenceEntry& entry : kPreferenceEntries) {
         EXPECT_EQ(preferences.text(entry.key), entry.defaultValue) << entry.name;
         EXPECT_EQ(storedPreference(log.db, entry.name), "(no row)"); // defaults are not written
     }
     EXPECT_FALSE(preferences.flag(Preference::LogTimesInUtc));
 
-    EXPECT_EQ(preferences.setFlag(log.db, Preference::LogTimesInUtc, true), std::nullopt);
+    EXPECT_EQ(SetFlag(preferences, log.db, Preference::LogTimesInUtc, true), std::nullopt);
     EXPECT_TRUE(preferences.flag(Preference::LogTimesInUtc));
     EXPECT_EQ(storedPreference(log.db, "logtimesinutc"), "1");
-    EXPECT_EQ(preferences.setFlag(log.db, Preference::LogTimesInUtc, false), std::nullopt);
-    EXPECT_EQ(preferences.setFlag(log.db, Preference::LogTimesInUtc, true), std::nullopt);
+    EXPECT_EQ(SetFlag(preferences, log.db, Preference::LogTimesInUtc, false), std::nullopt);
+    EXPECT_EQ(SetFlag(preferences, log.db, Preference::LogTimesInUtc, true), std::nullopt);
     EXPECT_EQ(log.db.lastRowText("SELECT COUNT(*) FROM preferences"), "1"); // one row per name
 
     Preferences reread;
-    EXPECT_EQ(reread.load(log.db), std::nullopt);
+    EXPECT_EQ(LoadPreferences(reread, log.db), std::nullopt);
     EXPECT_TRUE(reread.flag(Preference::LogTimesInUtc));
 }
 
@@ -182,9 +189,9 @@ TEST(Preferences, StoredValuesOfTheWrongTypeAndUnknownNamesAreIgnored) {
     ASSERT_TRUE(log.db.update("INSERT INTO preferences VALUES('logtimesinutc', 'yes'); "
                               "INSERT INTO preferences VALUES('someday', '1')"));
     Preferences preferences;
-    EXPECT_EQ(preferences.load(log.db), std::nullopt);
+    EXPECT_EQ(LoadPreferences(preferences, log.db), std::nullopt);
     EXPECT_FALSE(preferences.flag(Preference::LogTimesInUtc));
-    EXPECT_NE(preferences.setText(log.db, Preference::LogTimesInUtc, "2"), std::nullopt);
+    EXPECT_NE(SetText(preferences, log.db, Preference::LogTimesInUtc, "2"), std::nullopt);
     EXPECT_EQ(storedPreference(log.db, "logtimesinutc"), "yes");
 
     const struct {
@@ -229,22 +236,24 @@ TEST(Preferences, AnOlderLogWithoutTheTableGetsItAndKeepsItsSixTables) {
     EXPECT_EQ(schema, oldSchema);
     EXPECT_EQ(db.lastRowText("SELECT callsign FROM vardel"), "XX1AB");
     Preferences preferences;
-    EXPECT_EQ(preferences.load(db), std::nullopt);
-    EXPECT_EQ(preferences.setFlag(db, Preference::LogTimesInUtc, true), std::nullopt);
+    EXPECT_EQ(LoadPreferences(preferences, db), std::nullopt);
+    EXPECT_EQ(SetFlag(preferences, db, Preference::LogTimesInUtc, true), std::nullopt);
     EXPECT_EQ(storedPreference(db, "logtimesinutc"), "1");
 }
 
 TEST(Preferences, FailuresComeBackAsValuesAndMemoryFollowsOnlyCommittedWrites) {
     LogFixture log;
+    LogbookOn on(log.db, &log.reporter);
+    Database& connection = ConnectionOf(on.logbook);
     Preferences preferences;
-    ASSERT_TRUE(log.db.update("PRAGMA query_only=1"));
-    const PreferenceError refused = preferences.setFlag(log.db, Preference::LogTimesInUtc, true);
+    ASSERT_TRUE(connection.update("PRAGMA query_only=1"));
+    const PreferenceError refused = SetFlag(preferences, connection, Preference::LogTimesInUtc, true);
     ASSERT_TRUE(refused);
     EXPECT_NE(refused->find("readonly"), std::string::npos) << *refused;
     EXPECT_FALSE(preferences.flag(Preference::LogTimesInUtc));
 
-    ASSERT_TRUE(log.db.update("PRAGMA query_only=0; DROP TABLE preferences"));
-    const PreferenceError unread = preferences.load(log.db);
+    ASSERT_TRUE(connection.update("PRAGMA query_only=0; DROP TABLE preferences"));
+    const PreferenceError unread = LoadPreferences(preferences, connection);
     ASSERT_TRUE(unread);
     EXPECT_NE(unread->find("no such table"), std::string::npos) << *unread;
     EXPECT_FALSE(preferences.flag(Preference::LogTimesInUtc));
@@ -252,25 +261,27 @@ TEST(Preferences, FailuresComeBackAsValuesAndMemoryFollowsOnlyCommittedWrites) {
 
 TEST(Preferences, UtcTimesFollowTheToggleAndAFailedWriteChangesNothing) {
     LogFixture log;
+    LogbookOn on(log.db, &log.reporter);
+    Database& connection = ConnectionOf(on.logbook);
     Preferences preferences;
     FixedClock system({2026, 12, 15, 2, 23, 30, 0});
     system.utc = {2026, 12, 16, 3, 4, 30, 0};
     const LogTimeClock clock(system, preferences);
     EXPECT_EQ(clock.now().day, 15); // local time until the operator chooses UTC
-    EXPECT_TRUE(ToggleUtcTimes(log.db, preferences, log.reporter));
+    EXPECT_TRUE(ToggleUtcTimes(on.logbook, preferences, log.reporter));
     EXPECT_EQ(clock.now().day, 16);
     EXPECT_EQ(clock.now().hour, 4);
     EXPECT_EQ(log.reporter.reports.back().message, kUtcTimesOn);
     EXPECT_EQ(log.reporter.reports.back().module, "ToggleUtcTimes");
 
-    ASSERT_TRUE(log.db.update("PRAGMA query_only=1"));
-    EXPECT_TRUE(ToggleUtcTimes(log.db, preferences, log.reporter)); // still on: the write failed
+    ASSERT_TRUE(connection.update("PRAGMA query_only=1"));
+    EXPECT_TRUE(ToggleUtcTimes(on.logbook, preferences, log.reporter)); // still on: the write failed
     EXPECT_EQ(clock.now().day, 16);
     ASSERT_EQ(log.reporter.errors().size(), 1u);
     EXPECT_EQ(log.reporter.errors()[0].message.rfind(kUtcTimesNotSaved, 0), 0u);
 
-    ASSERT_TRUE(log.db.update("PRAGMA query_only=0"));
-    EXPECT_FALSE(ToggleUtcTimes(log.db, preferences, log.reporter));
+    ASSERT_TRUE(connection.update("PRAGMA query_only=0"));
+    EXPECT_FALSE(ToggleUtcTimes(on.logbook, preferences, log.reporter));
     EXPECT_EQ(log.reporter.reports.back().message, kUtcTimesOff);
     EXPECT_EQ(clock.now().day, 15);
 }

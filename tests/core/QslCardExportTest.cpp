@@ -1,8 +1,8 @@
 #include "core/interchange/XmlExport.h"
 
 #include "InterchangeTestLog.h"
-#include "support/StorageAccess.h"
 #include "support/RecordingReporter.h"
+#include "support/StorageAccess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -171,8 +171,12 @@ TEST_F(QslCardExport, ARecordNoLongerThereWritesNothingAndSaysNothing) {
 }
 
 TEST_F(QslCardExport, AFailingQueryIsReported) {
-    ASSERT_TRUE(db.update("DROP TABLE vardel"));
-    EXPECT_EQ(exportCard(QslCardSelection{"1", "XX1AB"}, cards()).outcome, ExportOutcome::QueryFailed);
+    LogbookOn on(db);
+    ASSERT_TRUE(ConnectionOf(on.logbook).update("DROP TABLE vardel"));
+    EXPECT_EQ(ExportQslCard(
+                  on.logbook, QslCardSelection{"1", "XX1AB"}, [&] { return cards(); }, reporter)
+                  .outcome,
+              ExportOutcome::QueryFailed);
     EXPECT_EQ(reporter.reports,
               (std::vector<Report>{{StatusKind::Error, "ExportQslCard",
                                     "The database query has failed to retrieve any data."}}));

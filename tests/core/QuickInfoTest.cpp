@@ -1,8 +1,9 @@
 #include "core/contacts/QuickInfo.h"
 
-#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
+#include "support/LogbookCalls.h"
 #include "support/SearchedRows.h"
+#include "support/StorageAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@ using F = ContactField;
 
 TEST(QuickInfo, ListTextsButTheReportsAndQslMarkAsStored) {
     LogFixture log;
+    LogbookOn on(log.db, &log.reporter);
+    Database& connection = ConnectionOf(on.logbook);
     log.add({{F::Callsign, "XX1AB"},
              {F::Frequency, "7.050"},
              {F::Mode, "CW"},
@@ -28,11 +31,11 @@ TEST(QuickInfo, ListTextsButTheReportsAndQslMarkAsStored) {
              {F::Note, "big signal"},
              {F::ContactType, "DX contact"},
              {F::Category, "Amateur"}});
-    SearchedRows list(log.db);
+    SearchedRows list(connection);
     ASSERT_TRUE(list.search(0, "Sounds like", ""));
 
     std::vector<std::pair<std::string, std::string>> shown;
-    for (const QuickInfoRow& row : QuickInfoRows(LogbookOn(log.db).log(), list.rows, 0, log.reporter)) {
+    for (const QuickInfoRow& row : QuickInfoRows(on.logbook, list.rows, 0, log.reporter)) {
         shown.emplace_back(row.heading, row.information);
     }
     EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{
@@ -57,8 +60,8 @@ TEST(QuickInfo, ListTextsButTheReportsAndQslMarkAsStored) {
     EXPECT_TRUE(log.reporter.errors().empty());
 
     // A log that can no longer be read: the list's texts stay, the stored ones are empty.
-    log.db.execute("DROP TABLE vardel");
-    const std::vector<QuickInfoRow> unread = QuickInfoRows(LogbookOn(log.db).log(), list.rows, 0, log.reporter);
+    connection.execute("DROP TABLE vardel");
+    const std::vector<QuickInfoRow> unread = QuickInfoRows(on.logbook, list.rows, 0, log.reporter);
     ASSERT_EQ(unread.size(), 17u);
     EXPECT_EQ(unread[0].information, "XX1AB");
     EXPECT_EQ(unread[3].information, "");

@@ -1,13 +1,14 @@
-#include "core/storage/sqlite/Database.h"
-#include "core/storage/sqlite/Schema.h"
-#include "core/storage/sqlite/SqliteStatements.h"
-#include "support/StorageAccess.h"
 #include "core/contacts/MultiAdd.h"
 #include "core/radio/HamlibRadio.h"
 #include "core/radio/RadioPoller.h"
 #include "core/radio/RadioSettings.h"
 #include "core/radio/RadioTables.h"
+#include "core/storage/sqlite/Database.h"
+#include "core/storage/sqlite/Schema.h"
+#include "core/storage/sqlite/SqliteStatements.h"
 #include "core/store/BuiltInLists.h"
+#include "support/LogbookCalls.h"
+#include "support/StorageAccess.h"
 
 #include "support/DummyRadioServer.h"
 #include "support/LogFixture.h"
@@ -204,16 +205,16 @@ TEST(RadioSettings, StoredAsPreferencesAndReadBack) {
     serial.speed = 38400;
     serial.intervalMs = 500;
     serial.dataMode = "PSK31";
-    EXPECT_EQ(StoreRadioSettings(log.db, preferences, serial), std::nullopt);
+    EXPECT_EQ(StoreRadioSettings(LogbookOn(log.db).log(), preferences, serial), std::nullopt);
     Preferences reread;
-    EXPECT_EQ(reread.load(log.db), std::nullopt);
+    EXPECT_EQ(LoadPreferences(reread, log.db), std::nullopt);
     EXPECT_EQ(ReadRadioSettings(reread), serial);
 
     // Settings that fail the checks are refused before anything is written.
     RadioSettings bad = serial;
     bad.device = "/etc/passwd";
-    EXPECT_TRUE(StoreRadioSettings(log.db, preferences, bad).has_value());
-    EXPECT_EQ(reread.load(log.db), std::nullopt);
+    EXPECT_TRUE(StoreRadioSettings(LogbookOn(log.db).log(), preferences, bad).has_value());
+    EXPECT_EQ(LoadPreferences(reread, log.db), std::nullopt);
     EXPECT_EQ(ReadRadioSettings(reread), serial);
 }
 

@@ -30,8 +30,16 @@ public:
     void close(LogbookKey) override {}
     bool isOpen() const override { return true; }
     std::optional<std::string> version() override { return std::nullopt; }
-    StorageError backup(LogbookKey, const std::string&) override { return unsupported(); }
+    StorageError backup(LogbookKey, const StorageAddress&, const std::string&) override {
+        return unsupported();
+    }
     LoadResult loadContacts(ContactSink&) override { return {}; }
+    StorageError readAllContacts(ContactSink&) override { return unsupported(); }
+    StorageError readAllContactsWithKeptFields(ContactSink&) override { return unsupported(); }
+    StorageError readUserDefinedFields(std::vector<UserDefinedField>&) override { return unsupported(); }
+    std::optional<ContactRecord> firstWithCallsign(std::string_view, StorageError&) override {
+        return std::nullopt;
+    }
     StorageError readContacts(std::span<const std::int64_t>, ContactSink&) override { return unsupported(); }
     std::optional<ContactRecord> readContact(std::string_view, StorageError&) override {
         return std::nullopt;
@@ -40,14 +48,14 @@ public:
     ChangeSet changesSince(const ChangeToken&) override { return {}; }
     std::optional<std::string> nextRecordNumber(StorageError&) override { return std::nullopt; }
     std::vector<std::string> distinctValues(ContactField, StorageError&) override { return {}; }
-    InsertResult insertContacts(LogbookKey, std::span<const ContactRecord>) override { return {}; }
+    InsertResult insertContacts(LogbookKey, std::span<const StoredContactView>, BatchMode) override {
+        return {};
+    }
     UpdateResult updateContact(LogbookKey, const UpdateRequest&) override { return {}; }
     StorageError deleteContact(LogbookKey, std::string_view) override { return unsupported(); }
-    StageResult beginStage(LogbookKey) override { return {}; }
-    StorageError addToStage(LogbookKey, StageId, std::span<const ContactRecord>) override {
-        return unsupported();
-    }
-    InsertResult commitStage(LogbookKey, StageId) override { return {}; }
+    StageResult beginStage(LogbookKey, std::size_t, std::uint64_t) override { return {}; }
+    StorageError addToStage(LogbookKey, StageId, const StoredContactView&) override { return unsupported(); }
+    InsertResult commitStage(LogbookKey, StageId, std::span<const UserDefinedField>) override { return {}; }
     void discardStage(LogbookKey, StageId) override {}
     StorageError readOptions(ProgramOptions&) override { return unsupported(); }
     StorageError writeOption(LogbookKey, const OptionToggle&, int) override { return unsupported(); }
@@ -68,6 +76,15 @@ private:
     static StorageError unsupported() { return {StorageFailure::Unsupported, "not in these tests"}; }
 };
 
+// Stores the contacts as one batch, as the Logbook hands them over.
+InsertResult insertAll(LogStorage& storage, const std::vector<ContactRecord>& contacts) {
+    std::vector<StoredContactView> views;
+    for (const ContactRecord& made : contacts) {
+        views.push_back(ViewOf(made));
+    }
+    return storage.insertContacts(TestLogbookKey(), views, BatchMode::AllOrNothing);
+}
+
 ContactRecord contact(const std::string& callsign) {
     ContactRecord made;
     made[ContactField::Callsign] = callsign;
@@ -78,7 +95,7 @@ ContactRecord contact(const std::string& callsign) {
 class RecordingSink final : public ContactSink {
 public:
     void contact(const StoredContactView& stored) override {
-        callsigns[*stored.record] = std::string(stored.texts[static_cast<int>(ContactField::Callsign)]);
+        callsigns[stored.record] = std::string(stored.texts[static_cast<int>(ContactField::Callsign)]);
         std::array<std::string, kContactTextCount>& copy = texts.emplace_back();
         for (int i = 0; i < kContactTextCount; ++i) {
             copy[i] = stored.texts[i];
@@ -162,9 +179,9 @@ TEST_F(ServerLogStorageTest, AContactLoggedAtOneStationWakesAnother) {
     const ChangeToken token = there->loadContacts(loaded).token;
     ASSERT_TRUE(there->changeSocket() >= 0);
 
-    const InsertResult added = here->insertContacts(TestLogbookKey(), std::vector{contact("K1ABC")});
+    const InsertResult added = insertAll(*here, std::vector{contact("K1ABC")});
     ASSERT_FALSE(added.error);
-    ASSERT_EQ(added.committed.size(), 1U);
+    ASSERT_EQ(added.count, 1U);
     bool woken = false;
     for (int tries = 0; tries < 100 && !woken; ++tries) {
         woken = there->poll(TestLogbookKey());
@@ -172,7 +189,7 @@ TEST_F(ServerLogStorageTest, AContactLoggedAtOneStationWakesAnother) {
     }
     ASSERT_TRUE(woken);
     const ChangeSet changes = there->changesSince(token);
-    ASSERT_EQ(changes.records, std::vector<std::int64_t>{std::stoll(added.committed[0].record)});
+    ASSERT_EQ(changes.records, std::vector<std::int64_t>{added.records[0]});
     RecordingSink read;
     ASSERT_FALSE(there->readContacts(changes.records, read));
     EXPECT_EQ(read.callsigns.begin()->second, "K1ABC");
@@ -185,9 +202,9 @@ TEST_F(ServerLogStorageTest, ContactsLoggedWhileTheServerIsDownReachItOnceWhenIt
     std::vector<std::string> logged;
     const auto logOne = [&](int number) {
         const std::string callsign = "C" + std::to_string(number);
-        const InsertResult result = station->insertContacts(TestLogbookKey(), std::vector{contact(callsign)});
+        const InsertResult result = insertAll(*station, std::vector{contact(callsign)});
         ASSERT_FALSE(result.error) << result.error.message << " at " << callsign;
-        ASSERT_EQ(result.committed.size() + result.waiting.size(), 1U);
+        ASSERT_EQ(result.count + result.waiting.size(), 1U);
         logged.push_back(callsign);
     };
     for (int i = 0; i < 20; ++i) {
@@ -234,8 +251,7 @@ TEST_F(ServerLogStorageTest, ContactsStillWaitingAtTheEndOfARunGoWhenTheLogIsOpe
     {
         auto station = openStation();
         ASSERT_TRUE(server.stopImmediately());
-        const InsertResult kept =
-            station->insertContacts(TestLogbookKey(), std::vector{contact("K1ABC"), contact("W2XYZ")});
+        const InsertResult kept = insertAll(*station, std::vector{contact("K1ABC"), contact("W2XYZ")});
         ASSERT_FALSE(kept.error) << kept.error.message;
         EXPECT_EQ(kept.waiting.size(), 2U);
         EXPECT_EQ(station->waitingContacts().size(), 2U);
@@ -257,7 +273,7 @@ TEST_F(ServerLogStorageTest, ALogCopiedToAnotherHoldsEveryFieldAndTheCountsAreCo
         made[ContactField::Note] = "note\t" + std::to_string(i) + " \xc3\xa9";
         made[ContactField::Frequency] = std::to_string(7000 + i);
     }
-    ASSERT_FALSE(source->insertContacts(TestLogbookKey(), contacts).error);
+    ASSERT_FALSE(insertAll(*source, contacts).error);
     const std::string targetLog = server.freshDatabase();
     ServerLogStorage target(settings, folder.path().string());
     ASSERT_FALSE(target.open(TestLogbookKey(), {targetLog}, true).error);

@@ -5,6 +5,7 @@
 #include "core/storage/sqlite/Database.h"
 #include "core/storage/sqlite/Schema.h"
 #include "core/storage/sqlite/SqliteStatements.h"
+#include "support/LogbookCalls.h"
 #include "support/StorageAccess.h"
 
 #include "support/LogFixture.h"
@@ -64,12 +65,14 @@ TEST(ShortcutTable, NewLogHasTheSeededShortcuts) {
 
 TEST(ShortcutTable, DamagedCodesLeaveOnlyTheirCommandsWithoutAShortcut) {
     LogFixture log;
+    LogbookOn on(log.db, &log.reporter);
+    Database& connection = ConnectionOf(on.logbook);
     ASSERT_TRUE(
-        log.db.execute("UPDATE keyboard SET backupdatabase=?, opendatabase=?, reopendatabase=?, "
-                       "exitvardel=?, addentry=?, addmanyentries=NULL, deleteentry=?",
-                       {std::string(""), std::string("-131137"), std::string("Ctrl+A"),
-                        std::string("99999999999"), std::string("1048641"), std::string("131140abc")}));
-    const ShortcutTable table = seededTable(log.db);
+        connection.execute("UPDATE keyboard SET backupdatabase=?, opendatabase=?, reopendatabase=?, "
+                           "exitvardel=?, addentry=?, addmanyentries=NULL, deleteentry=?",
+                           {std::string(""), std::string("-131137"), std::string("Ctrl+A"),
+                            std::string("99999999999"), std::string("1048641"), std::string("131140abc")}));
+    const ShortcutTable table = seededTable(connection);
     for (int slot = 0; slot <= 5; ++slot) {
         EXPECT_EQ(table[static_cast<std::size_t>(slot)], 0) << slot;
         EXPECT_EQ(ShortcutText(table[static_cast<std::size_t>(slot)]), "None");
@@ -79,14 +82,16 @@ TEST(ShortcutTable, DamagedCodesLeaveOnlyTheirCommandsWithoutAShortcut) {
 
     // A keyboard table that cannot be read keeps what was loaded before.
     ShortcutTable kept = table;
-    ASSERT_TRUE(log.db.execute("DROP TABLE keyboard"));
-    LoadShortcutTable(log.db, kept);
+    ASSERT_TRUE(connection.execute("DROP TABLE keyboard"));
+    LoadShortcutTable(connection, kept);
     EXPECT_EQ(kept, table);
 }
 
 TEST(ShortcutTable, SavedCodesAreReadBackAndAFailureReportsTheDatabaseError) {
     LogFixture log;
-    ShortcutTable table = seededTable(log.db);
+    LogbookOn on(log.db, &log.reporter);
+    Database& connection = ConnectionOf(on.logbook);
+    ShortcutTable table = seededTable(connection);
     const std::string text = KeysListStatementText(table);
     EXPECT_EQ(text.rfind("UPDATE keyboard SET   backupdatabase='262210', opendatabase='262223', "
                          "reopendatabase='262226', ",
@@ -98,18 +103,18 @@ TEST(ShortcutTable, SavedCodesAreReadBackAndAFailureReportsTheDatabaseError) {
 
     table[static_cast<std::size_t>(Slot::DeleteEntry)] = ShortcutCode::make('K', true, true);
     table[static_cast<std::size_t>(Slot::QuickInfo)] = 0;
-    ASSERT_TRUE(SaveKeysList(log.db, table, log.reporter));
-    EXPECT_EQ(seededTable(log.db), table);
+    ASSERT_TRUE(SaveKeysList(connection, table, log.reporter));
+    EXPECT_EQ(seededTable(connection), table);
     {
-        Statement stored = log.db.query("SELECT deleteentry, quickinfo FROM keyboard");
+        Statement stored = connection.query("SELECT deleteentry, quickinfo FROM keyboard");
         ASSERT_TRUE(stored.next());
         EXPECT_EQ(stored.text(0), "196683");
         EXPECT_EQ(stored.text(1), "0");
     }
     EXPECT_TRUE(log.reporter.reports.empty());
 
-    ASSERT_TRUE(log.db.execute("DROP TABLE keyboard"));
-    EXPECT_FALSE(SaveKeysList(log.db, table, log.reporter));
+    ASSERT_TRUE(connection.execute("DROP TABLE keyboard"));
+    EXPECT_FALSE(SaveKeysList(connection, table, log.reporter));
     ASSERT_EQ(log.reporter.errors().size(), 1u);
     EXPECT_EQ(log.reporter.errors()[0].module, "SaveKeysList");
     EXPECT_NE(log.reporter.errors()[0].message.find("no such table"), std::string::npos);
@@ -162,20 +167,22 @@ TEST(MenuLayout, EveryCommandAppearsOnceInTheMenuBarAndOnceInThePopup) {
 
 TEST(ShortcutTable, ALaterCommandKeepsItsShortcutInThePreferencesTable) {
     LogFixture log;
+    LogbookOn on(log.db, &log.reporter);
+    Database& connection = ConnectionOf(on.logbook);
     const std::size_t utc = static_cast<std::size_t>(Slot::LogTimesInUtc);
-    ShortcutTable table = seededTable(log.db);
+    ShortcutTable table = seededTable(connection);
     EXPECT_EQ(table[utc], commandSlot(Slot::LogTimesInUtc).defaultShortcut); // no row yet
     table[utc] = ShortcutCode::make('U', true, true);
-    ASSERT_TRUE(SaveKeysList(log.db, table, log.reporter));
-    EXPECT_EQ(log.db.lastRowText("SELECT value FROM preferences WHERE name='shortcut.logtimesinutc'"),
+    ASSERT_TRUE(SaveKeysList(connection, table, log.reporter));
+    EXPECT_EQ(connection.lastRowText("SELECT value FROM preferences WHERE name='shortcut.logtimesinutc'"),
               std::to_string(ShortcutCode::make('U', true, true)));
-    EXPECT_EQ(seededTable(log.db), table);
+    EXPECT_EQ(seededTable(connection), table);
     // The keyboard table keeps its 25 columns and codes.
     EXPECT_EQ(KeysListStatement().find("logtimesinutc"), std::string::npos);
 
     // A failed second write leaves neither table half-written.
-    ASSERT_TRUE(log.db.execute("DROP TABLE preferences"));
+    ASSERT_TRUE(connection.execute("DROP TABLE preferences"));
     table[static_cast<std::size_t>(Slot::AddEntry)] = 0;
-    EXPECT_FALSE(SaveKeysList(log.db, table, log.reporter));
-    EXPECT_EQ(log.db.lastRowText("SELECT addentry FROM keyboard"), "131137");
+    EXPECT_FALSE(SaveKeysList(connection, table, log.reporter));
+    EXPECT_EQ(connection.lastRowText("SELECT addentry FROM keyboard"), "131137");
 }

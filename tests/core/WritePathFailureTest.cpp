@@ -1,18 +1,19 @@
 // Every path that writes a file the user asked for, made to fail the ways a machine fails: the
 // file then holds exactly what the user was told, which is the old contents.
+#include "core/contacts/MultiAdd.h"
+#include "core/interchange/AdifExport.h"
+#include "core/interchange/XmlExport.h"
+#include "core/logbook/Logbook.h"
+#include "core/maintenance/DatabaseMaintenance.h"
+#include "core/printing/PrintReport.h"
 #include "core/storage/sqlite/Database.h"
 #include "core/storage/sqlite/Schema.h"
 #include "core/storage/sqlite/SqliteStatements.h"
 #include "support/StorageAccess.h"
-#include "core/contacts/MultiAdd.h"
-#include "core/interchange/AdifExport.h"
-#include "core/interchange/XmlExport.h"
-#include "core/maintenance/DatabaseMaintenance.h"
-#include "core/printing/PrintReport.h"
 
 #include "InterchangeTestLog.h"
-#include "support/StorageAccess.h"
 #include "support/ChildProcess.h"
+#include "support/StorageAccess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -47,14 +48,16 @@ const WritePath kWritePaths[] = {
     {"XmlExport", [](const TempFolder& f) { return f.file("out.xml"); },
      [](const TempFolder& f, RecordingReporter& r) {
          Database db = Database::open(logFile(f));
-         return claimsWritten(ExportLogEntriesXml(LogbookOn(db).log(), f.file("out.xml"), r).outcome == ExportOutcome::Written,
+         return claimsWritten(ExportLogEntriesXml(LogbookOn(db).log(), f.file("out.xml"), r).outcome ==
+                                  ExportOutcome::Written,
                               r);
      }},
     {"AdifExport", [](const TempFolder& f) { return f.file("out.Adif"); },
      [](const TempFolder& f, RecordingReporter& r) {
          Database db = Database::open(logFile(f));
-         return claimsWritten(
-             ExportLogEntriesAdif(LogbookOn(db).log(), f.file("out.Adif"), r).outcome == ExportOutcome::Written, r);
+         return claimsWritten(ExportLogEntriesAdif(LogbookOn(db).log(), f.file("out.Adif"), r).outcome ==
+                                  ExportOutcome::Written,
+                              r);
      }},
     {"QslCard", [](const TempFolder& f) { return f.file("XX7.qsl"); },
      [](const TempFolder& f, RecordingReporter& r) {
@@ -66,8 +69,9 @@ const WritePath kWritePaths[] = {
     {"PrintPage", [](const TempFolder& f) { return f.file("page.Htm"); },
      [](const TempFolder& f, RecordingReporter& r) {
          Database db = Database::open(logFile(f));
-         return claimsWritten(WritePrintFile(LogbookOn(db).log(), f.file("page.Htm"), {"1", "2", "3", "4", "5"}, r).written,
-                              r);
+         return claimsWritten(
+             WritePrintFile(LogbookOn(db).log(), f.file("page.Htm"), {"1", "2", "3", "4", "5"}, r).written,
+             r);
      }},
     {"ListFile", [](const TempFolder& f) { return f.file("lines.txt"); },
      [](const TempFolder& f, RecordingReporter&) {
@@ -76,7 +80,9 @@ const WritePath kWritePaths[] = {
      }},
     {"Backup", [](const TempFolder& f) { return logFile(f) + ".Mon"; },
      [](const TempFolder& f, RecordingReporter& r) {
-         return claimsWritten(BackupDatabase(logFile(f), kMonday, r), r);
+         Logbook logbook(r);
+         logbook.openDefault(logFile(f));
+         return claimsWritten(logbook.backup(kMonday), r);
      }},
 };
 

@@ -507,13 +507,13 @@ TEST(DecodeAnswer, ClassifiesEachCallerFromTheLog) {
                  {F::Mode, "FT8"}});
     }
     ASSERT_TRUE(log.db.execute("COMMIT"));
-    ASSERT_TRUE(store.sync(log.db));
+    ASSERT_TRUE(SyncStore(store, log.db));
     classifier.update(store);
     EXPECT_EQ(on20("DL1ABC"), DecodeClass::NewEntity);
     sameAsAfresh("a delete and an import");
     // Reading the log afresh builds the index again.
     log.add({{F::Callsign, "DL2QQ"}, {F::Date, "2026-12-17"}, {F::Band, "20 Metres"}, {F::Mode, "FT8"}});
-    store.load(log.db);
+    LoadStore(store, log.db);
     classifier.update(store);
     EXPECT_EQ(on20("DL2QQ"), DecodeClass::Duplicate);
     sameAsAfresh("the log read afresh");

@@ -106,14 +106,31 @@ TEST_F(XmlExport, WritesTheFileByteForByte) {
     EXPECT_EQ(readBytes(name + ".xml"), expected);
 }
 
+// A contact with two texts: every column is written in table order, the empty ones as empty
+// elements.
 TEST_F(XmlExport, ExampleOfThePartWithTwoColumns) {
-    ASSERT_TRUE(db.update("DROP TABLE vardel; CREATE TABLE vardel(callsign TEXT, note TEXT)"));
-    ASSERT_TRUE(db.execute("INSERT INTO vardel VALUES('XX1AB', '')"));
+    ASSERT_TRUE(db.execute("INSERT INTO vardel(callsign, note) VALUES('XX1AB', '')"));
     ExportLogEntriesXml(LogbookOn(db).log(), folder.file("x.xml"), reporter);
-    EXPECT_EQ(readBytes(folder.file("x.xml")),
-              crlfLines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "", "<Vardel>", "  <VardelItem>",
-                         "    <callsign>", "      XX1AB", "    </callsign>", "    <note/>", "  </VardelItem>",
-                         "</Vardel>"}));
+    std::vector<std::string> lines = {R"(<?xml version="1.0" encoding="UTF-8"?>)",
+                                      "",
+                                      "<Vardel>",
+                                      "  <VardelItem>",
+                                      "    <callsign>",
+                                      "      XX1AB",
+                                      "    </callsign>"};
+    for (std::size_t i = 1; i < kContactColumns.size(); ++i) {
+        lines.push_back(kContactColumns[i] == "record" ? "    <record>"
+                                                       : "    <" + std::string(kContactColumns[i]) + "/>");
+        if (kContactColumns[i] == "record") {
+            lines.insert(lines.end(), {"      1", "    </record>"});
+        }
+    }
+    lines.insert(lines.end(), {"  </VardelItem>", "</Vardel>"});
+    std::string expected;
+    for (const std::string& line : lines) {
+        expected += line + "\r\n";
+    }
+    EXPECT_EQ(readBytes(folder.file("x.xml")), expected);
 }
 
 TEST_F(XmlExport, PreparesDatesQuotesAndText) {
@@ -187,8 +204,9 @@ TEST_F(XmlExport, ReplacesAnExistingFile) {
 }
 
 TEST_F(XmlExport, ReportsAFailingQuery) {
-    ASSERT_TRUE(db.update("DROP TABLE vardel"));
-    const ExportResult result = ExportLogEntriesXml(LogbookOn(db).log(), folder.file("x"), reporter);
+    LogbookOn on(db);
+    ASSERT_TRUE(ConnectionOf(on.logbook).update("DROP TABLE vardel"));
+    const ExportResult result = ExportLogEntriesXml(on.logbook, folder.file("x"), reporter);
     EXPECT_EQ(result.outcome, ExportOutcome::QueryFailed);
     EXPECT_EQ(reporter.reports,
               (std::vector<Report>{{StatusKind::Error, "ExportLogEntries",

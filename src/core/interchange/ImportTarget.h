@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace vardel {
 
@@ -13,8 +15,10 @@ namespace vardel {
 class ImportTarget {
 public:
     virtual ~ImportTarget() = default;
-    // Stores the contacts in one commit, all or none; false when it was refused.
-    virtual bool insert(std::span<const StoredContactView> contacts) = 0;
+    // Stores the contacts in one commit; a contact the log refuses on its own (a constraint) is
+    // left out and the rest stored. For each contact whether it was stored; nothing when the
+    // commit failed and none was.
+    virtual std::optional<std::vector<bool>> insert(std::span<const StoredContactView> contacts) = 0;
     // Contacts staged wait where no reader sees them until commitStage() makes them visible in one
     // commit; discardStage() drops them. memoryBytes: how much may wait in memory; expectedBytes:
     // about how much the contacts will take, when known.

@@ -59,7 +59,7 @@ public:
         m_values.clear();
         m_present.clear();
     }
-    bool storeIn(ImportTarget& target) {
+    std::optional<std::vector<bool>> storeIn(ImportTarget& target) {
         std::vector<StoredContactView> views(m_values.size());
         for (std::size_t i = 0; i < views.size(); ++i) {
             for (std::size_t column = 0; column < kContactTextCount; ++column) {
@@ -374,9 +374,22 @@ struct ImportJob::Impl {
     // The rows of the contacts inserted since the last commit are shown only once they are in
     // the file.
     bool commitPending() {
-        if (!pending.empty() && !pending.storeIn(target)) {
-            giveUpPending();
-            return false;
+        if (!pending.empty()) {
+            const std::optional<std::vector<bool>> stored = pending.storeIn(target);
+            if (!stored) {
+                giveUpPending();
+                return false;
+            }
+            // A contact the log refused on its own (a duplicate its constraints forbid) is shown
+            // as not imported; the rest went in.
+            std::size_t next = 0;
+            for (ImportRow& row : pendingRows) {
+                if (row.imported && next < stored->size() && !(*stored)[next++]) {
+                    row.imported = false;
+                    --importedCount;
+                    ++failedCount;
+                }
+            }
         }
         pending.clear();
         listNeedsRefresh = listNeedsRefresh || std::any_of(pendingRows.begin(), pendingRows.end(),

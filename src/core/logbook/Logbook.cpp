@@ -41,10 +41,18 @@ public:
     explicit Importing(Logbook& logbook) : m_logbook(logbook) {}
     ~Importing() override { discardStage(); }
 
-    bool insert(std::span<const StoredContactView> contacts) override {
-        const InsertResult stored = m_logbook.m_storage->insertContacts(LogbookKey(), contacts);
+    std::optional<std::vector<bool>> insert(std::span<const StoredContactView> contacts) override {
+        const InsertResult stored =
+            m_logbook.m_storage->insertContacts(LogbookKey(), contacts, BatchMode::SkipRefused);
         m_logbook.takeInChanges();
-        return !stored.error;
+        if (stored.error) {
+            return std::nullopt;
+        }
+        std::vector<bool> each(contacts.size(), false);
+        for (std::size_t i = 0; i < each.size() && i < stored.records.size(); ++i) {
+            each[i] = stored.records[i] != InsertResult::kNotStored;
+        }
+        return each;
     }
     bool beginStage(std::size_t memoryBytes, std::uint64_t expectedBytes) override {
         discardStage();

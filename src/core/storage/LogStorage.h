@@ -38,7 +38,8 @@ enum class StorageFailure {
     Unreachable,      // the file or server cannot be reached; the log held so far stays
     NotALog,          // it is reachable but holds no log of this program
     OtherVersion,     // a log of another version
-    Busy,             // another writer holds a lock longer than the wait allowed
+    Busy,             // this program's own work on the log is still under way; try again after it
+    Locked,           // another writer holds a lock longer than the wait allowed
     ReadOnly,         // the log may be read but not written
     Full,             // no room left on the disk or server
     ChangedElsewhere, // another writer changed the contact since the form read it

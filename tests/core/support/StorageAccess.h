@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -37,15 +38,23 @@ inline bool SyncStore(ContactStore& store, Database& db) {
         return false;
     }
     const auto touched = TakeTouchedRecords(db);
-    return touched && store.apply(*touched, [&](ContactSink& sink) {
-               return ReadContactsByRecord(db, *touched, sink);
-           });
+    return touched &&
+           store.apply(*touched, [&](ContactSink& sink) { return ReadContactsByRecord(db, *touched, sink); });
 }
 
 inline SearchResult RunSearch(ContactSearch& search, ContactStore& store, Database& db, int field,
                               std::string_view type, std::string_view text) {
+    // Memory first takes in what was committed through the connection, as the Logbook's search does.
+    SyncStore(store, db);
     SqliteSearchFallback fallback(db);
     return search.run(store, fallback, field, type, text);
+}
+
+// The Logbooks of LogbookOn by the connection they write through, so a test that breaks that
+// connection (drops a table, makes it read-only) reaches the same Logbook through it.
+inline std::map<Database*, Logbook*>& LogbooksByConnection() {
+    static std::map<Database*, Logbook*> logbooks;
+    return logbooks;
 }
 
 // A Logbook on a log file that a test's own connection may also read and write, as another
@@ -54,8 +63,12 @@ struct LogbookOn {
     explicit LogbookOn(const std::string& path, Reporter* reports = nullptr)
         : logbook(reports != nullptr ? *reports : reporter) {
         logbook.openDefault(path);
+        LogbooksByConnection()[&ConnectionOf(logbook)] = &logbook;
     }
     explicit LogbookOn(Database& db, Reporter* reports = nullptr) : LogbookOn(FileOf(db), reports) {}
+    ~LogbookOn() { LogbooksByConnection().erase(&ConnectionOf(logbook)); }
+    LogbookOn(const LogbookOn&) = delete;
+    LogbookOn& operator=(const LogbookOn&) = delete;
     // The Logbook, also from a LogbookOn made for one call.
     Logbook& log() { return logbook; }
     RecordingReporter reporter;

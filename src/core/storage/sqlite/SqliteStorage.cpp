@@ -37,7 +37,7 @@ StorageError failureOf(Database& db) {
     const std::string message = db.lastError();
     StorageFailure kind = StorageFailure::Failed;
     if (message.find("locked") != std::string::npos || message.find("busy") != std::string::npos) {
-        kind = StorageFailure::Busy;
+        kind = StorageFailure::Locked;
     } else if (message.find("readonly") != std::string::npos ||
                message.find("read-only") != std::string::npos) {
         kind = StorageFailure::ReadOnly;
