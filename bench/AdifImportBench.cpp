@@ -6,8 +6,7 @@
 #include "core/interchange/AdiReader.h"
 #include "core/interchange/AdifImport.h"
 #include "core/interchange/AdxReader.h"
-#include "core/storage/sqlite/Database.h"
-#include "core/storage/sqlite/Schema.h"
+#include "core/logbook/Logbook.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,9 +34,11 @@ void BM_ImportAdi(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove(target);
-        Database db = OpenDatabase(target, reporter).database;
+        Logbook log(reporter);
+        log.openDefault(target);
         state.ResumeTiming();
-        auto job = AdifImportJob::start(db, nullptr, source, ImportFormat::Adi, {false, folder}, reporter);
+        auto job = AdifImportJob::start(log.importTarget(), nullptr, source, ImportFormat::Adi,
+                                        {false, folder}, reporter);
         job->runToEnd();
         imported = job->importedCount();
     }

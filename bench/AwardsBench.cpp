@@ -47,7 +47,7 @@ LoadedLog& loadedLog(int contacts, bench::LogVariety variety) {
     if (!log) {
         log = std::make_unique<LoadedLog>();
         log->db = Database::open(bench::benchLog(contacts, variety));
-        log->store.load(log->db);
+        bench::loadStore(log->store, log->db);
     }
     return *log;
 }
@@ -92,7 +92,7 @@ struct WritableLog {
         std::filesystem::copy_file(bench::benchLog(contacts, variety), path,
                                    std::filesystem::copy_options::overwrite_existing);
         db = Database::open(path);
-        store.load(db);
+        bench::loadStore(store, db);
     }
     ~WritableLog() { std::filesystem::remove(path); }
     WritableLog(const WritableLog&) = delete;
@@ -117,7 +117,7 @@ void BM_AwardsAfterOneSave(benchmark::State& state) {
         ++n;
         if (!insert.execute({SqlValue(call), SqlValue(std::string("2026-12-15")),
                              SqlValue(std::string("20 Metres")), SqlValue(std::string("SSB"))}) ||
-            !log.store.sync(log.db)) {
+            !bench::syncStore(log.store, log.db)) {
             state.SkipWithError("the save did not reach memory");
             break;
         }

@@ -48,7 +48,7 @@ LoadedLog& loadedLog(int contacts) {
     if (!log) {
         log = std::make_unique<LoadedLog>();
         log->db = Database::open(bench::benchLog(contacts));
-        log->store.load(log->db);
+        bench::loadStore(log->store, log->db);
         log->classifier = std::make_unique<DecodeClassifier>(&countries());
         log->classifier->update(log->store);
         for (std::size_t i = 0; i < log->store.order().size() && log->calls.size() < 1000; i += 997) {
@@ -112,7 +112,7 @@ void BM_FirstDecodeAfterEdit(benchmark::State& state) {
     {
         Database db = Database::open(path.string());
         ContactStore store;
-        store.load(db);
+        bench::loadStore(store, db);
         DecodeClassifier classifier(&countries());
         classifier.update(store);
         Statement edit = db.query("UPDATE vardel SET band=? WHERE record=?");
@@ -121,7 +121,7 @@ void BM_FirstDecodeAfterEdit(benchmark::State& state) {
         for (auto _ : state) {
             state.PauseTiming();
             const std::string band = ++n % 2 == 0 ? "20 Metres" : "40 Metres";
-            if (!edit.execute({SqlValue(band), SqlValue(record)}) || !store.sync(db)) {
+            if (!edit.execute({SqlValue(band), SqlValue(record)}) || !bench::syncStore(store, db)) {
                 state.SkipWithError("the edit did not reach memory");
                 break;
             }

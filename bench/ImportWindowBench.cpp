@@ -7,8 +7,7 @@
 
 #include "core/base/Reporter.h"
 #include "core/interchange/AdifImport.h"
-#include "core/storage/sqlite/Database.h"
-#include "core/storage/sqlite/Schema.h"
+#include "core/logbook/Logbook.h"
 #include "gui/app/VardelApp.h"
 #include "gui/interchange/ImportWindow.h"
 #include "gui/interchange/InterchangeOperations.h"
@@ -71,10 +70,12 @@ int main(int argc, char* argv[]) {
     double core = 0;
     {
         const std::string target = folder.filePath("core.Zep").toStdString();
-        vardel::Database db = vardel::OpenDatabase(target, reporter).database;
+        vardel::Logbook log(reporter);
+        log.openDefault(target);
         const Clock::time_point start = Clock::now();
-        auto job = vardel::AdifImportJob::start(db, nullptr, source, vardel::ImportFormat::Adi,
-                                                {false, folder.path().toStdString() + "/"}, reporter);
+        auto job =
+            vardel::AdifImportJob::start(log.importTarget(), nullptr, source, vardel::ImportFormat::Adi,
+                                         {false, folder.path().toStdString() + "/"}, reporter);
         job->runToEnd();
         core = millisecondsSince(start);
     }

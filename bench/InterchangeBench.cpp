@@ -2,12 +2,11 @@
 // at 100k and 1M contacts.
 #include "BenchLogs.h"
 
-#include "core/storage/sqlite/Database.h"
 #include "core/base/Reporter.h"
 #include "core/interchange/AdifExport.h"
 #include "core/interchange/XmlExport.h"
 #include "core/interchange/XmlImport.h"
-#include "core/storage/sqlite/Schema.h"
+#include "core/logbook/Logbook.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,14 +21,15 @@ std::string scratch(const std::string& name) {
     return (std::filesystem::temp_directory_path() / ("vardel-bench-" + name)).string();
 }
 
-using ExportLog = ExportResult (*)(Database&, std::string_view, Reporter&);
+using ExportLog = ExportResult (*)(LogReader&, std::string_view, Reporter&);
 
 void exportWholeLog(benchmark::State& state, ExportLog exportLog, const std::string& fileName) {
-    Database db = Database::open(bench::benchLog(static_cast<int>(state.range(0))));
     SilentReporter reporter;
+    Logbook log(reporter);
+    log.openDefault(bench::benchLog(static_cast<int>(state.range(0))));
     const std::string file = scratch(fileName);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(exportLog(db, file, reporter).contacts);
+        benchmark::DoNotOptimize(exportLog(log, file, reporter).contacts);
     }
     std::filesystem::remove(file);
 }
@@ -46,16 +46,18 @@ void BM_ImportXml(benchmark::State& state) {
     SilentReporter reporter;
     const std::string exported = scratch("import-source.xml");
     {
-        Database source = Database::open(bench::benchLog(static_cast<int>(state.range(0))));
+        Logbook source(reporter);
+        source.openDefault(bench::benchLog(static_cast<int>(state.range(0))));
         ExportLogEntriesXml(source, exported, reporter);
     }
     const std::string target = scratch("import-target.Zep");
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove(target);
-        Database db = OpenDatabase(target, reporter).database;
+        Logbook log(reporter);
+        log.openDefault(target);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(RunImportJob(db, exported, reporter).imported);
+        benchmark::DoNotOptimize(RunImportJob(log.importTarget(), exported, reporter).imported);
     }
     std::filesystem::remove(target);
     std::filesystem::remove(exported);

@@ -5,6 +5,7 @@
 
 #include "core/base/Reporter.h"
 #include "core/interchange/Adif3Export.h"
+#include "core/logbook/Logbook.h"
 #include "core/storage/sqlite/Database.h"
 #include "core/storage/sqlite/KeptFieldTable.h"
 #include "core/store/ContactStore.h"
@@ -79,7 +80,7 @@ void BM_StartUp(benchmark::State& state) {
     Database db = Database::open(logFor(state));
     for (auto _ : state) {
         ContactStore store;
-        store.load(db);
+        bench::loadStore(store, db);
         benchmark::DoNotOptimize(store.size());
         state.counters["store_MB"] = static_cast<double>(store.memoryBytes()) / 1e6;
         state.counters["resident_MB"] = static_cast<double>(residentKiB()) / 1024.0;
@@ -88,11 +89,12 @@ void BM_StartUp(benchmark::State& state) {
 }
 
 void BM_ExportAdif3(benchmark::State& state) {
-    Database db = Database::open(logFor(state));
     SilentReporter reporter;
+    Logbook log(reporter);
+    log.openDefault(logFor(state));
     const std::string out = (std::filesystem::temp_directory_path() / "vardel-bench-export.adi").string();
     for (auto _ : state) {
-        const ExportResult result = ExportAdif3(db, out, Adif3Format::Adi, "20261218 000000", reporter);
+        const ExportResult result = ExportAdif3(log, out, Adif3Format::Adi, "20261218 000000", reporter);
         benchmark::DoNotOptimize(result.contacts);
     }
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(out)) / 1e6;

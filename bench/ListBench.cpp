@@ -3,9 +3,9 @@
 // Before timing, each search's contacts and order from memory are checked against SQLite's.
 #include "BenchLogs.h"
 
-#include "core/storage/sqlite/Database.h"
 #include "core/search/ContactSearch.h"
 #include "core/search/SearchQuery.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/storage/sqlite/SqliteSearch.h"
 #include "core/store/ContactRecord.h"
 #include "core/store/ContactStore.h"
@@ -36,7 +36,7 @@ LoadedLog& loadedLog(int contacts) {
     if (!log) {
         log = std::make_unique<LoadedLog>();
         log->db = Database::open(bench::benchLog(contacts));
-        log->store.load(log->db);
+        bench::loadStore(log->store, log->db);
         if (!log->store.answersFromMemory()) {
             std::fprintf(stderr, "the bench log is not answered from memory\n");
             std::exit(1);
@@ -57,7 +57,7 @@ std::vector<std::int64_t> sqliteRecords(Database& db, const SearchStatement& sta
 
 void checkSameAsSqlite(LoadedLog& log, const Search& search) {
     ContactSearch memory;
-    const SearchResult result = memory.run(log.store, log.db, search.field, search.typeLabel(), search.text);
+    const SearchResult result = bench::runSearch(memory, log.store, log.db, search);
     std::vector<std::int64_t> found;
     for (const ContactStore::Slot slot : result.found) {
         found.push_back(std::strtoll(std::string(log.store.recordText(slot)).c_str(), nullptr, 10));
@@ -100,7 +100,7 @@ void BM_MemorySearch(benchmark::State& state) {
     std::size_t rows = 0;
     for (auto _ : state) {
         ContactSearch fresh;
-        rows = fresh.run(log.store, log.db, search.field, search.typeLabel(), search.text).found.size();
+        rows = bench::runSearch(fresh, log.store, log.db, search).found.size();
         benchmark::DoNotOptimize(rows);
     }
     state.SetLabel(search.name);
@@ -111,7 +111,7 @@ void BM_MemoryLoad(benchmark::State& state) {
     Database db = Database::open(bench::benchLog(static_cast<int>(state.range(0))));
     ContactStore store;
     for (auto _ : state) {
-        store.load(db);
+        bench::loadStore(store, db);
         benchmark::DoNotOptimize(store.size());
     }
     state.counters["bytes_per_contact"] =

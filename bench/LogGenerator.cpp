@@ -1,10 +1,10 @@
 #include "LogGenerator.h"
 
-#include "core/storage/sqlite/Database.h"
 #include "core/base/Reporter.h"
+#include "core/storage/sqlite/Database.h"
+#include "core/storage/sqlite/Schema.h"
 #include "core/store/BuiltInLists.h"
 #include "core/store/ContactRecord.h"
-#include "core/storage/sqlite/Schema.h"
 
 #include <array>
 #include <cstdio>

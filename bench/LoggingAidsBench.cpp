@@ -5,10 +5,10 @@
 // argument picks the generator's plain log (0) or its varied one (1).
 #include "BenchLogs.h"
 
-#include "core/storage/sqlite/Database.h"
 #include "core/contacts/CountryFile.h"
 #include "core/contacts/LoggingAids.h"
 #include "core/contacts/WorkedBefore.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/store/ContactStore.h"
 
 #include <benchmark/benchmark.h>
@@ -118,7 +118,7 @@ LoadedLog& loadedLog(int contacts, bench::LogVariety variety = bench::LogVariety
     if (!log) {
         log = std::make_unique<LoadedLog>();
         log->db = Database::open(bench::benchLog(contacts, variety));
-        log->store.load(log->db);
+        bench::loadStore(log->store, log->db);
         log->worked.update(log->store);
     }
     return *log;
@@ -162,7 +162,7 @@ struct WritableLog {
         std::filesystem::copy_file(bench::benchLog(contacts, variety), path,
                                    std::filesystem::copy_options::overwrite_existing);
         db = Database::open(path);
-        store.load(db);
+        bench::loadStore(store, db);
         worked.update(store);
     }
     ~WritableLog() { std::filesystem::remove(path); }
@@ -192,7 +192,7 @@ void BM_FirstKeystrokeAfterSave(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!log.add(insert, n++) || !log.store.sync(log.db)) {
+        if (!log.add(insert, n++) || !bench::syncStore(log.store, log.db)) {
             state.SkipWithError("the save did not reach memory");
             break;
         }
@@ -214,7 +214,7 @@ void BM_IndexAfterImport(benchmark::State& state) {
     for (int n = 0; n < 100'000 && added; ++n) {
         added = log.add(insert, n);
     }
-    if (!added || !log.db.execute("COMMIT") || !log.store.sync(log.db)) {
+    if (!added || !log.db.execute("COMMIT") || !bench::syncStore(log.store, log.db)) {
         state.SkipWithError("the import did not reach memory");
         return;
     }

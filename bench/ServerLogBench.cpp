@@ -5,6 +5,7 @@
 #include "BenchLogs.h"
 #include "core/storage/postgres/ServerLogStorage.h"
 #include "core/storage/sqlite/Database.h"
+#include "core/storage/sqlite/SqliteStorage.h"
 #include "support/PgTestServer.h"
 #include "support/TestLogbookKey.h"
 
@@ -23,48 +24,6 @@ using namespace vardel;
 using vardel::testing::PgTestServer;
 using vardel::testing::TestLogbookKey;
 
-// Only the server side is timed; the station's settings are never asked for.
-class NoSettings final : public LogStorage {
-public:
-    StorageCapabilities capabilities() const override { return {}; }
-    OpenResult open(LogbookKey, const StorageAddress&, bool) override { return {}; }
-    void close(LogbookKey) override {}
-    bool isOpen() const override { return true; }
-    std::optional<std::string> version() override { return std::nullopt; }
-    StorageError backup(LogbookKey, const std::string&) override { return no(); }
-    LoadResult loadContacts(ContactSink&) override { return {}; }
-    StorageError readContacts(std::span<const std::int64_t>, ContactSink&) override { return no(); }
-    std::optional<ContactRecord> readContact(std::string_view, StorageError&) override {
-        return std::nullopt;
-    }
-    StorageError searchContacts(const ContactQuery&, ContactSink&) override { return no(); }
-    ChangeSet changesSince(const ChangeToken&) override { return {}; }
-    std::optional<std::string> nextRecordNumber(StorageError&) override { return std::nullopt; }
-    std::vector<std::string> distinctValues(ContactField, StorageError&) override { return {}; }
-    InsertResult insertContacts(LogbookKey, std::span<const ContactRecord>) override { return {}; }
-    UpdateResult updateContact(LogbookKey, const UpdateRequest&) override { return {}; }
-    StorageError deleteContact(LogbookKey, std::string_view) override { return no(); }
-    StageResult beginStage(LogbookKey) override { return {}; }
-    StorageError addToStage(LogbookKey, StageId, std::span<const ContactRecord>) override { return no(); }
-    InsertResult commitStage(LogbookKey, StageId) override { return {}; }
-    void discardStage(LogbookKey, StageId) override {}
-    StorageError readOptions(ProgramOptions&) override { return no(); }
-    StorageError writeOption(LogbookKey, const OptionToggle&, int) override { return no(); }
-    StorageError writeRememberedSearch(LogbookKey, const RememberedSearch&) override { return no(); }
-    PreferencesRead readPreferences() override { return {}; }
-    StorageError writePreferences(LogbookKey, std::span<const PreferenceValue>) override { return no(); }
-    StorageError readShortcutKeys(ShortcutTable&) override { return no(); }
-    StorageError writeShortcutKeys(LogbookKey, const ShortcutTable&) override { return no(); }
-    StorageError readColumnWidths(ColumnWidths&) override { return no(); }
-    StorageError writeColumnWidths(LogbookKey, const ColumnWidths&) override { return no(); }
-    std::optional<OperatorIdentity> readOperatorIdentity(StorageError&) override { return std::nullopt; }
-    StorageError writeOperatorCallsign(LogbookKey, std::string_view) override { return no(); }
-    StorageError writeOperatorLocation(LogbookKey, std::string_view) override { return no(); }
-
-private:
-    static StorageError no() { return {StorageFailure::Unsupported, "not benchmarked"}; }
-};
-
 // Copies every texts of a view, as memory does when it takes a contact in.
 class CopyingSink final : public ContactSink {
 public:
@@ -81,7 +40,9 @@ public:
 struct ServerLog {
     std::string connectionText;
     std::string journalFolder;
-    NoSettings settings;
+    // Only the server side is timed: the station's settings are never asked for, so a file engine
+    // with no log open stands in for them.
+    SqliteStorage settings;
 };
 
 // A server log filled once from the synthetic SQLite log of that size.
@@ -100,7 +61,12 @@ ServerLog& serverLog(int contacts) {
     Statement rows = file.query("SELECT * FROM vardel ORDER BY record");
     std::vector<ContactRecord> batch;
     const auto send = [&] {
-        filler.insertContacts(TestLogbookKey(), batch);
+        std::vector<StoredContactView> views;
+        views.reserve(batch.size());
+        for (const ContactRecord& contact : batch) {
+            views.push_back(ViewOf(contact));
+        }
+        filler.insertContacts(TestLogbookKey(), views, BatchMode::AllOrNothing);
         batch.clear();
     };
     while (rows.next()) {
@@ -145,9 +111,10 @@ void BM_SeenAtAnotherStation(benchmark::State& state) {
     std::vector<double> millis;
     ContactRecord contact;
     contact[ContactField::Callsign] = "G4ABC";
+    const StoredContactView view = ViewOf(contact);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        here.insertContacts(TestLogbookKey(), std::span(&contact, 1));
+        here.insertContacts(TestLogbookKey(), std::span(&view, 1), BatchMode::AllOrNothing);
         bool seen = false;
         while (!seen) {
             pollfd socket{there.changeSocket(), POLLIN, 0};

@@ -1,5 +1,5 @@
-#include "core/storage/sqlite/Database.h"
 #include "core/commands/CommandSlots.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/store/ListColumns.h"
 #include "gui/contacts/ContactForm.h"
 #include "gui/shell/ChildWindow.h"

@@ -1,6 +1,6 @@
 #include "gui/shell/ChildWindow.h"
-#include "core/storage/sqlite/Database.h"
 #include "core/commands/CommandSlots.h"
+#include "core/storage/sqlite/Database.h"
 #include "gui/help/HelpOperations.h"
 #include "gui/search/SearchControls.h"
 #include "gui/shell/ChildWindowHost.h"
@@ -9,6 +9,7 @@
 #include "gui/shell/StatusLineWidget.h"
 #include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
+#include "support/LogConnection.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -39,7 +40,7 @@ private:
     }
     static void addContacts(AppFixture& fixture, int count) {
         for (int i = 0; i < count; ++i) {
-            fixture.app->database().execute(
+            ConnectionOf(fixture).execute(
                 "INSERT INTO vardel(callsign, date) VALUES(?, ?)",
                 {std::string("XX") + std::to_string(i), std::string("2012-01-0") + std::to_string(i + 1)});
         }

@@ -1,9 +1,9 @@
 #include "gui/contacts/ContactForm.h"
-#include "core/storage/sqlite/Database.h"
 #include "core/base/Reporter.h"
 #include "core/contacts/ContactSave.h"
-#include "core/store/BuiltInLists.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/storage/sqlite/Schema.h"
+#include "core/store/BuiltInLists.h"
 #include "gui/contacts/ContactEditing.h"
 #include "gui/contacts/FormAids.h"
 #include "gui/contacts/FormControls.h"
@@ -14,6 +14,7 @@
 #include "gui/store/ContactList.h"
 #include "gui/store/ContactListModel.h"
 #include "support/AppFixture.h"
+#include "support/LogConnection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,9 +83,16 @@ const std::array<const char*, 17> kAnn = {"MG4X",      "7.050",      "CW", "3", 
 
 // A contact read straight from the log file, as another program would see it.
 ContactRecord storedContact(const AppFixture& fixture, const std::string& record) {
-    SilentReporter reporter;
     Database db = Database::open(databasePath(fixture).toStdString());
-    return LoadStoredContact(db, record, "Test", reporter).value_or(ContactRecord{});
+    Statement row = db.query("SELECT * FROM vardel WHERE record=?", {record});
+    ContactRecord found;
+    if (row.next()) {
+        for (int i = 0; i < kContactTextCount; ++i) {
+            found.texts[static_cast<std::size_t>(i)] = row.text(i);
+        }
+        found.record = row.text(kContactTextCount);
+    }
+    return found;
 }
 
 int storedCount(const AppFixture& fixture) {
@@ -302,7 +310,7 @@ void ContactFormTest::localeCountryIsChosenByItsEnglishName() {
     QCOMPARE(chosen(form, "CountryCombo"), QStringLiteral("Cote d'Ivoire"));
     fixture.app->childWindowHost().close(form);
     // ...but the edit form never takes it.
-    QVERIFY(fixture.app->database().execute("UPDATE vardel SET country=''"));
+    QVERIFY(ConnectionOf(fixture).execute("UPDATE vardel SET country=''"));
     fixture.app->contactList().selectRow(0);
     form = openBy(fixture, Slot::EditEntry);
     QCOMPARE(chosen(form, "CountryCombo"), QStringLiteral("(none)"));
@@ -563,7 +571,7 @@ void ContactFormTest::aFailedSaveKeepsTheFormAndItsText() {
     QPointer<ContactForm> form = openBy(fixture, Slot::EditEntry);
     control<QComboBox>(form, "NameCombo")->setEditText(QStringLiteral("Typed with care"));
     if (fault == "read-only") {
-        QVERIFY(fixture.app->database().execute("PRAGMA query_only = 1"));
+        QVERIFY(ConnectionOf(fixture).execute("PRAGMA query_only = 1"));
     } else {
         QVERIFY(QFile::remove(databasePath(fixture)));
     }
@@ -582,7 +590,7 @@ void ContactFormTest::aFailedSaveKeepsTheFormAndItsText() {
 
     if (fault == "read-only") {
         // Once the database takes writes again, the same form saves.
-        QVERIFY(fixture.app->database().execute("PRAGMA query_only = 0"));
+        QVERIFY(ConnectionOf(fixture).execute("PRAGMA query_only = 0"));
         QTest::mouseClick(control<QToolButton>(form, "SaveButton"), Qt::LeftButton);
         QTRY_VERIFY(form.isNull());
         QCOMPARE(storedContact(fixture, "1")[F::Name], std::string("Typed with care"));

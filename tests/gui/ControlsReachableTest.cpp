@@ -1,5 +1,5 @@
-#include "core/storage/sqlite/Database.h"
 #include "core/commands/CommandSlots.h"
+#include "core/storage/sqlite/Database.h"
 #include "gui/shell/ChildWindow.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/MainWindow.h"

@@ -5,6 +5,7 @@
 #include "gui/shell/StatusLineWidget.h"
 #include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
+#include "support/LogConnection.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,7 +43,7 @@ private slots:
 private:
     QString status() const { return m_fixture->app->mainWindow().statusLine()->message(); }
     long long contactCount() {
-        Statement count = m_fixture->app->database().query("SELECT COUNT(*) FROM vardel");
+        Statement count = ConnectionOf(*m_fixture).query("SELECT COUNT(*) FROM vardel");
         return count.next() ? count.integer(0) : -1;
     }
     std::unique_ptr<AppFixture> m_fixture;
@@ -52,7 +53,7 @@ void InterchangeTest::init() {
     m_fixture = std::make_unique<AppFixture>();
     QVERIFY(m_fixture->start());
     m_fixture->app->options().formfade = 0;
-    Database& db = m_fixture->app->database();
+    Database& db = ConnectionOf(*m_fixture);
     db.execute("INSERT INTO vardel(callsign, name, date, note) VALUES('XX1AB', 'Zo\xC3\xAB', '2012-03-13', "
                "'a & b')");
     db.execute("INSERT INTO vardel(callsign, name, date) VALUES('G4ABC', 'Fred', '2011-01-01')");

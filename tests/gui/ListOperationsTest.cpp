@@ -6,6 +6,7 @@
 #include "gui/shell/StatusLineWidget.h"
 #include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
+#include "support/LogConnection.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -37,7 +38,7 @@ void ListOperationsTest::init() {
     m_fixture = std::make_unique<AppFixture>();
     QVERIFY(m_fixture->start());
     m_fixture->app->options().formfade = 0;
-    Database& db = m_fixture->app->database();
+    Database& db = ConnectionOf(*m_fixture);
     for (const char* call : {"AA1A", "BB2B", "CC3C"}) {
         db.execute("INSERT INTO vardel(callsign, readability, strength, qslsent, date, note, country) "
                    "VALUES(?, '5', '9', '1', '2010-12-25', 'a\nb', 'France')",
@@ -72,7 +73,7 @@ void ListOperationsTest::deleteRemovesOnlyTheTopMostSelectedRow() {
     QCOMPARE(fixture.app->contactList().rowCount(), 2);
     QCOMPARE(status(), QStringLiteral("Info: The selected Vardel(c) v5.00 record was successfully deleted."));
     QCOMPARE(fixture.app->mainWindow().statusLine()->count(), QStringLiteral("2 Records"));
-    Statement left = fixture.app->database().query("SELECT group_concat(callsign) FROM vardel");
+    Statement left = ConnectionOf(fixture).query("SELECT group_concat(callsign) FROM vardel");
     QVERIFY(left.next());
     QCOMPARE(left.text(0), std::string("BB2B,CC3C"));
 

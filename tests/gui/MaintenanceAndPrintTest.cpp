@@ -1,5 +1,5 @@
-#include "core/storage/sqlite/Database.h"
 #include "core/base/Reporter.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/storage/sqlite/Schema.h"
 #include "gui/help/AboutWindow.h"
 #include "gui/help/HelpOperations.h"
@@ -12,6 +12,7 @@
 #include "gui/shell/StatusLineWidget.h"
 #include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
+#include "support/LogConnection.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,9 +82,9 @@ void MaintenanceAndPrintTest::cleanup() {
 
 void MaintenanceAndPrintTest::printShowsTheSelectedContactsAndItsCount() {
     AppFixture& fixture = *m_fixture;
-    addContact(fixture.app->database(), "FIRST", "2009-07-04");
-    addContact(fixture.app->database(), "SECOND", "2010-01-01");
-    addContact(fixture.app->database(), "THIRD", "2011-01-01");
+    addContact(ConnectionOf(fixture), "FIRST", "2009-07-04");
+    addContact(ConnectionOf(fixture), "SECOND", "2010-01-01");
+    addContact(ConnectionOf(fixture), "THIRD", "2011-01-01");
     fixture.app->dispatcher().run(Slot::ReopenDatabase);
     QCOMPARE(fixture.app->contactList().rowCount(), 3);
     fixture.app->contactList().selectRow(0);
@@ -189,7 +190,7 @@ void MaintenanceAndPrintTest::aDefaultLogGoneMissingIsNotMadeAgainUnasked() {
     QTest::keyClick(fixture.app->mainWindow().searchText(), Qt::Key_R, Qt::AltModifier);
     QCOMPARE(fixture.prompts.questions.size(), 2);
     QVERIFY(QFile::exists(file));
-    QVERIFY(fixture.app->database().isOpen());
+    QVERIFY(fixture.app->logbook().isOpen());
 
     // Present again, it re-opens without a question.
     QTest::keyClick(fixture.app->mainWindow().searchText(), Qt::Key_R, Qt::AltModifier);
@@ -221,8 +222,8 @@ void MaintenanceAndPrintTest::aWrongVersionReturnsToTheDefault() {
     junk.close();
     fixture.prompts.fileAnswers = {junk.fileName()};
     fixture.app->dispatcher().run(Slot::OpenDatabase);
-    QVERIFY(fixture.app->database().isOpen());
-    Statement version = fixture.app->database().query("SELECT revision FROM version");
+    QVERIFY(fixture.app->logbook().isOpen());
+    Statement version = ConnectionOf(fixture).query("SELECT revision FROM version");
     QVERIFY(version.next());
 }
 

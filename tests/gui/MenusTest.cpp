@@ -6,6 +6,7 @@
 #include "gui/shell/MainWindow.h"
 #include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
+#include "support/LogConnection.h"
 
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -136,8 +137,8 @@ void MenusTest::rightClickOpensThePopupWithTheOptionsCheckMarks() {
     AppFixture fixture;
     QVERIFY(fixture.start());
     for (int i = 0; i < 3; ++i) {
-        fixture.app->database().execute("INSERT INTO vardel(callsign, date) VALUES(?, ?)",
-                                        {std::string("XX") + std::to_string(i), std::string("2012-01-01")});
+        ConnectionOf(fixture).execute("INSERT INTO vardel(callsign, date) VALUES(?, ?)",
+                                      {std::string("XX") + std::to_string(i), std::string("2012-01-01")});
     }
     fixture.app->search().searchContacts();
     MainWindow& window = fixture.app->mainWindow();

@@ -1,3 +1,5 @@
+#include "core/logbook/Logbook.h"
+#include "core/prefs/Preferences.h"
 #include "core/storage/sqlite/Database.h"
 #include "gui/contacts/MultiAddOperations.h"
 #include "gui/contacts/MultiAddWindow.h"
@@ -6,6 +8,7 @@
 #include "gui/shell/StatusLineWidget.h"
 #include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
+#include "support/LogConnection.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -16,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <array>
 #include <csignal>
 #include <optional>
 
@@ -66,7 +70,7 @@ MultiAddWindow* MultiAddTest::open() {
 std::vector<std::string> MultiAddTest::stored(const char* column) {
     std::vector<std::string> values;
     Statement rows =
-        m_fixture->app->database().query(std::string("SELECT ") + column + " FROM vardel ORDER BY record");
+        ConnectionOf(*m_fixture).query(std::string("SELECT ") + column + " FROM vardel ORDER BY record");
     while (rows.next()) {
         values.push_back(rows.text(0));
     }
@@ -111,7 +115,6 @@ void MultiAddTest::contactsCarryTheJobsStartWhenTheOperatorAskedForIt() {
     MultiAddWindow* window = open();
     QVERIFY(window != nullptr);
     window->editor()->setPlainText(QStringLiteral("A/1/2/3/4/5/"));
-    Database& db = m_fixture->app->database();
     Preferences& preferences = m_fixture->app->preferences();
     struct Case {
         bool timeAndDate;
@@ -119,8 +122,9 @@ void MultiAddTest::contactsCarryTheJobsStartWhenTheOperatorAskedForIt() {
     };
     // The fixture's clock: local 09:05 on 13 March 2012, UTC 21:05 on the 12th.
     for (const Case run : {Case{true, true}, Case{true, false}, Case{false, true}}) {
-        QVERIFY(!preferences.setFlag(db, Preference::NewContactsTimeAndDate, run.timeAndDate));
-        QVERIFY(!preferences.setFlag(db, Preference::LogTimesInUtc, run.utc));
+        const std::array settings{FlagSetting(Preference::NewContactsTimeAndDate, run.timeAndDate),
+                                  FlagSetting(Preference::LogTimesInUtc, run.utc)};
+        QVERIFY(!m_fixture->app->logbook().storePreferences(preferences, settings));
         QTest::mouseClick(window->runButton(), Qt::LeftButton);
     }
     QCOMPARE(stored("time"), (std::vector<std::string>{"21:05", "09:05", ""}));

@@ -3,6 +3,7 @@
 #include "gui/shell/StatusLineWidget.h"
 #include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
+#include "support/LogConnection.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,7 +22,7 @@ bool becomesActive(QWidget* window) {
 
 std::string storedIdentity(AppFixture& fixture, const char* column) {
     Statement row =
-        fixture.app->database().query("SELECT " + std::string(column) + " FROM userdata WHERE record='1'");
+        ConnectionOf(fixture).query("SELECT " + std::string(column) + " FROM userdata WHERE record='1'");
     return row.next() ? row.text(0) : "(no row)";
 }
 
@@ -82,8 +83,8 @@ void OperatorIdentityTest::enterStoresTheTextAsTyped() {
 void OperatorIdentityTest::enterElsewhereEditsTheSelectedContactOrDoesNothing() {
     AppFixture fixture;
     QVERIFY(fixture.start());
-    fixture.app->database().execute("INSERT INTO vardel(callsign, date) VALUES(?, ?)",
-                                    {std::string("XX1AB"), std::string("2012-01-01")});
+    ConnectionOf(fixture).execute("INSERT INTO vardel(callsign, date) VALUES(?, ?)",
+                                  {std::string("XX1AB"), std::string("2012-01-01")});
     fixture.app->search().searchContacts();
     MainWindow& window = fixture.app->mainWindow();
     QVERIFY(becomesActive(&window));

@@ -6,6 +6,7 @@
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/StatusLineWidget.h"
 #include "support/AppFixture.h"
+#include "support/LogConnection.h"
 #include "support/PreparedLog.h"
 
 #include <QAction>
@@ -20,7 +21,7 @@ namespace {
 
 std::string stored(AppFixture& fixture, std::string_view column) {
     Statement row =
-        fixture.app->database().query("SELECT " + std::string(column) + " FROM settings WHERE record='1'");
+        ConnectionOf(fixture).query("SELECT " + std::string(column) + " FROM settings WHERE record='1'");
     return row.next() ? row.text(0) : "(no row)";
 }
 
@@ -156,14 +157,14 @@ void OptionsTest::aFailedWriteIsReportedAndTheCheckMarkFollowsTheNewValue() {
     AppFixture fixture;
     QVERIFY(fixture.start());
     QVERIFY(QTest::qWaitForWindowActive(&fixture.app->mainWindow()));
-    QVERIFY(fixture.app->database().execute("ALTER TABLE settings RENAME TO settings_gone"));
+    QVERIFY(ConnectionOf(fixture).execute("ALTER TABLE settings RENAME TO settings_gone"));
     press(fixture, Qt::Key_F4);
     QCOMPARE(
         fixture.app->mainWindow().statusLine()->message(),
         QStringLiteral("Error: The message save settings were NOT saved to the Vardel(c) v5.00 database."));
     QCOMPARE(fixture.app->options().messagesave, 0);
     QCOMPARE(checked(fixture, Slot::MessageSave), std::optional(false));
-    QVERIFY(fixture.app->database().execute("ALTER TABLE settings_gone RENAME TO settings"));
+    QVERIFY(ConnectionOf(fixture).execute("ALTER TABLE settings_gone RENAME TO settings"));
     QVERIFY(fixture.quit());
 }
 

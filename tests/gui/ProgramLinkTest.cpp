@@ -1,10 +1,10 @@
 // FT8 programs sending to the running program: a sender here writes real datagrams with Qt's own
 // data stream, laid out from the published message description, to a free localhost port.
-#include "core/storage/sqlite/Database.h"
 #include "core/base/Reporter.h"
 #include "core/commands/CommandSlots.h"
 #include "core/links/ListenerSettings.h"
 #include "core/prefs/Preferences.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/storage/sqlite/Schema.h"
 #include "gui/contacts/ContactEditing.h"
 #include "gui/contacts/ContactForm.h"

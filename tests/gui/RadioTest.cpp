@@ -224,7 +224,7 @@ void RadioTest::theRadioWindowChecksStoresAndApplies() {
                                   QStringLiteral("Radio: 28.074 MHz USB"), kWait);
         // The log holds what was saved, for the next start.
         Preferences stored;
-        QCOMPARE(stored.load(fixture.app->database()), std::nullopt);
+        QCOMPARE(fixture.app->logbook().loadPreferences(stored), std::nullopt);
         QCOMPARE(ReadRadioSettings(stored), radio.settings());
         QCOMPARE(ReadRadioSettings(stored).port, server.port());
         QVERIFY(fixture.quit());

@@ -1,9 +1,9 @@
-#include "core/storage/sqlite/Database.h"
 #include "core/base/Reporter.h"
 #include "core/search/SearchQuery.h"
+#include "core/storage/sqlite/Database.h"
+#include "core/storage/sqlite/Schema.h"
 #include "core/storage/sqlite/SqliteSearch.h"
 #include "core/store/ListColumns.h"
-#include "core/storage/sqlite/Schema.h"
 #include "gui/contacts/ContactEditing.h"
 #include "gui/contacts/ContactForm.h"
 #include "gui/contacts/MultiAddOperations.h"
@@ -14,6 +14,7 @@
 #include "gui/store/ContactList.h"
 #include "gui/store/ContactListModel.h"
 #include "support/AppFixture.h"
+#include "support/LogConnection.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -82,7 +83,7 @@ void SearchAfterWritesTest::init() {
     QVERIFY(m_fixture->start());
     m_fixture->app->options().formfade = 0;
     m_fixture->app->options().messagesave = 0;
-    Database& db = m_fixture->app->database();
+    Database& db = ConnectionOf(*m_fixture);
     addContact(db, "G4ABC", "Fred", "2012-03-13");
     addContact(db, "MG4X", "Frank", "2010-01-01");
     addContact(db, "EI2B", "Ann", "2012-03-13");
@@ -106,8 +107,9 @@ QStringList SearchAfterWritesTest::listedRecords() const {
 QStringList SearchAfterWritesTest::fileRecords(int field, const QString& typeLabel, const QString& text) {
     const SearchStatement statement =
         BuildSearchStatement(field, typeLabel.toStdString(), text.toStdString());
-    Statement rows = m_fixture->app->database().query(
-        statement.boundText, SqlValues(statement.values.begin(), statement.values.end()));
+    Statement rows =
+        ConnectionOf(*m_fixture)
+            .query(statement.boundText, SqlValues(statement.values.begin(), statement.values.end()));
     QStringList records;
     while (rows.next()) {
         records << QString::fromStdString(rows.text(kContactTextCount));

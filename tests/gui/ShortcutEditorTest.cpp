@@ -7,6 +7,7 @@
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/StatusLineWidget.h"
 #include "support/AppFixture.h"
+#include "support/LogConnection.h"
 #include "support/PreparedLog.h"
 
 #include <QAction>
@@ -151,7 +152,7 @@ void ShortcutEditorTest::aSavedShortcutWorksAtOnceAndAfterARestart() {
     QCOMPARE(window.statusLine()->message(),
              QStringLiteral("Info: Vardel(c) v5.00 keyboard shortcut changes saved, changes reloaded."));
     {
-        Statement row = fixture.app->database().query("SELECT addentry, quickinfo, tagentries FROM keyboard");
+        Statement row = ConnectionOf(fixture).query("SELECT addentry, quickinfo, tagentries FROM keyboard");
         QVERIFY(row.next());
         QCOMPARE(row.text(0), std::to_string(kCtrlShiftK));
         QCOMPARE(row.text(1), std::to_string(kCtrlShiftK));
@@ -196,7 +197,7 @@ void ShortcutEditorTest::aFailedSaveKeepsTheOldShortcutsWorking() {
     ShortcutEditor* editor = openEditor(fixture);
     QVERIFY(editor);
     pressIn(editor, Slot::AddEntry, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(fixture.app->database().execute("ALTER TABLE keyboard RENAME TO keyboard_gone"));
+    QVERIFY(ConnectionOf(fixture).execute("ALTER TABLE keyboard RENAME TO keyboard_gone"));
     QPointer<ShortcutEditor> closing = editor;
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     QTRY_VERIFY(closing.isNull());
@@ -220,7 +221,7 @@ void ShortcutEditorTest::aFailedSaveKeepsTheOldShortcutsWorking() {
     pressIn(editor, Slot::EditEntry, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(fixture.prompts.messages.size(), 1);
     QVERIFY(fixture.prompts.messages[0].text.contains(QStringLiteral("\"Add log entry\"")));
-    QVERIFY(fixture.app->database().execute("ALTER TABLE keyboard_gone RENAME TO keyboard"));
+    QVERIFY(ConnectionOf(fixture).execute("ALTER TABLE keyboard_gone RENAME TO keyboard"));
     QVERIFY(fixture.quit());
 }
 

@@ -1,7 +1,7 @@
 #include "core/prefs/StartQuestions.h"
-#include "core/storage/sqlite/Database.h"
 #include "core/commands/CommandSlots.h"
 #include "core/help/TitleTexts.h"
+#include "core/storage/sqlite/Database.h"
 #include "gui/commands/StartQuestionsWindow.h"
 #include "gui/contacts/ContactEditing.h"
 #include "gui/contacts/ContactForm.h"

@@ -1,9 +1,10 @@
-#include "core/storage/sqlite/Database.h"
 #include "core/prefs/ColumnWidths.h"
+#include "core/storage/sqlite/Database.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/StatusLineWidget.h"
 #include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
+#include "support/LogConnection.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -99,7 +100,7 @@ void StartupTest::endSignalsEndTheRunAsTheExitCommandDoes() {
     QCOMPARE(std::raise(signal), 0);
     QVERIFY(fixture.finished->wait(5000));
     QVERIFY(!window.isVisible());
-    QVERIFY(!fixture.app->database().isOpen());
+    QVERIFY(!fixture.app->logbook().isOpen());
 
     Database stored = Database::open(fixture.path("Database/Vardel(c)_v5.00.Zep").toStdString());
     QCOMPARE(stored.lastRowText("SELECT lastsearch FROM settings WHERE record='1'").value_or(""),
@@ -117,19 +118,19 @@ void StartupTest::endSignalsEndTheRunAsTheExitCommandDoes() {
 void StartupTest::restartKeepsEveryRow() {
     AppFixture fixture;
     QVERIFY(fixture.start());
-    QVERIFY(fixture.app->database().execute("INSERT INTO vardel(callsign, note) VALUES(?, ?)",
-                                            {std::string("XX1AB"), std::string("it's")}));
+    QVERIFY(ConnectionOf(fixture).execute("INSERT INTO vardel(callsign, note) VALUES(?, ?)",
+                                          {std::string("XX1AB"), std::string("it's")}));
     QVERIFY(fixture.quit());
     fixture.app.reset();
 
     QVERIFY(fixture.start());
-    Statement rows = fixture.app->database().query("SELECT callsign, note, record FROM vardel");
+    Statement rows = ConnectionOf(fixture).query("SELECT callsign, note, record FROM vardel");
     QVERIFY(rows.next());
     QCOMPARE(rows.text(0), std::string("XX1AB"));
     QCOMPARE(rows.text(1), std::string("it's"));
     QCOMPARE(rows.text(2), std::string("1"));
     QVERIFY(!rows.next());
-    Statement settings = fixture.app->database().query("SELECT COUNT(*) FROM settings");
+    Statement settings = ConnectionOf(fixture).query("SELECT COUNT(*) FROM settings");
     QVERIFY(settings.next());
     QCOMPARE(settings.text(0), std::string("1"));
     QVERIFY(fixture.quit());

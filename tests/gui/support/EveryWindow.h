@@ -6,6 +6,7 @@
 #include "gui/shell/CommandDispatcher.h"
 #include "gui/store/ContactList.h"
 #include "support/AppFixture.h"
+#include "support/LogConnection.h"
 
 #include <QTest>
 
@@ -31,7 +32,7 @@ inline void addEveryWindowRows() {
 // fading; null when it did not open.
 inline QWidget* openWindowOfRow(AppFixture& fixture, int slot) {
     fixture.app->options().formfade = 0;
-    fixture.app->database().execute(
+    ConnectionOf(fixture).execute(
         "INSERT INTO vardel(callsign, strength, qslsent, name, country, contacttype, category, date) "
         "VALUES('XX1AB', '9', '1', 'Fred', 'Netherlands', 'Competition', 'Police', '2012-03-13')");
     fixture.app->dispatcher().run(Slot::ReopenDatabase);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/storage/sqlite/Database.h"
 #include "core/base/Reporter.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/storage/sqlite/Schema.h"
 #include "support/AppFixture.h"
 
