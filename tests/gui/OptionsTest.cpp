@@ -47,7 +47,7 @@ private slots:
     void eachOptionToggledTwiceReturnsToItsFirstState();
     void theClockAndTheTooltipsFollowTheirOptions();
     void oddStoredValuesAreLeftAlone();
-    void aFailedWriteIsReportedAndTheCheckMarkFollowsTheNewValue();
+    void aFailedWriteIsReportedAndTheCheckMarkShowsWhatIsStored();
 };
 
 void OptionsTest::eachOptionToggledTwiceReturnsToItsFirstState_data() {
@@ -153,7 +153,7 @@ void OptionsTest::oddStoredValuesAreLeftAlone() {
     QVERIFY(fixture.quit());
 }
 
-void OptionsTest::aFailedWriteIsReportedAndTheCheckMarkFollowsTheNewValue() {
+void OptionsTest::aFailedWriteIsReportedAndTheCheckMarkShowsWhatIsStored() {
     AppFixture fixture;
     QVERIFY(fixture.start());
     QVERIFY(QTest::qWaitForWindowActive(&fixture.app->mainWindow()));
@@ -162,8 +162,9 @@ void OptionsTest::aFailedWriteIsReportedAndTheCheckMarkFollowsTheNewValue() {
     QCOMPARE(
         fixture.app->mainWindow().statusLine()->message(),
         QStringLiteral("Error: The message save settings were NOT saved to the Vardel(c) v5.00 database."));
-    QCOMPARE(fixture.app->options().messagesave, 0);
-    QCOMPARE(checked(fixture, Slot::MessageSave), std::optional(false));
+    // The file still says on, so the menu does too: the next start would find it on.
+    QCOMPARE(fixture.app->options().messagesave, 1);
+    QCOMPARE(checked(fixture, Slot::MessageSave), std::optional(true));
     QVERIFY(ConnectionOf(fixture).execute("ALTER TABLE settings_gone RENAME TO settings"));
     QVERIFY(fixture.quit());
 }
