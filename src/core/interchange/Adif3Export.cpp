@@ -227,7 +227,8 @@ ExportResult failed(ExportResult& result, ExportOutcome outcome, std::string_vie
 } // namespace
 
 ExportResult ExportAdif3(Database& db, std::string_view fileName, Adif3Format format,
-                         std::string_view createdUtc, Reporter& reporter) {
+                         std::string_view createdUtc, Reporter& reporter,
+                         const std::function<bool(std::int64_t record)>& include) {
     ExportResult result;
     result.fileName = format == Adif3Format::Adi ? withExtension(fileName, "adi", ".adi")
                                                  : withExtension(fileName, "adx", ".adx");
@@ -262,6 +263,10 @@ ExportResult ExportAdif3(Database& db, std::string_view fileName, Adif3Format fo
     std::array<bool, kColumnAdifCount> standIn{};
     while (rows.next()) {
         const std::int64_t record = rows.integer(kContactTextCount);
+        // The kept fields of a contact passed over are passed over with the next one's.
+        if (include && !include(record)) {
+            continue;
+        }
         for (int i = 0; i < kContactTextCount; ++i) {
             const std::string_view stored = rows.textView(i);
             // Older versions stored quotes doubled.

@@ -256,6 +256,26 @@ void Logbook::endImport(std::unique_ptr<ImportRun> run) {
     takeInOwnWrites();
 }
 
+Logbook::KeptFieldsWritten Logbook::setKeptFields(std::span<const KeptFieldChange> changes) {
+    KeptFieldsWritten written;
+    // A write during an import would join its transaction and go with its Cancel.
+    if (!m_db.isOpen() || m_db.inTransaction()) {
+        written.outcome = KeptFieldsWritten::Outcome::Busy;
+        return written;
+    }
+    takeInOtherWrites();
+    {
+        Transaction transaction(m_db);
+        if (!transaction.active() || !SetKeptFields(m_db, changes) || !transaction.commit()) {
+            written.error = m_db.lastError();
+        } else {
+            written.outcome = KeptFieldsWritten::Outcome::Written;
+        }
+    }
+    takeInOwnWrites();
+    return written;
+}
+
 bool Logbook::backup(const LocalDateTime& today) {
     return BackupDatabase(m_defaultPath, today, m_reporter);
 }

@@ -8,12 +8,14 @@
 #include "core/interchange/XmlImport.h"
 #include "core/search/ContactSearch.h"
 #include "core/store/ContactStore.h"
+#include "core/store/KeptFieldTable.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +121,16 @@ public:
     bool importStep(ImportRun& run);
     // Ends the run (the XML import commits what went in as it ends); memory takes in what it left.
     void endImport(std::unique_ptr<ImportRun> run);
+
+    // Sets kept fields of existing contacts (confirmations, fields filled in from a service's
+    // report) in one commit, then memory takes them in. Busy while an import holds its
+    // transaction open or no log is open: nothing written. Failed carries the database's reason.
+    struct KeptFieldsWritten {
+        enum class Outcome { Written, Busy, Failed };
+        Outcome outcome = Outcome::Failed;
+        std::string error;
+    };
+    KeptFieldsWritten setKeptFields(std::span<const KeptFieldChange> changes);
 
     // Copies the default log to today's backup; reported under "BackupDatabase".
     bool backup(const LocalDateTime& today);

@@ -24,6 +24,14 @@ struct KeptField {
     bool operator==(const KeptField&) const = default;
 };
 
+// One kept field of an existing contact set to a value (added when the contact keeps none of
+// that name).
+struct KeptFieldChange {
+    std::int64_t record = 0;
+    std::string name; // upper-case
+    std::string value;
+};
+
 // A field a file's header declared for its own use, kept with the log so an export declares it
 // again: its name, ADIF's type letter and the enumeration or range in braces (empty when none).
 struct UserDefinedField {
@@ -69,6 +77,9 @@ bool ReadKeptFields(Database& db, std::int64_t record, std::vector<KeptField>& f
 // Puts `fields` in place of everything the contact kept.
 bool ReplaceKeptFields(Database& db, std::int64_t record, std::span<const KeptField> fields);
 // Removes the named kept fields of one contact (those its edited columns make stale).
+// Sets the fields of existing contacts (a record no longer in the log gets none) and notes each
+// contact for memory.
+bool SetKeptFields(Database& db, std::span<const KeptFieldChange> changes);
 bool RemoveKeptFields(Database& db, std::int64_t record, std::span<const std::string_view> names);
 bool DeleteKeptFields(Database& db, std::int64_t record);
 
