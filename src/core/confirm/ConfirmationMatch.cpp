@@ -96,14 +96,22 @@ void appendAdiField(std::string& out, std::string_view name, std::string_view va
 
 } // namespace
 
-ConfirmationIndex::ConfirmationIndex(const ContactStore& store) {
+ConfirmationIndex::ConfirmationIndex(const ContactStore& store) : m_store(store) {
     using F = ContactField;
-    std::vector<std::uint32_t> keyOfCall(store.distinctCount(F::Callsign) + 1, UINT32_MAX);
-    for (ContactStore::ValueId id = 1; id < keyOfCall.size(); ++id) {
-        const std::string call = upperTrimmed(store.distinctText(F::Callsign, id));
-        if (!call.empty()) {
+    const std::uint32_t distinct = store.distinctCount(F::Callsign);
+    std::vector<std::uint32_t> keyOfCall(distinct + 1, UINT32_MAX);
+    for (ContactStore::ValueId id = 1; id <= distinct; ++id) {
+        const std::string_view text = store.distinctText(F::Callsign, id);
+        if (const std::string call = upperTrimmed(text); call == text) {
+            keyOfCall[id] = id;
+        } else if (!call.empty()) {
+            const ContactStore::ValueId plain = store.findDistinct(F::Callsign, call);
             keyOfCall[id] =
-                m_callKeys.try_emplace(call, static_cast<std::uint32_t>(m_callKeys.size())).first->second;
+                plain != ContactStore::kNullId
+                    ? plain
+                    : m_otherKeys
+                          .try_emplace(call, distinct + 1 + static_cast<std::uint32_t>(m_otherKeys.size()))
+                          .first->second;
         }
     }
     const auto dates = perDistinct(store, F::Date, kNoTime, dateSeconds);
@@ -120,7 +128,7 @@ ConfirmationIndex::ConfirmationIndex(const ContactStore& store) {
     keys.reserve(store.size());
     std::vector<Entry> unsorted;
     unsorted.reserve(store.size());
-    m_starts.assign(m_callKeys.size() + 1, 0);
+    m_starts.assign(distinct + 1 + m_otherKeys.size() + 1, 0);
     for (const ContactStore::Slot slot : store.order()) {
         const std::uint32_t key = keyOfCall[store.valueId(slot, F::Callsign)];
         const std::int64_t date = dates[store.valueId(slot, F::Date)];
@@ -152,13 +160,21 @@ ConfirmationIndex::ConfirmationIndex(const ContactStore& store) {
     }
 }
 
+std::uint32_t ConfirmationIndex::keyOf(std::string_view call) const {
+    const ContactStore::ValueId plain = m_store.findDistinct(ContactField::Callsign, call);
+    if (plain != ContactStore::kNullId) {
+        return plain;
+    }
+    const auto other = m_otherKeys.find(std::string(call));
+    return other == m_otherKeys.end() ? UINT32_MAX : other->second;
+}
+
 std::span<const ConfirmationIndex::Entry> ConfirmationIndex::contactsOf(std::string_view call) const {
-    const auto found = m_callKeys.find(std::string(call));
-    if (found == m_callKeys.end()) {
+    const std::uint32_t key = keyOf(call);
+    if (key == UINT32_MAX || key + 1 >= m_starts.size()) {
         return {};
     }
-    return std::span<const Entry>(m_entries).subspan(m_starts[found->second],
-                                                     m_starts[found->second + 1] - m_starts[found->second]);
+    return std::span<const Entry>(m_entries).subspan(m_starts[key], m_starts[key + 1] - m_starts[key]);
 }
 
 ConfirmationMatch MatchConfirmations(const ContactStore& store, const ConfirmationReport& report,

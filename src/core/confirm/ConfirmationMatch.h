@@ -35,7 +35,12 @@ public:
     std::span<const Entry> contactsOf(std::string_view call) const;
 
 private:
-    std::unordered_map<std::string, std::uint32_t> m_callKeys;
+    // A callsign's key is the number of its distinct text in memory when that text is already
+    // upper-case and trimmed, as nearly all are; other spellings get keys past those.
+    std::uint32_t keyOf(std::string_view call) const;
+
+    const ContactStore& m_store;
+    std::unordered_map<std::string, std::uint32_t> m_otherKeys;
     std::vector<std::uint32_t> m_starts; // per key, into m_entries; one more for the end
     std::vector<Entry> m_entries;
 };
