@@ -80,8 +80,10 @@ TqslVerdict TqslExitVerdict(int exitCode, std::size_t contacts) {
 }
 
 TqslVerdict TqslTimedOut(int timeoutMs) {
-    return {false, "tqsl did not finish within " + std::to_string(timeoutMs / 1000) +
-                       " seconds and was stopped. No contact was marked sent."};
+    const int seconds = (timeoutMs + 999) / 1000;
+    return {false, "tqsl did not finish within " + std::to_string(seconds) +
+                       (seconds == 1 ? " second" : " seconds") +
+                       " and was stopped. No contact was marked sent."};
 }
 
 TqslVerdict TqslFailed(std::string_view why) {
