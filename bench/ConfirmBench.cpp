@@ -5,12 +5,15 @@
 #include "BenchLogs.h"
 
 #include "core/base/Database.h"
+#include "core/base/Reporter.h"
 #include "core/confirm/ConfirmationMatch.h"
+#include "core/logbook/Logbook.h"
 #include "core/store/AdifFields.h"
 #include "core/store/ContactStore.h"
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -106,6 +109,38 @@ void BM_ReadLotwReport(benchmark::State& state) {
     }
 }
 
+// The write that follows: every change in one commit through the Logbook, memory taking it in,
+// on a copy of the log so the next run finds it unconfirmed again.
+void BM_WriteConfirmations(benchmark::State& state) {
+    const int contacts = static_cast<int>(state.range(0));
+    const bench::LogVariety variety =
+        state.range(1) == 1 ? bench::LogVariety::Varied : bench::LogVariety::Plain;
+    const LoadedLog& log = loadedLog(contacts, variety);
+    const std::filesystem::path copy = std::filesystem::temp_directory_path() / "vardel-confirm-bench.Zep";
+    std::size_t changes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(bench::benchLog(contacts, variety), copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        SilentReporter reporter;
+        Logbook logbook(reporter);
+        logbook.openDefault(copy.string());
+        const ConfirmationMatch match =
+            MatchConfirmations(logbook.contacts(), ParseConfirmationReport(log.report), "20250201");
+        changes = match.changes.size();
+        state.ResumeTiming();
+        const Logbook::KeptFieldsWritten written = logbook.setKeptFields(match.changes);
+        if (written.outcome != Logbook::KeptFieldsWritten::Outcome::Written) {
+            state.SkipWithError(("not written: " + written.error).c_str());
+        }
+        state.PauseTiming();
+        logbook.close();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(copy);
+    state.counters["changes"] = static_cast<double>(changes);
+}
+
 void Sizes(benchmark::internal::Benchmark* bench) {
     for (const int contacts : {10000, 1000000}) {
         for (const int variety : {0, 1}) {
@@ -119,5 +154,6 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(BM_MatchLotwReport)->Apply(Sizes);
 BENCHMARK(BM_ReadLotwReport)->Apply(Sizes);
+BENCHMARK(BM_WriteConfirmations)->Apply(Sizes)->Iterations(1);
 
 BENCHMARK_MAIN();
