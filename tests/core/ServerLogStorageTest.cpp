@@ -53,6 +53,9 @@ public:
     }
     UpdateResult updateContact(LogbookKey, const UpdateRequest&) override { return {}; }
     StorageError deleteContact(LogbookKey, std::string_view) override { return unsupported(); }
+    StorageError writeKeptFields(LogbookKey, std::span<const KeptFieldChange>) override {
+        return unsupported();
+    }
     StageResult beginStage(LogbookKey, std::size_t, std::uint64_t) override { return {}; }
     StorageError addToStage(LogbookKey, StageId, const StoredContactView&) override { return unsupported(); }
     InsertResult commitStage(LogbookKey, StageId, std::span<const UserDefinedField>) override { return {}; }

@@ -91,7 +91,8 @@ TEST(MenuCommand, EveryNumberOfASlotReachesThatSlot) {
     EXPECT_EQ(commandSlot(Slot::ListenerWindow).popupCommand(), 273);
     EXPECT_EQ(commandSlot(Slot::StatisticsWindow).popupCommand(), 277);
     EXPECT_EQ(commandSlot(Slot::MapWindow).popupCommand(), 279);
-    for (const int unused : {0, 1, 6, 18, 20, 26, 37, 235, 280}) {
+    EXPECT_EQ(commandSlot(Slot::ExportForLotw).popupCommand(), 283);
+    for (const int unused : {0, 1, 6, 18, 20, 26, 39, 235, 284}) {
         EXPECT_FALSE(resolveMenuCommand(unused)) << unused;
     }
 }

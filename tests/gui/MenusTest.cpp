@@ -67,9 +67,11 @@ void MenusTest::menusShowTheirItemsInOrder() {
         QVERIFY(action->isSeparator() || !action->icon().isNull());
     }
     const QStringList data = actionTexts(menuTitled(window, QStringLiteral("Data"))->actions());
-    QCOMPARE(data.size(), 13);
+    QCOMPARE(data.size(), 15);
     QCOMPARE(data[0], QStringLiteral("Add a new Vardel(c) v5.00 log entry.\tCtrl + A"));
-    QCOMPARE(data.mid(10), (QStringList{"-", "Tag all Vardel(c) v5.00 log entries.\tCtrl + T",
+    QCOMPARE(data.mid(10, 2),
+             (QStringList{"Import LoTW/eQSL confirmations...\tCtrl + K", "Export for LoTW...\tCtrl + O"}));
+    QCOMPARE(data.mid(12), (QStringList{"-", "Tag all Vardel(c) v5.00 log entries.\tCtrl + T",
                                         "Print Vardel(c) v5.00 log entries.\tCtrl + P"}));
     QCOMPARE(
         actionTexts(menuTitled(window, QStringLiteral("Utilities"))->actions()),
@@ -99,9 +101,9 @@ void MenusTest::menusShowTheirItemsInOrder() {
 
     // The popup holds every command; its options show their shortcuts but no image.
     const QStringList popup = actionTexts(fixture.app->commands().menus().popupMenu()->actions());
-    QCOMPARE(popup.size(), 41);
+    QCOMPARE(popup.size(), 43);
     QCOMPARE(popup.count(QStringLiteral("-")), 10);
-    QCOMPARE(popup[26], QStringLiteral("Form fading on or off.\tF3"));
+    QCOMPARE(popup[28], QStringLiteral("Form fading on or off.\tF3"));
     QCOMPARE(popup.last(), QStringLiteral("Quick Vardel(c) v5.00 log record info.\tAlt + Q"));
     QAction* fadeItem = fixture.app->commands().menus().popupItem(Slot::FormFade);
     QVERIFY(fadeItem->isChecked() && fadeItem->icon().isNull());

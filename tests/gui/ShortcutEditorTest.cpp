@@ -73,7 +73,7 @@ void ShortcutEditorTest::opensWithTheCurrentCodesInPlace() {
     QVERIFY(editor);
     QCOMPARE(editor->windowTitle(),
              QStringLiteral("Edit Vardel(c) v5.00 keyboard shortcut key definitions."));
-    QCOMPARE(editor->size(), QSize(667, 621));
+    QCOMPARE(editor->size(), QSize(667, 681));
     QCOMPARE(fixture.app->mainWindow().statusLine()->message(),
              QStringLiteral("Info: Now editing the Vardel(c) v5.00 keyboard shortcuts list."));
     QCOMPARE(fixture.app->childWindows().name, std::string("Edit key list"));
@@ -81,15 +81,16 @@ void ShortcutEditorTest::opensWithTheCurrentCodesInPlace() {
 
     QCOMPARE(editor->field(Slot::BackupDatabase)->text(), QStringLiteral("Alt + B"));
     QCOMPARE(editor->field(Slot::TitleTime)->text(), QStringLiteral("F6"));
-    QCOMPARE(editor->field(Slot::MessageSave)->geometry(), QRect(485, 250, 165, 25));
+    QCOMPARE(editor->field(Slot::MessageSave)->geometry(), QRect(485, 310, 165, 25));
+    QCOMPARE(editor->field(Slot::ExportForLotw)->geometry(), QRect(485, 140, 165, 25));
     QCOMPARE(editor->field(Slot::PrintEntries)->geometry(), QRect(155, 355, 165, 25));
     QCOMPARE(editor->field(Slot::QuickInfo)->accessibleName(), QStringLiteral("Quick information"));
-    QCOMPARE(editor->closeButton()->geometry(), QRect(609, 562, 40, 40));
+    QCOMPARE(editor->closeButton()->geometry(), QRect(609, 622, 40, 40));
     const auto labels = editor->findChildren<QLabel*>();
     const auto label = std::find_if(labels.begin(), labels.end(),
                                     [](QLabel* l) { return l->text() == QStringLiteral("Message on save"); });
     QVERIFY(label != labels.end());
-    QCOMPARE((*label)->geometry(), QRect(345, 255, 140, 20));
+    QCOMPARE((*label)->geometry(), QRect(345, 315, 140, 20));
 
     // A second opening is refused while this one is open.
     fixture.app->dispatcher().run(Slot::Shortcuts);

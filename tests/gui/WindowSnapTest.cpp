@@ -1,3 +1,4 @@
+#include "core/shell/WindowLayout.h"
 #include "gui/commands/CommandCenter.h"
 #include "gui/commands/ShortcutEditor.h"
 #include "gui/commands/ShortcutKeys.h"
@@ -36,15 +37,18 @@ void WindowSnapTest::windowsSnapToTheWorkAreaWhileTheOptionIsOn() {
     QVERIFY(editor);
     const QRect area = editor->screen()->availableGeometry();
     const QSize frame = editor->frameGeometry().size();
+    // Half way down the room the window leaves, away from the top and bottom bands.
+    const int y = (area.height() - frame.height()) / 2;
+    QVERIFY(y > kSnapDistance);
     const struct {
         QPoint movedTo;
         QPoint endsAt;
     } drag[] = {
-        {{60, 100}, {60, 100}}, // in no band
-        {{49, 100}, {0, 100}},  // into the left band: jumps to the edge
-        {{30, 100}, {30, 100}}, // within the band: follows
-        {{-40, 100}, {0, 100}}, // never leaves the work area
-        {{area.width() - frame.width() - 40, 100}, {area.width() - frame.width(), 100}},
+        {{60, y}, {60, y}}, // in no band
+        {{49, y}, {0, y}},  // into the left band: jumps to the edge
+        {{30, y}, {30, y}}, // within the band: follows
+        {{-40, y}, {0, y}}, // never leaves the work area
+        {{area.width() - frame.width() - 40, y}, {area.width() - frame.width(), y}},
         {{60, area.height() - frame.height() - 10}, {60, area.height() - frame.height()}},
     };
     for (const auto& move : drag) {

@@ -1,5 +1,6 @@
 #include "core/awards/AwardFacts.h"
 
+#include "core/base/Calendar.h"
 #include "core/store/AdifFields.h"
 #include "core/store/BandPlan.h"
 
@@ -63,16 +64,6 @@ bool IsOperatingSuffix(std::string_view part) {
     static constexpr std::array<std::string_view, 9> kSuffixes = {"P", "M",  "MM", "AM", "QRP",
                                                                   "A", "LH", "R",  "B"};
     return std::find(kSuffixes.begin(), kSuffixes.end(), part) != kSuffixes.end();
-}
-
-// Days since 1970-01-01 of a civil date, for the weekday.
-long DaysFromCivil(int year, unsigned month, unsigned day) {
-    year -= month <= 2 ? 1 : 0;
-    const long era = (year >= 0 ? year : year - 399) / 400;
-    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<long>(dayOfEra) - 719468;
 }
 
 int DigitsValue(std::string_view text) {

@@ -22,5 +22,7 @@ std::string TwoDigits(int value);
 std::string LongDateText(const LocalDateTime& time);
 // The Gregorian calendar's days in a month (1..12) of a year.
 int DaysInMonth(int year, int month);
+// Days since 1970-01-01 of a date of the Gregorian calendar (negative before it).
+long DaysFromCivil(int year, unsigned month, unsigned day);
 
 } // namespace vardel

@@ -41,9 +41,11 @@ enum class Slot : int {
     AwardsWindow,
     StatisticsWindow,
     MapWindow,
+    ImportConfirmations,
+    ExportForLotw,
 };
 
-inline constexpr int kSlotCount = 31;
+inline constexpr int kSlotCount = 33;
 // The first kKeyboardSlotCount slots keep their shortcuts in the keyboard table's columns.
 inline constexpr int kKeyboardSlotCount = 25;
 // Command numbers of the later slots, two each (shortcut, popup), after the escape commands.
@@ -113,6 +115,9 @@ inline constexpr std::array<CommandSlot, kSlotCount> kCommandSlots = {{
      34, 0, 131159},
     {Slot::StatisticsWindow, "statisticswindow", "ShowStatistics", "Statistics of the log...", 35, 0, 131143},
     {Slot::MapWindow, "mapwindow", "ShowWorldMap", "World map of the entities worked...", 36, 0, 131146},
+    {Slot::ImportConfirmations, "importconfirmations", "ImportConfirmations",
+     "Import LoTW/eQSL confirmations...", 37, 0, 131147},
+    {Slot::ExportForLotw, "exportforlotw", "ExportForLotw", "Export for LoTW...", 38, 0, 131151},
 }};
 
 inline constexpr const CommandSlot& commandSlot(Slot slot) {

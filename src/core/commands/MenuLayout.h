@@ -40,6 +40,8 @@ inline constexpr MenuEntry kData[] = {item(Slot::AddEntry),
                                       item(Slot::ExportEntries),
                                       item(Slot::ImportEntries),
                                       item(Slot::ExportQslEntry),
+                                      item(Slot::ImportConfirmations),
+                                      item(Slot::ExportForLotw),
                                       kSeparator,
                                       item(Slot::TagEntries),
                                       item(Slot::PrintEntries)};

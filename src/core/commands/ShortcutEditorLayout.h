@@ -10,7 +10,7 @@
 namespace vardel {
 
 // The shortcut editor: one labelled capture field per command, in frames, and three buttons.
-inline constexpr Size kShortcutEditorSize{667, 621};
+inline constexpr Size kShortcutEditorSize{667, 681};
 inline constexpr Size kShortcutLabelSize{140, 20};
 inline constexpr Size kShortcutFieldSize{165, 25};
 inline constexpr std::string_view kShortcutEditorTitle =
@@ -21,10 +21,10 @@ inline constexpr std::array<Rect, 7> kShortcutEditorFrames = {{
     {5, 5, 325, 138},
     {5, 140, 325, 200},
     {5, 340, 325, 200},
-    {335, 5, 325, 110},
-    {335, 115, 325, 170},
-    {335, 285, 325, 140},
-    {335, 425, 325, 88},
+    {335, 5, 325, 170},
+    {335, 175, 325, 170},
+    {335, 345, 325, 140},
+    {335, 485, 325, 88},
 }};
 
 // Each capture field sits this far right of its label's corner and this far above it.
@@ -62,18 +62,20 @@ inline constexpr std::array<ShortcutEditorRow, kSlotCount> kShortcutEditorRows =
     {Slot::ExportEntries, "Export log entries", 3, 345, 25},
     {Slot::ImportEntries, "Import log entries", 3, 345, 55},
     {Slot::ExportQslEntry, "Export QSL entry", 3, 345, 85},
-    {Slot::MessageSave, "Message on save", 3, 345, 255},
-    {Slot::Tooltips, "Tool tips", 4, 345, 135},
-    {Slot::FormFade, "Form fade", 4, 345, 165},
-    {Slot::ScreenSnap, "Screen snap", 4, 345, 195},
-    {Slot::TitleTime, "Title time", 4, 345, 225},
-    {Slot::AboutVardel, "About " VARDEL_NAME, 5, 345, 305},
-    {Slot::Shortcuts, "Shortcut keys", 5, 345, 335},
-    {Slot::HelpWanted, "Help wanted", 5, 345, 365},
-    {Slot::QuickInfo, "Quick information", 5, 345, 395},
-    {Slot::LogTimesInUtc, "Log times in UTC", 6, 345, 432},
-    {Slot::RadioWindow, "Radio window", 6, 345, 462},
-    {Slot::ListenerWindow, "FT8 programs", 6, 345, 492},
+    {Slot::ImportConfirmations, "Import confirmations", 3, 345, 115},
+    {Slot::ExportForLotw, "Export for LoTW", 3, 345, 145},
+    {Slot::MessageSave, "Message on save", 3, 345, 315},
+    {Slot::Tooltips, "Tool tips", 4, 345, 195},
+    {Slot::FormFade, "Form fade", 4, 345, 225},
+    {Slot::ScreenSnap, "Screen snap", 4, 345, 255},
+    {Slot::TitleTime, "Title time", 4, 345, 285},
+    {Slot::AboutVardel, "About " VARDEL_NAME, 5, 345, 365},
+    {Slot::Shortcuts, "Shortcut keys", 5, 345, 395},
+    {Slot::HelpWanted, "Help wanted", 5, 345, 425},
+    {Slot::QuickInfo, "Quick information", 5, 345, 455},
+    {Slot::LogTimesInUtc, "Log times in UTC", 6, 345, 492},
+    {Slot::RadioWindow, "Radio window", 6, 345, 522},
+    {Slot::ListenerWindow, "FT8 programs", 6, 345, 552},
     {Slot::AwardsWindow, "Awards window", 2, 15, 450},
     {Slot::StatisticsWindow, "Statistics window", 2, 15, 480},
     {Slot::MapWindow, "World map", 2, 15, 510},
@@ -85,11 +87,11 @@ struct ShortcutEditorButton {
     Rect button;
     int image;
 };
-inline constexpr ShortcutEditorButton kShortcutSaveButton{{5, 545, 60, 68}, {15, 562, 40, 40}, 47};
-inline constexpr ShortcutEditorButton kShortcutHelpButton{{70, 545, 60, 68}, {80, 562, 40, 40}, 48};
-inline constexpr Rect kShortcutNoteFrame{135, 545, 460, 68};
-inline constexpr Rect kShortcutNoteLabel{145, 580, 440, 20};
-inline constexpr ShortcutEditorButton kShortcutCloseButton{{600, 545, 60, 68}, {609, 562, 40, 40}, 49};
+inline constexpr ShortcutEditorButton kShortcutSaveButton{{5, 605, 60, 68}, {15, 622, 40, 40}, 47};
+inline constexpr ShortcutEditorButton kShortcutHelpButton{{70, 605, 60, 68}, {80, 622, 40, 40}, 48};
+inline constexpr Rect kShortcutNoteFrame{135, 605, 460, 68};
+inline constexpr Rect kShortcutNoteLabel{145, 640, 440, 20};
+inline constexpr ShortcutEditorButton kShortcutCloseButton{{600, 605, 60, 68}, {609, 622, 40, 40}, 49};
 
 constexpr std::string_view ShortcutLabel(Slot slot) {
     for (const ShortcutEditorRow& row : kShortcutEditorRows) {

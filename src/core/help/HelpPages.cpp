@@ -33,6 +33,8 @@ std::optional<std::string_view> HelpPageFor(HelpTopic topic, std::string_view ch
         return "statistics.html";
     case HelpTopic::Map:
         return "world-map.html";
+    case HelpTopic::Confirmations:
+        return "confirmations.html";
     }
     return std::nullopt;
 }

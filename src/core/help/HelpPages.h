@@ -18,7 +18,8 @@ enum class HelpTopic {
     Listener,
     Awards,
     Statistics,
-    Map
+    Map,
+    Confirmations
 };
 
 // The page a help button opens; the contact form's page follows its mode, and the duplicate

@@ -226,10 +226,14 @@ ExportResult failed(ExportResult& result, ExportOutcome outcome, std::string_vie
 // Writes each contact once its kept fields, which follow it, have all come.
 class Adif3Records final : public ContactSink {
 public:
-    Adif3Records(Adif3Writer& writer, OutputFile& file) : m_writer(writer), m_file(file) {}
+    Adif3Records(Adif3Writer& writer, OutputFile& file, const std::function<bool(std::int64_t)>& include)
+        : m_writer(writer), m_file(file), m_include(include) {}
 
     void contact(const StoredContactView& stored) override {
         flush();
+        if (m_include && !m_include(stored.record)) {
+            return;
+        }
         for (std::size_t i = 0; i < m_texts.size(); ++i) {
             // Older versions stored quotes doubled.
             if (stored.texts[i].find("''") == std::string_view::npos) {
@@ -289,6 +293,7 @@ public:
 private:
     Adif3Writer& m_writer;
     OutputFile& m_file;
+    const std::function<bool(std::int64_t)>& m_include;
     std::array<std::string, kContactTextCount> m_texts;
     std::vector<KeptField> m_fields;
     ColumnAdifValues m_derived;
@@ -300,7 +305,8 @@ private:
 } // namespace
 
 ExportResult ExportAdif3(LogReader& log, std::string_view fileName, Adif3Format format,
-                         std::string_view createdUtc, Reporter& reporter) {
+                         std::string_view createdUtc, Reporter& reporter,
+                         const std::function<bool(std::int64_t record)>& include) {
     ExportResult result;
     result.fileName = format == Adif3Format::Adi ? withExtension(fileName, "adi", ".adi")
                                                  : withExtension(fileName, "adx", ".adx");
@@ -315,7 +321,7 @@ ExportResult ExportAdif3(LogReader& log, std::string_view fileName, Adif3Format 
     std::string& out = file.buffer();
     Adif3Writer writer(out, format, declared);
     writer.header(createdUtc, declared);
-    Adif3Records records(writer, file);
+    Adif3Records records(writer, file, include);
     if (log.everyContactWithKeptFields(records)) {
         return failed(result, ExportOutcome::QueryFailed, kExportQueryFailed, reporter);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +25,9 @@ enum class Adif3Format { Adi, Adx };
 // UTF-8: in ADI lengths count bytes; in ADX a value outside ASCII goes to the field's _INTL twin
 // where ADIF has one, other programs' fields are APP elements and the user-defined ones USERDEF
 // elements. Times are written as the log holds them. Reports under "ExportLogEntriesAdif3".
+// With `include`, only the contacts whose record number it takes are written.
 ExportResult ExportAdif3(LogReader& log, std::string_view fileName, Adif3Format format,
-                         std::string_view createdUtc, Reporter& reporter);
+                         std::string_view createdUtc, Reporter& reporter,
+                         const std::function<bool(std::int64_t record)>& include = {});
 
 } // namespace vardel

@@ -397,6 +397,25 @@ void Logbook::endImport(std::unique_ptr<ImportRun> run) {
     takeInChanges();
 }
 
+Logbook::KeptFieldsWritten Logbook::setKeptFields(std::span<const KeptFieldChange> changes) {
+    KeptFieldsWritten written;
+    if (!m_storage->isOpen()) {
+        written.outcome = KeptFieldsWritten::Outcome::Busy;
+        return written;
+    }
+    takeInChanges();
+    const StorageError failed = m_storage->writeKeptFields(LogbookKey(), changes);
+    if (failed.failure == StorageFailure::Busy) {
+        written.outcome = KeptFieldsWritten::Outcome::Busy;
+    } else if (failed) {
+        written.error = failed.message;
+    } else {
+        written.outcome = KeptFieldsWritten::Outcome::Written;
+    }
+    takeInChanges();
+    return written;
+}
+
 bool Logbook::backup(const LocalDateTime& today) {
     constexpr std::string_view kModule = "BackupDatabase";
     if (!m_storage->capabilities().backup) {

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,6 +136,16 @@ public:
     bool importStep(ImportRun& run);
     // Ends the run (the XML import commits what went in as it ends); memory takes in what it left.
     void endImport(std::unique_ptr<ImportRun> run);
+
+    // Sets kept fields of existing contacts (confirmations, fields filled in from a service's
+    // report) in one commit, then memory takes them in. Busy while an import holds its
+    // transaction open or no log is open: nothing written. Failed carries the database's reason.
+    struct KeptFieldsWritten {
+        enum class Outcome { Written, Busy, Failed };
+        Outcome outcome = Outcome::Failed;
+        std::string error;
+    };
+    KeptFieldsWritten setKeptFields(std::span<const KeptFieldChange> changes);
 
     // Copies the default log to today's backup; reported under "BackupDatabase".
     bool backup(const LocalDateTime& today);

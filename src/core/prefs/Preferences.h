@@ -35,6 +35,7 @@ enum class Preference {
     ListenerDuplicateColour,
     NewContactsTimeAndDate,
     StartQuestionsAsked,
+    LotwStationLocation,
 };
 
 enum class PreferenceType { Flag, Number, Text };
@@ -47,7 +48,7 @@ struct PreferenceEntry {
 };
 
 // Every preference, declared once; a key's entry sits at its enum value.
-inline constexpr std::array<PreferenceEntry, 22> kPreferenceEntries = {{
+inline constexpr std::array<PreferenceEntry, 23> kPreferenceEntries = {{
     {Preference::LogTimesInUtc, "logtimesinutc", PreferenceType::Flag, "0"},
     {Preference::RadioEnabled, "radio.enabled", PreferenceType::Flag, "0"},
     {Preference::RadioLink, "radio.link", PreferenceType::Text, "network"},
@@ -70,6 +71,8 @@ inline constexpr std::array<PreferenceEntry, 22> kPreferenceEntries = {{
     {Preference::ListenerDuplicateColour, "listener.colour.duplicate", PreferenceType::Text, "#c0c0c0"},
     {Preference::NewContactsTimeAndDate, "contacts.timeanddate", PreferenceType::Flag, "0"},
     {Preference::StartQuestionsAsked, "start.asked", PreferenceType::Flag, "0"},
+    // The station location tqsl signs LoTW uploads with, as the user named it in tqsl.
+    {Preference::LotwStationLocation, "lotw.location", PreferenceType::Text, ""},
 }};
 
 constexpr const PreferenceEntry& preferenceEntry(Preference key) {

@@ -23,6 +23,7 @@ enum class WindowId : int {
     Awards = 11,
     Statistics = 12,
     Map = 13,
+    LotwExport = 14,
 };
 
 // How a command that would open a second child window is turned away.

@@ -233,6 +233,8 @@ public:
     virtual UpdateResult updateContact(LogbookKey, const UpdateRequest& request) = 0;
     // Deletes one contact; deleting one already gone is DeletedElsewhere.
     virtual StorageError deleteContact(LogbookKey, std::string_view record) = 0;
+    // Sets kept fields of existing contacts in one commit (a contact no longer stored gets none).
+    virtual StorageError writeKeptFields(LogbookKey, std::span<const KeptFieldChange> changes) = 0;
 
     // --- Staged import ---------------------------------------------------------------------
     // One stage at a time; memoryBytes is how much of it may wait in this program's memory

@@ -19,6 +19,14 @@ struct KeptField {
     bool operator==(const KeptField&) const = default;
 };
 
+// One kept field of an existing contact set to a value (added when the contact keeps none of
+// that name).
+struct KeptFieldChange {
+    std::int64_t record = 0;
+    std::string name; // upper-case
+    std::string value;
+};
+
 // A field a file's header declared for its own use, kept with the log so an export declares it
 // again: its name, ADIF's type letter and the enumeration or range in braces (empty when none).
 struct UserDefinedField {

@@ -11,6 +11,7 @@
 #include "gui/commands/CommandCenter.h"
 #include "gui/commands/ProgramMenus.h"
 #include "gui/commands/ShortcutRouter.h"
+#include "gui/confirm/ConfirmOperations.h"
 #include "gui/contacts/ContactEditing.h"
 #include "gui/contacts/ContactForm.h"
 #include "gui/contacts/ListOperations.h"
@@ -303,6 +304,20 @@ void VardelApp::createOperations() {
     m_dispatcher.setSlotHandler(Slot::ExportEntries, [this] { m_interchange->exportLogEntries(); });
     m_dispatcher.setSlotHandler(Slot::ExportQslEntry, [this] { m_interchange->exportQslCard(); });
     m_dispatcher.setSlotHandler(Slot::ImportEntries, [this] { m_interchange->importLogEntries(); });
+
+    m_confirm =
+        new ConfirmOperations({.mainWindow = m_mainWindow.get(),
+                               .logbook = m_logbook,
+                               .preferences = m_preferences,
+                               .reporter = m_reporter,
+                               .prompts = m_prompts,
+                               .clock = m_clock,
+                               .exportBaseName = m_locations.exportBaseName,
+                               .openImport = [this] { m_interchange->importLogEntries(); },
+                               .showHelp = [this] { m_help->showHelpPage(HelpTopic::Confirmations); }},
+                              this);
+    m_dispatcher.setSlotHandler(Slot::ImportConfirmations, [this] { m_confirm->importConfirmations(); });
+    m_dispatcher.setSlotHandler(Slot::ExportForLotw, [this] { m_confirm->showLotwExportWindow(); });
 }
 
 void VardelApp::createRadio() {

@@ -41,6 +41,7 @@ class TooltipRegistry;
 class RadioOperations;
 class LinkOperations;
 class AwardsOperations;
+class ConfirmOperations;
 } // namespace vardel
 namespace vardel {
 
@@ -82,6 +83,7 @@ public:
     RadioOperations& radio() { return *m_radio; }
     LinkOperations& links() { return *m_links; }
     AwardsOperations& awards() { return *m_awards; }
+    ConfirmOperations& confirmations() { return *m_confirm; }
     Preferences& preferences() { return m_preferences; }
     // The country file and callsign list the form's aids read at start-up, in place of the
     // hamradio-files package's; set before start().
@@ -131,6 +133,7 @@ private:
     RadioOperations* m_radio = nullptr;
     LinkOperations* m_links = nullptr;
     AwardsOperations* m_awards = nullptr;
+    ConfirmOperations* m_confirm = nullptr;
     ProgramOptions m_options;
     Preferences m_preferences;
     LogTimeClock m_logClock{m_clock, m_preferences};

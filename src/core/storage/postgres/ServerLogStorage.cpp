@@ -406,6 +406,10 @@ StorageError ServerLogStorage::deleteContact(LogbookKey, std::string_view record
     return lost(m_server->lastError());
 }
 
+StorageError ServerLogStorage::writeKeptFields(LogbookKey, std::span<const KeptFieldChange> /*changes*/) {
+    return failure(StorageFailure::Unsupported, "A server log keeps no fields beside the columns yet");
+}
+
 StageResult ServerLogStorage::beginStage(LogbookKey, std::size_t /*memoryBytes*/,
                                          std::uint64_t /*expectedBytes*/) {
     StageResult result;

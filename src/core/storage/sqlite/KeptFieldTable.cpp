@@ -140,6 +140,28 @@ bool ReplaceKeptFields(Database& db, std::int64_t record, std::span<const KeptFi
            db.execute("UPDATE vardel SET record=record WHERE record=?", {record});
 }
 
+bool SetKeptFields(Database& db, std::span<const KeptFieldChange> changes) {
+    Statement set = db.query("INSERT INTO vardel_fields(record, name, value) SELECT ?1, ?2, ?3 "
+                             "WHERE EXISTS(SELECT 1 FROM vardel WHERE record=?1) "
+                             "ON CONFLICT(record, name) DO UPDATE SET value=excluded.value");
+    // Touching the contact notes it for memory, as no trigger follows inserted fields.
+    Statement touch = db.query("UPDATE vardel SET record=record WHERE record=?");
+    if (!set.ok() || !touch.ok()) {
+        return false;
+    }
+    std::int64_t touched = -1;
+    for (const KeptFieldChange& change : changes) {
+        if (!set.execute({change.record, change.name, change.value})) {
+            return false;
+        }
+        if (change.record != touched && !touch.execute({change.record})) {
+            return false;
+        }
+        touched = change.record;
+    }
+    return true;
+}
+
 bool RemoveKeptFields(Database& db, std::int64_t record, std::span<const std::string_view> names) {
     for (const std::string_view name : names) {
         if (!db.execute("DELETE FROM vardel_fields WHERE record=? AND name=?", {record, std::string(name)})) {

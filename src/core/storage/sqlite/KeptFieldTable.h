@@ -54,6 +54,9 @@ bool ReadKeptFields(Database& db, std::int64_t record, std::vector<KeptField>& f
 // Puts `fields` in place of everything the contact kept.
 bool ReplaceKeptFields(Database& db, std::int64_t record, std::span<const KeptField> fields);
 // Removes the named kept fields of one contact (those its edited columns make stale).
+// Sets the fields of existing contacts (a record no longer in the log gets none) and notes each
+// contact for memory.
+bool SetKeptFields(Database& db, std::span<const KeptFieldChange> changes);
 bool RemoveKeptFields(Database& db, std::int64_t record, std::span<const std::string_view> names);
 bool DeleteKeptFields(Database& db, std::int64_t record);
 

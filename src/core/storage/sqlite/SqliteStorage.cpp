@@ -500,6 +500,21 @@ StorageError SqliteStorage::deleteContact(LogbookKey, std::string_view record) {
     return {};
 }
 
+StorageError SqliteStorage::writeKeptFields(LogbookKey, std::span<const KeptFieldChange> changes) {
+    if (!m_db.isOpen()) {
+        return failure(StorageFailure::NotOpen, "No log is open.");
+    }
+    if (m_db.inTransaction()) {
+        return failure(StorageFailure::Busy, "The log is busy.");
+    }
+    Transaction transaction(m_db);
+    if (!transaction.active() || !CreateKeptFieldTable(m_db) || !SetKeptFields(m_db, changes) ||
+        !transaction.commit()) {
+        return failureOf(m_db);
+    }
+    return {};
+}
+
 StageResult SqliteStorage::beginStage(LogbookKey, std::size_t memoryBytes, std::uint64_t expectedBytes) {
     StageResult result;
     if (!m_db.isOpen()) {

@@ -51,6 +51,7 @@ public:
                                 BatchMode mode) override;
     UpdateResult updateContact(LogbookKey, const UpdateRequest& request) override;
     StorageError deleteContact(LogbookKey, std::string_view record) override;
+    StorageError writeKeptFields(LogbookKey, std::span<const KeptFieldChange> changes) override;
 
     StageResult beginStage(LogbookKey, std::size_t memoryBytes, std::uint64_t expectedBytes) override;
     StorageError addToStage(LogbookKey, StageId stage, const StoredContactView& contact) override;
