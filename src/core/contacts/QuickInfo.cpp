@@ -1,6 +1,7 @@
 #include "core/contacts/QuickInfo.h"
 
 #include "core/contacts/ContactSave.h"
+#include "core/contacts/KeptFieldLines.h"
 #include "core/store/ContactRows.h"
 
 #include <optional>
@@ -43,10 +44,13 @@ std::vector<QuickInfoRow> QuickInfoRows(Database& db, const ContactRows& rows, i
     std::vector<QuickInfoRow> info;
     for (const QuickInfoSource& source : kQuickInfoSources) {
         if (!source.stored) {
-            info.push_back({source.heading, rows.text(row, source.shown)});
+            info.push_back({std::string(source.heading), rows.text(row, source.shown)});
         } else {
-            info.push_back({source.heading, stored ? (*stored)[*source.stored] : std::string()});
+            info.push_back({std::string(source.heading), stored ? (*stored)[*source.stored] : std::string()});
         }
+    }
+    for (KeptFieldLine& line : KeptFieldLines(rows.store(), rows.slot(row))) {
+        info.push_back({std::move(line.label), std::move(line.value)});
     }
     return info;
 }
