@@ -286,10 +286,18 @@ void AwardFacts::rebuild(const ContactStore& store) {
     m_prefixes.clear();
     m_grids.clear();
     // Slot order reads the store's columns front to back; the list's order would jump about.
+    // Each contact still reads its call's facts at a place of their own: asked for a few
+    // contacts ahead, they are mostly in the cache when the contact comes.
+    constexpr std::size_t kAhead = 16;
     const std::size_t slots = store.slotCount();
+    m_calls.resize(store.distinctCount(ContactField::Callsign) + 1);
     m_facts.clear();
     m_facts.reserve(slots);
     for (std::size_t slot = 0; slot < slots; ++slot) {
+        if (slot + kAhead < slots) {
+            const auto ahead = static_cast<ContactStore::Slot>(slot + kAhead);
+            __builtin_prefetch(&m_calls[store.valueId(ahead, ContactField::Callsign)]);
+        }
         m_facts.push_back(factsOf(store, static_cast<ContactStore::Slot>(slot)));
     }
     m_generation = store.generation();
