@@ -38,7 +38,9 @@ ADI import through the window / core, 100k              | 1.2   | x  | window-10
 ADI import through the window / core, 1M                | 1.2   | x  | window-1M /through the window \d+ ms \(([\d.]+) times\)/
 ADI import 1M, 15 fields (core)                         | 6000  | ms | adi BM_ImportAdi/1000000/0
 XML import 1M (core)                                    | 6000  | ms | interchange BM_ImportXml/1000000
-import 1M / sqlite3 inserting the same rows             | 1.2   | x  | -
+sqlite3 inserting the same rows, 1M (floor)            | -     | ms | adi BM_SqliteInsertFloor/1000000/0
+ADI import 100k / sqlite3 inserting the same rows       | 1.2   | x  | adi BM_ImportAdi/100000/0 / adi BM_SqliteInsertFloor/100000/0
+ADI import 1M / sqlite3 inserting the same rows         | 1.2   | x  | adi BM_ImportAdi/1000000/0 / adi BM_SqliteInsertFloor/1000000/0
 start-up, plain 1M log                                  | 1000  | ms | typing-plain /start-up to a filled, shown window: (\d+) ms/
 sqlite3 shell reading every row, varied 1M (floor)      | -     | ms | floor-varied /(\d+)/
 start-up / floor, varied 1M                             | 1.3   | x  | typing-varied /start-up to a filled, shown window: (\d+) ms/ / floor-varied /(\d+)/
@@ -91,7 +93,7 @@ run_json map vardel_map_bench
 run_json decode vardel_decode_answer_bench --benchmark_filter='BM_(AnswerDecode|FirstDecodeAfterEdit)/1000000'
 run_json list vardel_list_bench --benchmark_filter='BM_MemorySearch/1000000/0'
 run_json interchange vardel_interchange_bench
-run_json adi vardel_adif_import_bench --benchmark_filter='BM_ImportAdi/'
+run_json adi vardel_adif_import_bench --benchmark_filter='BM_(ImportAdi|SqliteInsertFloor)/'
 run_json kept vardel_kept_fields_bench
 run_json addmany vardel_logbook_bench
 run_json server vardel_server_log_bench
