@@ -7,13 +7,17 @@
 #include "core/interchange/AdifImport.h"
 #include "core/interchange/AdxReader.h"
 #include "core/logbook/Logbook.h"
+#include "core/storage/sqlite/Database.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +60,84 @@ BENCHMARK(BM_ImportAdi)
     ->Args({100'000, 1})
     ->Args({1'000'000, 0})
     ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The floor under the import: the sqlite3 shell inserting the rows the import stored (contacts
+// and kept fields alike) into a fresh file of the same schema in one transaction, from CSV files
+// prepared beforehand (.import binds each line to one prepared statement). The import and the
+// files are made before the clock starts.
+void BM_SqliteInsertFloor(benchmark::State& state) {
+    const auto shell = [](const std::string& command) { return std::system(command.c_str()) == 0; };
+    if (!shell("sqlite3 -version >/dev/null 2>&1")) {
+        state.SkipWithError("the sqlite3 shell is not installed");
+        return;
+    }
+    SilentReporter reporter;
+    const std::string source = scratch("floor-source.adi");
+    const std::string imported = scratch("floor-imported.Zep");
+    const std::string target = scratch("floor-target.Zep");
+    const std::string script = scratch("floor-insert.sql");
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/";
+    bench::writeAdi(source, static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::filesystem::remove(imported);
+    {
+        Logbook logbook(reporter);
+        logbook.openDefault(imported);
+        AdifImportJob::start(logbook.importTarget(), nullptr, source, ImportFormat::Adi, {false, folder},
+                             reporter)
+            ->runToEnd();
+    }
+    const std::vector<std::string> tables = {"vardel", "vardel_fields"};
+    // The shell makes its own sqlite_sequence with the first AUTOINCREMENT table.
+    bool prepared = shell("sqlite3 '" + imported + "' .schema | grep -v '^CREATE TABLE sqlite_sequence' >'" +
+                          script + "'");
+    {
+        std::ofstream out(script, std::ios::app);
+        out << "BEGIN;\n";
+        for (const std::string& table : tables) {
+            const std::string csv = scratch("floor-" + table + ".csv");
+            prepared = prepared &&
+                       shell("sqlite3 -csv '" + imported + "' 'SELECT * FROM " + table + "' >'" + csv + "'");
+            out << ".import --csv '" << csv << "' " << table << "\n";
+        }
+        out << "COMMIT;\n";
+    }
+    if (!prepared) {
+        state.SkipWithError("the imported log could not be written out");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(target);
+        state.ResumeTiming();
+        if (!shell("sqlite3 '" + target + "' <'" + script + "'")) {
+            state.SkipWithError("the sqlite3 shell failed");
+            break;
+        }
+    }
+    // The same rows as the import stored, or the floor is no floor.
+    for (const std::string& table : tables) {
+        const auto count = [&table](const std::string& path) {
+            Database db = Database::open(path);
+            Statement rows = db.query("SELECT count(*) FROM " + table);
+            return rows.next() ? rows.text(0) : std::string("?");
+        };
+        if (count(target) != count(imported)) {
+            state.SkipWithError(("the shell inserted other rows into " + table).c_str());
+        }
+        std::filesystem::remove(scratch("floor-" + table + ".csv"));
+    }
+    for (const std::string& path : {source, imported, script, target}) {
+        std::filesystem::remove(path);
+    }
+    std::filesystem::remove(folder + std::string(kAdifImportReportName));
+}
+
+// The second argument: records of 15 fields (0) or 40 (1).
+BENCHMARK(BM_SqliteInsertFloor)
+    ->Args({100'000, 0})
+    ->Args({1'000'000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -75,7 +75,7 @@ LoadedLog& loadedLog(int contacts, bench::LogVariety variety) {
     if (!log) {
         log = std::make_unique<LoadedLog>();
         log->db = Database::open(bench::benchLog(contacts, variety));
-        log->store.load(log->db);
+        bench::loadStore(log->store, log->db);
         log->report = reportOf(log->store, 100000);
     }
     return *log;

@@ -161,15 +161,43 @@ struct Counted {
 
 TEST(WpxPrefix, FollowsThePrefixRule) {
     const std::vector<std::pair<std::string_view, std::string_view>> cases = {
-        {"N8AA", "N8"},          {"wb2abc", "WB2"},    {"2E0ABC", "2E0"},
-        {"LY1000X", "LY1000"},   {"3DA0XY", "3DA0"},   {"RAEM", "RA0"},
-        {"OE2/N8BJQ", "OE2"},    {"N8BJQ/KH9", "KH9"}, {"F/N8BJQ", "F0"},
-        {"K1ABC/2", "K2"},       {"K1ABC/P", "K1"},    {"G4ABC/MM", "G4"},
-        {"VP2E/N8BJQ/P", "VP2"}, {" dl1aa ", "DL1"},   {"", ""},
+        {"N8AA", "N8"},
+        {"wb2abc", "WB2"},
+        {"2E0ABC", "2E0"},
+        {"LY1000X", "LY1000"},
+        {"3DA0XY", "3DA0"},
+        {"RAEM", "RA0"},
+        {"OE2/N8BJQ", "OE2"},
+        {"N8BJQ/KH9", "KH9"},
+        {"F/N8BJQ", "F0"},
+        {"K1ABC/2", "K2"},
+        {"K1ABC/P", "K1"},
+        {"G4ABC/MM", "G4"},
+        {"VP2E/N8BJQ/P", "VP2"},
+        {" dl1aa ", "DL1"},
+        {"", ""},
         {"K1-ABC", ""},
+        {"K", ""},
+        {"K1", "K1"},
+        {"9A", "9A0"},
+        {"9A1A", "9A1"},
+        {"K1ABC ", "K1"},
     };
     for (const auto& [call, prefix] : cases) {
         EXPECT_EQ(WpxPrefix(call), prefix) << call;
+    }
+    // The facts take most calls' prefix without the rule's copies: the same prefix either way.
+    LogFixture log;
+    for (const auto& [call, prefix] : cases) {
+        log.add({{F::Callsign, std::string(call)}, {F::Band, "20 Metres"}});
+    }
+    ContactStore store;
+    LoadStore(store, log.db);
+    AwardFacts facts(nullptr, FieldsFromNote);
+    facts.follow(store);
+    for (const ContactStore::Slot slot : store.order()) {
+        const std::string_view call = store.value(slot, F::Callsign);
+        EXPECT_EQ(facts.prefixText(facts.at(slot).prefix), WpxPrefix(call)) << call;
     }
 }
 

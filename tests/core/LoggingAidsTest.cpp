@@ -5,13 +5,14 @@
 #include "core/contacts/WorkedBefore.h"
 #include "core/store/ContactStore.h"
 
-#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
+#include "support/StorageAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <tuple>
 
 using namespace vardel;
@@ -217,6 +218,58 @@ TEST(CountryIndex, RealCallsignsResolveAsTheInstalledFileSays) {
     EXPECT_EQ(CountryForEntity("England"), "United Kingdom");
     EXPECT_EQ(CountryForEntity("Japan"), "Japan");
     EXPECT_EQ(CountryForEntity("United Nations HQ"), std::nullopt);
+}
+
+// Every exact call and prefix of the installed file, and calls made from them, resolve to the
+// entry a plain search of the file's entries finds: the exact call, else the longest prefix (the
+// first listed of equal texts).
+TEST(CountryIndex, ResolvesEveryEntryOfTheInstalledFileAsAPlainSearchDoes) {
+    const std::string path(kCountryFilePath);
+    if (!std::filesystem::exists(path)) {
+        GTEST_SKIP() << "hamradio-files is not installed";
+    }
+    CountryFileRead read = ReadCountryFile(path);
+    ASSERT_TRUE(read.data) << read.errorLine << ": " << read.error;
+    const std::vector<CountryAlias> aliases = read.data->aliases;
+    const CountryIndex index(std::move(*read.data));
+    std::map<std::string, const CountryAlias*, std::less<>> exactCalls;
+    std::map<std::string, const CountryAlias*, std::less<>> prefixes;
+    for (const CountryAlias& alias : aliases) {
+        (alias.exact ? exactCalls : prefixes).try_emplace(alias.text, &alias);
+    }
+    const auto searched = [&](std::string_view call) -> const CountryAlias* {
+        if (const auto hit = exactCalls.find(call); hit != exactCalls.end()) {
+            return hit->second;
+        }
+        for (std::size_t length = call.size(); length > 0; --length) {
+            if (const auto hit = prefixes.find(call.substr(0, length)); hit != prefixes.end()) {
+                return hit->second;
+            }
+        }
+        return nullptr;
+    };
+    std::vector<std::string> calls;
+    for (const CountryAlias& alias : aliases) {
+        if (alias.text.find('/') == std::string::npos) {
+            calls.push_back(alias.text);
+            calls.push_back(alias.text + "1ABC");
+            calls.push_back(alias.text + "Q");
+            calls.push_back(alias.text.substr(0, alias.text.size() - 1));
+        }
+    }
+    ASSERT_GT(calls.size(), 4000u);
+    int checked = 0;
+    for (const std::string& call : calls) {
+        const CountryAlias* expected = searched(call);
+        const auto found = index.resolve(call);
+        ASSERT_EQ(found.has_value(), expected != nullptr) << call;
+        if (expected != nullptr) {
+            ASSERT_EQ(found->matched, expected->text) << call;
+            ASSERT_EQ(found->entity, &index.entities()[expected->entity]) << call;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 4000);
 }
 
 // The six entities only the WAE list counts (marked '*') resolve to their own name but count as

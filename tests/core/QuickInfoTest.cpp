@@ -1,4 +1,8 @@
 #include "core/contacts/QuickInfo.h"
+#include "core/contacts/ContactCopy.h"
+#include "core/contacts/KeptFieldLines.h"
+#include "core/storage/sqlite/KeptFieldTable.h"
+#include "core/store/ContactSink.h"
 
 #include "support/LogFixture.h"
 #include "support/LogbookCalls.h"
@@ -69,4 +73,58 @@ TEST(QuickInfo, ListTextsButTheReportsAndQslMarkAsStored) {
     EXPECT_EQ(unread[5].information, "");
     ASSERT_EQ(log.reporter.errors().size(), 1u);
     EXPECT_EQ(log.reporter.errors()[0].module, "ShowQuickInfo");
+}
+
+// Kept fields follow the seventeen rows: the ones hams look for in a fixed order whatever order
+// the file gave them, then the rest by name; empty ones and the file's own texts behind a column
+// (BAND, NAME, COMMENT) are left out. The clipboard gets the same lines.
+TEST(QuickInfo, FilledKeptFieldsFollowInAFixedOrder) {
+    LogFixture log;
+    ASSERT_TRUE(CreateKeptFieldTable(log.db));
+    const std::string record =
+        log.add({{F::Callsign, "XX1AB"}, {F::Band, "20 Metres"}, {F::Name, "Ann"}, {F::Date, "2024-01-15"}});
+    log.add({{F::Callsign, "XX2CD"}, {F::Date, "2024-01-14"}});
+    ASSERT_TRUE(ReplaceKeptFields(log.db, std::stoll(record),
+                                  std::vector<KeptField>{{"TX_PWR", "100"},
+                                                         {"APP_N1MM_ID", "abc"},
+                                                         {"BAND", "20M"},
+                                                         {"QSLRDATE", "20240301"},
+                                                         {"GRIDSQUARE", "FN31pr"},
+                                                         {"CNTY", "MA,Middlesex"},
+                                                         {"COMMENT", "tnx"},
+                                                         {"QSL_RCVD", "Y"},
+                                                         {"IOTA", ""},
+                                                         {"NAME", "ANN"},
+                                                         {"CQZ", "5"}}));
+    SearchedRows list(log.db);
+    ASSERT_TRUE(list.search(0, "Sounds like", ""));
+    ASSERT_EQ(list.rows.rowCount(), 2);
+    const int row = list.rows.text(0, ListColumn::Callsign) == "XX1AB" ? 0 : 1;
+
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Grid", "FN31pr"},       {"QSL received", "Y"}, {"QSL received date", "01/03/2024"},
+        {"CQ zone", "5"},         {"TX power", "100"},   {"APP_N1MM_ID", "abc"},
+        {"CNTY", "MA,Middlesex"},
+    };
+    const std::vector<QuickInfoRow> info =
+        QuickInfoRows(LogbookOn(log.db).log(), list.rows, row, log.reporter);
+    ASSERT_EQ(info.size(), 17u + expected.size());
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (std::size_t i = 17; i < info.size(); ++i) {
+        kept.emplace_back(info[i].heading, info[i].information);
+    }
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(QuickInfoRows(LogbookOn(log.db).log(), list.rows, 1 - row, log.reporter).size(),
+              17u); // keeps none
+
+    const std::vector<KeptFieldLine> lines = KeptFieldLines(list.store, list.rows.slot(row));
+    const std::string block = ClipboardBlock(ContactRecord{}, lines);
+    EXPECT_NE(block.find("\r\nCategory: " + std::string(17, ' ') + "\r\nGrid: " + std::string(21, ' ') +
+                         "FN31pr\r\nQSL received: " + std::string(13, ' ') + "Y\r\n"),
+              std::string::npos);
+    EXPECT_NE(
+        block.find("\r\nCNTY: " + std::string(21, ' ') + "MA,Middlesex\r\n" + std::string(78, '-') + "\r\n"),
+        std::string::npos);
+    EXPECT_EQ(block.find("20M"), std::string::npos);
+    EXPECT_EQ(block.find("IOTA"), std::string::npos);
 }

@@ -44,6 +44,12 @@ void ListOperationsTest::init() {
                    "VALUES(?, '5', '9', '1', '2010-12-25', 'a\nb', 'France')",
                    {std::string(call)});
     }
+    // BB2B and CC3C keep fields an imported file gave them.
+    db.execute(
+        "INSERT INTO vardel_fields(record, name, value) SELECT record, 'GRIDSQUARE', 'JN18' FROM vardel "
+        "WHERE callsign IN ('BB2B', 'CC3C')");
+    db.execute("INSERT INTO vardel_fields(record, name, value) SELECT record, 'CQZ', '14' FROM vardel "
+               "WHERE callsign IN ('BB2B', 'CC3C')");
     m_fixture->app->search().searchContacts();
     QVERIFY(QTest::qWaitForWindowActive(&m_fixture->app->mainWindow()));
 }
@@ -101,6 +107,9 @@ void ListOperationsTest::copyPutsOneBlockPerSelectedContactOnTheClipboard() {
     QVERIFY(text.indexOf("AA1A") < text.indexOf("CC3C"));
     QVERIFY(!text.contains("BB2B"));
     QVERIFY(text.contains("Date: " + QString(21, u' ') + "25/12/2010\r\n"));
+    QCOMPARE(text.count("Grid: " + QString(21, u' ') + "JN18\r\nCQ zone: " + QString(18, u' ') + "14\r\n" +
+                        QString(78, u'-')),
+             1); // CC3C's, not AA1A's
     QVERIFY(text.startsWith("CallSign: " + QString(17, u' ') + "AA1A\r\n"));
 }
 
@@ -115,7 +124,7 @@ void ListOperationsTest::quickInfoShowsTheRowAndGivesItBack() {
     QuickInfoWindow* window = fixture.app->listOperations().quickInfoWindow();
     QVERIFY(window != nullptr);
     QTreeWidget* rows = window->list();
-    QCOMPARE(rows->topLevelItemCount(), 17);
+    QCOMPARE(rows->topLevelItemCount(), 19);
     QCOMPARE(rows->topLevelItem(0)->text(1), QStringLiteral("BB2B"));
     QCOMPARE(rows->topLevelItem(3)->text(0), QStringLiteral("Readability"));
     QCOMPARE(rows->topLevelItem(3)->text(1), QStringLiteral("5"));
@@ -123,6 +132,9 @@ void ListOperationsTest::quickInfoShowsTheRowAndGivesItBack() {
     QCOMPARE(rows->topLevelItem(5)->text(1), QStringLiteral("1"));
     QCOMPARE(rows->topLevelItem(13)->text(1), QStringLiteral("a b"));
     QCOMPARE(rows->topLevelItem(16)->text(1), QStringLiteral("2"));
+    QCOMPARE(rows->topLevelItem(17)->text(0), QStringLiteral("Grid"));
+    QCOMPARE(rows->topLevelItem(17)->text(1), QStringLiteral("JN18"));
+    QCOMPARE(rows->topLevelItem(18)->text(0), QStringLiteral("CQ zone"));
     QCOMPARE(rows->topLevelItem(0)->foreground(0).color(), QColor(16, 33, 239));
     QCOMPARE(status(), QStringLiteral("Info: Show quick information for this Vardel(c) v5.00 entry."));
 

@@ -59,6 +59,26 @@ std::string PlainPrefix(std::string_view call) {
     return std::string(call.substr(0, end));
 }
 
+// The prefix of a call written in capitals and digits alone with a digit after its first
+// character, as most are: a part of the call itself, so nothing is copied. Empty for any other
+// text, which WpxPrefix works out.
+std::string_view PlainPrefixOfPlainCall(std::string_view call) {
+    if (call.size() < 2 || !std::all_of(call.begin(), call.end(), IsCallChar)) {
+        return {};
+    }
+    std::size_t end = 1;
+    while (end < call.size() && !IsDigit(call[end])) {
+        ++end;
+    }
+    if (end == call.size()) {
+        return {};
+    }
+    while (end < call.size() && IsDigit(call[end])) {
+        ++end;
+    }
+    return call.substr(0, end);
+}
+
 // Suffixes that tell how a station works, not where: they leave the prefix alone.
 bool IsOperatingSuffix(std::string_view part) {
     static constexpr std::array<std::string_view, 9> kSuffixes = {"P", "M",  "MM", "AM", "QRP",
@@ -164,12 +184,40 @@ StoredAwardFields ReadStoredAwardFields(const ContactStore& store, ContactStore:
     return fields;
 }
 
-std::uint32_t AwardFacts::Texts::intern(const std::string& text) {
-    const auto [at, added] = m_ids.try_emplace(text, static_cast<std::uint32_t>(m_texts.size() + 1));
-    if (added) {
-        m_texts.push_back(text);
+std::uint32_t AwardFacts::Texts::intern(std::string_view text) {
+    if ((m_texts.size() + 1) * 2 > m_slots.size()) {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
+        for (const Slot& slot : old) {
+            if (slot.id != 0) {
+                place(slot.hash, slot.id);
+            }
+        }
     }
-    return at->second;
+    const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = m_slots[at];
+        if (slot.id == 0) {
+            break;
+        }
+        if (slot.hash == hash && m_texts[slot.id - 1] == text) {
+            return slot.id;
+        }
+    }
+    m_texts.emplace_back(text);
+    const auto id = static_cast<std::uint32_t>(m_texts.size());
+    place(hash, id);
+    return id;
+}
+
+void AwardFacts::Texts::place(std::uint32_t hash, std::uint32_t id) {
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = hash & mask;
+    while (m_slots[at].id != 0) {
+        at = (at + 1) & mask;
+    }
+    m_slots[at] = Slot{hash, id};
 }
 
 AwardFacts::AwardFacts(const CountryIndex* countries, StoredFieldsReader stored)
@@ -228,9 +276,20 @@ void AwardFacts::rebuild(const ContactStore& store) {
     m_bands.clear();
     m_prefixes.clear();
     m_grids.clear();
-    m_facts.assign(store.slotCount(), ContactFacts{});
-    for (const ContactStore::Slot slot : store.order()) {
-        m_facts[slot] = factsOf(store, slot);
+    // Slot order reads the store's columns front to back; the list's order would jump about.
+    // Each contact still reads its call's facts at a place of their own: asked for a few
+    // contacts ahead, they are mostly in the cache when the contact comes.
+    constexpr std::size_t kAhead = 16;
+    const std::size_t slots = store.slotCount();
+    m_calls.resize(store.distinctCount(ContactField::Callsign) + 1);
+    m_facts.clear();
+    m_facts.reserve(slots);
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        if (slot + kAhead < slots) {
+            const auto ahead = static_cast<ContactStore::Slot>(slot + kAhead);
+            __builtin_prefetch(&m_calls[store.valueId(ahead, ContactField::Callsign)]);
+        }
+        m_facts.push_back(factsOf(store, static_cast<ContactStore::Slot>(slot)));
     }
     m_generation = store.generation();
     m_built = true;
@@ -241,16 +300,17 @@ const AwardFacts::CallFacts& AwardFacts::callFacts(const ContactStore& store, Co
         m_calls.resize(std::max<std::size_t>(id + 1, store.distinctCount(ContactField::Callsign) + 1));
     }
     CallFacts& facts = m_calls[id];
-    if (facts.known) {
+    if (facts.continent != kCallNotWorkedOut) {
         return facts;
     }
-    facts.known = true;
+    facts.continent = kNoContinent;
     if (id == ContactStore::kNullId) {
         return facts;
     }
     const std::string_view call = store.distinctText(ContactField::Callsign, id);
-    const std::string prefix = WpxPrefix(call);
-    if (!prefix.empty()) {
+    if (const std::string_view plain = PlainPrefixOfPlainCall(call); !plain.empty()) {
+        facts.prefix = m_prefixes.intern(plain);
+    } else if (const std::string prefix = WpxPrefix(call); !prefix.empty()) {
         facts.prefix = m_prefixes.intern(prefix);
     }
     if (m_countries != nullptr) {
@@ -348,12 +408,13 @@ ContactFacts AwardFacts::factsOf(const ContactStore& store, ContactStore::Slot s
         if (stored.cqZone && *stored.cqZone >= 1 && *stored.cqZone <= 40) {
             facts.cqZone = static_cast<std::uint8_t>(*stored.cqZone);
         }
-        const std::string state = UpperTrimmed(stored.state);
-        const auto known = std::find(kUsStates.begin(), kUsStates.end(), state);
+        const std::string state = stored.state.empty() ? std::string() : UpperTrimmed(stored.state);
+        const auto known =
+            state.empty() ? kUsStates.end() : std::find(kUsStates.begin(), kUsStates.end(), state);
         if (known != kUsStates.end()) {
             facts.state = static_cast<std::uint8_t>(known - kUsStates.begin() + 1);
         }
-        const std::string grid = UpperTrimmed(stored.grid);
+        const std::string grid = stored.grid.empty() ? std::string() : UpperTrimmed(stored.grid);
         if (grid.size() >= 4 && grid[0] >= 'A' && grid[0] <= 'R' && grid[1] >= 'A' && grid[1] <= 'R' &&
             IsDigit(grid[2]) && IsDigit(grid[3])) {
             facts.grid = m_grids.intern(grid.substr(0, 4));

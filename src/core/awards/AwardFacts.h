@@ -49,6 +49,7 @@ std::string WpxPrefix(std::string_view callsign);
 // What the log says about one contact that the awards and statistics count, worked out once.
 struct ContactFacts {
     std::uint16_t dxcc = 0; // ADIF's entity number; 0 unknown
+    std::uint16_t year = 0; // 0 unknown
     std::uint8_t cqZone = 0;
     std::uint8_t continent = kNoContinent; // index into kContinents
     std::uint8_t band = kNoBand;           // index into kBandPlan
@@ -58,11 +59,10 @@ struct ContactFacts {
     std::uint8_t month = 0;         // 1 to 12, 0 unknown
     std::uint8_t weekday = 0;       // 1 Monday to 7 Sunday, 0 unknown
     std::uint8_t hour = kNoHour;    // 0 to 23 as logged
-    std::uint16_t year = 0;         // 0 unknown
-    std::uint32_t prefix = 0;       // id of the WPX prefix, 0 none
-    std::uint32_t grid = 0;         // id of the 4-character grid square, 0 none
-    ContactStore::ValueId mode = ContactStore::kNullId;
     bool live = false;
+    std::uint32_t prefix = 0; // id of the WPX prefix, 0 none
+    std::uint32_t grid = 0;   // id of the 4-character grid square, 0 none
+    ContactStore::ValueId mode = ContactStore::kNullId;
 
     bool operator==(const ContactFacts&) const = default;
 };
@@ -120,29 +120,38 @@ public:
     const CountryIndex* countries() const { return m_countries; }
 
 private:
+    // Distinct texts numbered from 1. Open addressing: a slot holds the text's hash beside its
+    // number, so most look-ups settle on the slot without reading the text.
     class Texts final {
     public:
-        std::uint32_t intern(const std::string& text);
+        std::uint32_t intern(std::string_view text);
         std::string_view text(std::uint32_t id) const {
             return id == 0 ? std::string_view() : m_texts[id - 1];
         }
         std::uint32_t count() const { return static_cast<std::uint32_t>(m_texts.size()); }
         void clear() {
-            m_ids.clear();
+            m_slots.clear();
             m_texts.clear();
         }
 
     private:
-        std::unordered_map<std::string, std::uint32_t> m_ids;
+        struct Slot {
+            std::uint32_t hash = 0;
+            std::uint32_t id = 0; // 0: empty
+        };
+        void place(std::uint32_t hash, std::uint32_t id);
+
+        std::vector<Slot> m_slots;
         std::vector<std::string> m_texts;
     };
-    // What a callsign text gives, worked out once per distinct callsign.
+    // What a callsign text gives, worked out once per distinct callsign. Eight bytes, as every
+    // contact reads its call's at a place of its own.
+    static constexpr std::uint8_t kCallNotWorkedOut = 0xFE;
     struct CallFacts {
+        std::uint32_t prefix = 0;
         std::uint16_t dxcc = 0;
         std::uint8_t cqZone = 0;
-        std::uint8_t continent = kNoContinent;
-        std::uint32_t prefix = 0;
-        bool known = false;
+        std::uint8_t continent = kCallNotWorkedOut; // else as ContactFacts
     };
     struct DateFacts {
         std::uint16_t year = 0;

@@ -101,8 +101,21 @@ void AwardTallies::rebuild() {
     for (Tally& tally : m_tallies) {
         tally.rows.clear();
     }
-    for (const ContactFacts& facts : m_facts.contacts()) {
-        add(facts, 1);
+    // Prefixes are many and each contact's row is at a place of its own: asked for a few contacts
+    // ahead, it is mostly in the cache when the contact comes.
+    constexpr std::size_t kAhead = 8;
+    std::vector<Row>& prefixRows = m_tallies[static_cast<std::size_t>(Award::Wpx)].rows;
+    prefixRows.resize(std::size_t{m_facts.prefixCount()} + 1);
+    const std::vector<ContactFacts>& all = m_facts.contacts();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i + kAhead < all.size() && all[i + kAhead].band != kNoBand) {
+            const ContactFacts& next = all[i + kAhead];
+            const Row& ahead = prefixRows[next.prefix];
+            __builtin_prefetch(&ahead.cellOf[std::size_t{next.band} * kModeGroupCount +
+                                             static_cast<std::size_t>(next.modeGroup)]);
+            __builtin_prefetch(&ahead.cells);
+        }
+        add(all[i], 1);
     }
 }
 

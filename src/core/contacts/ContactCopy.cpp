@@ -7,7 +7,7 @@
 
 namespace vardel {
 
-std::string ClipboardBlock(const ContactRecord& contact) {
+std::string ClipboardBlock(const ContactRecord& contact, std::span<const KeptFieldLine> kept) {
     enum class Shown { Unquoted, AsStored, Date, Note };
     struct Line {
         std::string_view label;
@@ -52,6 +52,13 @@ std::string ClipboardBlock(const ContactRecord& contact) {
             block += WithCrLfBreaks(SqlUnquote(value));
             break;
         }
+        block += "\r\n";
+    }
+    for (const KeptFieldLine& line : kept) {
+        block.append(line.label)
+            .append(": ")
+            .append(line.label.size() < 25 ? 25 - line.label.size() : 0, ' ');
+        block += WithCrLfBreaks(line.value);
         block += "\r\n";
     }
     block.append(78, '-').append("\r\n");

@@ -332,6 +332,22 @@ CountryIndex::CountryIndex(CountryData data) : m_data(std::move(data)) {
             m_longestPrefix = std::max(m_longestPrefix, alias.text.size());
         }
     }
+    m_exactBits.build(m_exact);
+    m_prefixBits.build(m_prefixes);
+}
+
+void CountryIndex::HashBits::build(const AliasMap& texts) {
+    // About 32 bits a text: a text the map lacks finds its bit set about one time in 30.
+    std::size_t bits = 64;
+    while (bits < texts.size() * 32) {
+        bits *= 2;
+    }
+    m_words.assign(bits / 64, 0);
+    m_mask = bits - 1;
+    for (const auto& [text, alias] : texts) {
+        const std::size_t bit = TextHash{}(text)&m_mask;
+        m_words[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
 }
 
 CallsignCountry CountryIndex::fromAlias(const CountryAlias& alias) const {
@@ -352,6 +368,9 @@ CallsignCountry CountryIndex::fromAlias(const CountryAlias& alias) const {
 }
 
 std::optional<CallsignCountry> CountryIndex::exact(std::string_view call) const {
+    if (!m_exactBits.mayHold(call)) {
+        return std::nullopt;
+    }
     const auto hit = m_exact.find(call);
     if (hit == m_exact.end()) {
         return std::nullopt;
@@ -361,7 +380,11 @@ std::optional<CallsignCountry> CountryIndex::exact(std::string_view call) const 
 
 std::optional<CallsignCountry> CountryIndex::longestPrefix(std::string_view call) const {
     for (std::size_t length = std::min(call.size(), m_longestPrefix); length > 0; --length) {
-        const auto hit = m_prefixes.find(call.substr(0, length));
+        const std::string_view head = call.substr(0, length);
+        if (!m_prefixBits.mayHold(head)) {
+            continue;
+        }
+        const auto hit = m_prefixes.find(head);
         if (hit != m_prefixes.end()) {
             return fromAlias(m_data.aliases[hit->second]);
         }
@@ -376,6 +399,9 @@ std::optional<CallsignCountry> CountryIndex::resolve(std::string_view callsign) 
     }
     if (auto found = exact(call)) {
         return found;
+    }
+    if (call.find('/') == std::string::npos) {
+        return longestPrefix(call); // most calls: no designator to weigh, nothing to copy
     }
     std::vector<std::string_view> parts;
     for (std::size_t start = 0; start <= call.size();) {

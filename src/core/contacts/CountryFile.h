@@ -104,6 +104,21 @@ private:
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     using AliasMap = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
+    // One bit per hash of the texts a map holds. Most calls match no exact entry and most of a
+    // call's heads no prefix; a bit in a table small enough to stay in the cache says so without
+    // a trip to the map's nodes.
+    class HashBits final {
+    public:
+        void build(const AliasMap& texts);
+        bool mayHold(std::string_view text) const {
+            const std::size_t bit = TextHash{}(text)&m_mask;
+            return (m_words[bit / 64] >> (bit % 64) & 1U) != 0;
+        }
+
+    private:
+        std::vector<std::uint64_t> m_words = {0};
+        std::size_t m_mask = 63;
+    };
 
     std::optional<CallsignCountry> exact(std::string_view call) const;
     std::optional<CallsignCountry> longestPrefix(std::string_view call) const;
@@ -112,6 +127,8 @@ private:
     CountryData m_data;
     AliasMap m_exact;
     AliasMap m_prefixes;
+    HashBits m_exactBits;
+    HashBits m_prefixBits;
     std::size_t m_longestPrefix = 0;
 };
 

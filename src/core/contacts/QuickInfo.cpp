@@ -1,7 +1,8 @@
 #include "core/contacts/QuickInfo.h"
 
-#include "core/contacts/ContactSave.h"
 #include "core/base/Reporter.h"
+#include "core/contacts/ContactSave.h"
+#include "core/contacts/KeptFieldLines.h"
 #include "core/store/ContactRows.h"
 #include "core/store/LogReader.h"
 
@@ -39,7 +40,8 @@ constexpr QuickInfoSource kQuickInfoSources[] = {
 
 } // namespace
 
-std::vector<QuickInfoRow> QuickInfoRows(LogReader& log, const ContactRows& rows, int row, Reporter& reporter) {
+std::vector<QuickInfoRow> QuickInfoRows(LogReader& log, const ContactRows& rows, int row,
+                                        Reporter& reporter) {
     std::string error;
     const std::optional<ContactRecord> stored = log.storedContact(rows.text(row, ListColumn::Record), error);
     if (!error.empty()) {
@@ -48,10 +50,13 @@ std::vector<QuickInfoRow> QuickInfoRows(LogReader& log, const ContactRows& rows,
     std::vector<QuickInfoRow> info;
     for (const QuickInfoSource& source : kQuickInfoSources) {
         if (!source.stored) {
-            info.push_back({source.heading, rows.text(row, source.shown)});
+            info.push_back({std::string(source.heading), rows.text(row, source.shown)});
         } else {
-            info.push_back({source.heading, stored ? (*stored)[*source.stored] : std::string()});
+            info.push_back({std::string(source.heading), stored ? (*stored)[*source.stored] : std::string()});
         }
+    }
+    for (KeptFieldLine& line : KeptFieldLines(rows.store(), rows.slot(row))) {
+        info.push_back({std::move(line.label), std::move(line.value)});
     }
     return info;
 }

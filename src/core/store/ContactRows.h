@@ -18,6 +18,7 @@ class ContactRows final {
 public:
     explicit ContactRows(const ContactStore& store) : m_store(store) {}
 
+    const ContactStore& store() const { return m_store; }
     int rowCount() const { return static_cast<int>(m_slots.size()); }
     ContactStore::Slot slot(int row) const { return m_slots[static_cast<std::size_t>(row)]; }
     std::string text(int row, ListColumn column) const;

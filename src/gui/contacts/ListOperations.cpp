@@ -4,6 +4,7 @@
 #include "core/base/Reporter.h"
 #include "core/contacts/ContactCopy.h"
 #include "core/contacts/ContactSave.h"
+#include "core/contacts/KeptFieldLines.h"
 #include "core/contacts/QuickInfo.h"
 #include "core/logbook/Logbook.h"
 #include "core/shell/ChildWindowRule.h"
@@ -48,7 +49,8 @@ void ListOperations::copyLogEntry() {
     for (const int row : rows) {
         if (const auto contact =
                 m_context.logbook.loadContact(m_context.list.recordOf(row), "CopyLogEntry")) {
-            text += ClipboardBlock(*contact);
+            const ContactRows& shown = m_context.list.model().rows();
+            text += ClipboardBlock(*contact, KeptFieldLines(shown.store(), shown.slot(row)));
         }
     }
     if (rows.empty()) {
