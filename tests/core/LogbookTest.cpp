@@ -6,11 +6,13 @@
 #include "support/StorageAccess.h"
 
 #include "core/base/TextHelpers.h"
+#include "core/contacts/FormValues.h"
 #include "core/interchange/AdifImport.h"
 #include "core/prefs/OperatorIdentity.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/search/SearchQuery.h"
 #include "support/ChildProcess.h"
+#include "support/FailingStorage.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -465,4 +467,145 @@ TEST(Logbook, TwoLogbooksOnOneFileSeeEachOthersWritesAtTheNextSearch) {
 
     EXPECT_TRUE(second.remove("1"));
     EXPECT_TRUE(first.listedCallsigns().empty());
+}
+
+namespace {
+
+// Every contact memory holds, with its kept fields, as text to compare.
+std::vector<std::string> heldContacts(const ContactStore& store) {
+    std::vector<std::string> held;
+    for (ContactStore::Slot slot = 0; slot < store.slotCount(); ++slot) {
+        if (!store.isLive(slot)) {
+            continue;
+        }
+        std::string line = store.recordText(slot);
+        for (int i = 0; i < kContactTextCount; ++i) {
+            line += "|" + std::string(store.value(slot, static_cast<ContactField>(i)));
+        }
+        for (std::size_t i = 0; i < store.keptCount(slot); ++i) {
+            line +=
+                "|" + std::string(store.kept(slot, i).name) + "=" + std::string(store.kept(slot, i).value);
+        }
+        held.push_back(std::move(line));
+    }
+    std::sort(held.begin(), held.end());
+    return held;
+}
+
+} // namespace
+
+// Each way the program writes, refused by the storage: the failure is reported, nothing claims
+// success, and memory and the settings in force equal what the file holds afterwards.
+TEST(Logbook, EveryWriteRefusedByTheStorageLeavesMemoryEqualToTheFile) {
+    struct Case {
+        const char* name;
+        // Makes the write; true when it claimed to have stored it.
+        std::function<bool(Logbook&, const std::string& folder)> write;
+        // The Logbook reports the failure itself; otherwise it hands it to the caller, which
+        // reports it once (another program's contact after its retries, a preference's window).
+        bool reportedHere = true;
+    };
+    const Case cases[] = {
+        {"add",
+         [](Logbook& log, const std::string&) {
+             return log.add(log.logId(), FormMode::Add, typedContact("NEW1")).result.outcome ==
+                    SaveResult::Outcome::Inserted;
+         }},
+        {"edit",
+         [](Logbook& log, const std::string&) {
+             const FormValues shown = FormFromStoredContact(*log.loadContact("1", "t"));
+             FormValues typed = shown;
+             typed.callsign = "EDITED";
+             return log.edit(log.logId(), "1", shown, typed).result.outcome == SaveResult::Outcome::Updated;
+         }},
+        {"delete", [](Logbook& log, const std::string&) { return log.remove("1"); }},
+        {"from another program",
+         [](Logbook& log, const std::string&) {
+             ContactRecord stored = typedContact("FT8A");
+             stored[F::Date] = "2024-01-01";
+             return log.addFromProgram(stored).outcome == Logbook::FromProgram::Outcome::Stored;
+         },
+         false},
+        {"add many",
+         [](Logbook& log, const std::string&) {
+             return !log.addMany(typedLines(3, "MANY"), false, [](const ContactRecord&) {}).added.empty();
+         }},
+        {"ADIF import",
+         [](Logbook& log, const std::string& folder) {
+             const std::string file = folder + "in.adi";
+             std::ofstream(file) << adiFile(3, "IMP");
+             return shownImported(runImport(log, file, {false, folder}).rows) > 0;
+         }},
+        {"XML import",
+         [](Logbook& log, const std::string& folder) {
+             const std::string file = folder + "in.xml";
+             std::ofstream(file) << importFile(3);
+             return shownImported(runImport(log, file, {false, folder}).rows) > 0;
+         }},
+        {"confirmation fields",
+         [](Logbook& log, const std::string&) {
+             const KeptFieldChange change{1, "LOTW_QSL_RCVD", "Y"};
+             return log.setKeptFields(std::span(&change, 1)).outcome ==
+                    Logbook::KeptFieldsWritten::Outcome::Written;
+         },
+         false},
+        {"option",
+         [](Logbook& log, const std::string&) {
+             ProgramOptions options;
+             log.readOptions(options);
+             return log.toggleOption(options, *findOptionToggle(Slot::MessageSave)) !=
+                    ToggleOutcome::Unchanged;
+         }},
+        {"preference",
+         [](Logbook& log, const std::string&) {
+             Preferences preferences;
+             log.loadPreferences(preferences);
+             const PreferenceSetting setting = FlagSetting(Preference::LogTimesInUtc, true);
+             return !log.storePreferences(preferences, std::span(&setting, 1)) &&
+                    preferences.flag(Preference::LogTimesInUtc);
+         },
+         false},
+        {"shortcut keys",
+         [](Logbook& log, const std::string&) {
+             ShortcutTable keys{};
+             log.readShortcutKeys(keys);
+             keys[0] = 0;
+             return log.saveShortcutKeys(keys);
+         }},
+        {"column widths",
+         [](Logbook& log, const std::string&) { return log.saveColumnWidths(ColumnWidths{}); }},
+        {"operator's callsign",
+         [](Logbook& log, const std::string&) { return log.saveOperatorCallsign("G4NEW"); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TempFolder folder;
+        const std::string path = folder.file("log.Zep");
+        RecordingReporter reporter;
+        auto owned = std::make_unique<FailingStorage>();
+        FailingStorage& storage = *owned;
+        Logbook logbook(reporter, std::move(owned));
+        ASSERT_FALSE(logbook.openDefault(path).has_value());
+        ASSERT_EQ(logbook.add(logbook.logId(), FormMode::Add, typedContact("OLD1")).result.outcome,
+                  SaveResult::Outcome::Inserted);
+        const std::vector<std::string> before = heldContacts(logbook.contacts());
+        ProgramOptions optionsBefore;
+        logbook.readOptions(optionsBefore);
+        reporter.reports.clear();
+
+        storage.refuse = StorageError{StorageFailure::Full, "database or disk is full"};
+        EXPECT_FALSE(test.write(logbook, folder.path().string() + "/"));
+        storage.refuse.reset();
+        EXPECT_EQ(reporter.errors().empty(), !test.reportedHere);
+
+        // Memory holds what it held, and what a fresh read of the file gives.
+        EXPECT_EQ(heldContacts(logbook.contacts()), before);
+        ContactStore fresh;
+        LoadStore(fresh, storage.inner().connection());
+        EXPECT_EQ(heldContacts(fresh), before);
+        ProgramOptions optionsAfter;
+        logbook.readOptions(optionsAfter);
+        EXPECT_EQ(optionsAfter.messagesave, optionsBefore.messagesave);
+        EXPECT_EQ(logbook.operatorIdentity()->callsign, "ENTER CALLSIGN HERE");
+    }
 }
