@@ -3,8 +3,8 @@
 #include "core/store/BuiltInLists.h"
 #include "core/store/CountryCodes.h"
 
-#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
+#include "support/StorageAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +138,8 @@ TEST(ContactForm, StoredValueListsAreDistinctUnquotedAndNeverEmpty) {
     }
     log.add({{F::Callsign, "X"}}); // a NULL name
     LogbookOn on(log.db, &log.reporter);
-    EXPECT_EQ(on.logbook.pickListValues(F::Name), (std::vector<std::string>{"Ann", "Fred", "O'Neil", "fred"}));
+    EXPECT_EQ(on.logbook.pickListValues(F::Name),
+              (std::vector<std::string>{"Ann", "Fred", "O'Neil", "fred"}));
     EXPECT_TRUE(on.logbook.pickListValues(F::Antenna).empty());
     EXPECT_TRUE(log.reporter.reports.empty());
 

@@ -1,8 +1,8 @@
 #include "core/search/ContactSearch.h"
 #include "core/store/ContactStore.h"
 
-#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
+#include "support/StorageAccess.h"
 
 #include <gtest/gtest.h>
 

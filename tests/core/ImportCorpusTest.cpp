@@ -4,8 +4,8 @@
 #include "core/interchange/XmlImport.h"
 
 #include "InterchangeTestLog.h"
-#include "support/StorageAccess.h"
 #include "support/RecordingReporter.h"
+#include "support/StorageAccess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,8 @@ TEST(ImportCorpus, EveryFileImportsWithoutHarm) {
     for (const std::filesystem::path& file : files) {
         SCOPED_TRACE(file.filename().string());
         RecordingReporter reporter;
-        const ImportResult result = RunImportJob(LogbookOn(db).logbook.importTarget(), file.string(), reporter);
+        const ImportResult result =
+            RunImportJob(LogbookOn(db).logbook.importTarget(), file.string(), reporter);
         long long shownOkay = 0;
         for (const ImportRow& row : result.rows) {
             shownOkay += row.imported ? 1 : 0;

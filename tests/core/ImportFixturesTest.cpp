@@ -3,8 +3,8 @@
 #include "core/interchange/XmlImport.h"
 
 #include "InterchangeTestLog.h"
-#include "support/StorageAccess.h"
 #include "support/RecordingReporter.h"
+#include "support/StorageAccess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +125,8 @@ TEST_P(ImportFixture, ImportsAsTheTableSays) {
     RecordingReporter reporter;
     const std::string before = everythingElse(db);
 
-    const ImportResult result = RunImportJob(LogbookOn(db).logbook.importTarget(), (kFixtures / fixture.file).string(), reporter);
+    const ImportResult result =
+        RunImportJob(LogbookOn(db).logbook.importTarget(), (kFixtures / fixture.file).string(), reporter);
 
     EXPECT_EQ(result.outcome, fixture.outcome);
     EXPECT_EQ(result.rows, fixture.rows);

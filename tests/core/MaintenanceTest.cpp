@@ -1,11 +1,11 @@
+#include "core/maintenance/DatabaseMaintenance.h"
 #include "core/storage/sqlite/Database.h"
 #include "core/storage/sqlite/Schema.h"
 #include "core/storage/sqlite/SqliteStatements.h"
 #include "support/StorageAccess.h"
-#include "core/maintenance/DatabaseMaintenance.h"
 
-#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
+#include "support/StorageAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/contacts/MultiAddJob.h"
 
-#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
+#include "support/StorageAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,11 @@ TEST(MultiAddJob, AFailingLineUndoesOnlyItselfAndTheOthersGoInFromTheBottomUp) {
                       "INSERT INTO written VALUES(NEW.callsign); SELECT RAISE(FAIL, 'refused'); END;"));
     std::vector<ContactRecord> added;
     const MultiAddOutcome outcome =
-        LogbookOn(log.db, &log.reporter).log().addMany({"A/7.050/CW/Ann/Leeds/United Kingdom/big signal", "", "BAD/1/2/3/4/5/",
-                        "too/few/items", "C / 1 / 2 / 3 / 4 / 5 /"}, false, [&](const ContactRecord& contact) { added.push_back(contact); });
+        LogbookOn(log.db, &log.reporter)
+            .log()
+            .addMany({"A/7.050/CW/Ann/Leeds/United Kingdom/big signal", "", "BAD/1/2/3/4/5/", "too/few/items",
+                      "C / 1 / 2 / 3 / 4 / 5 /"},
+                     false, [&](const ContactRecord& contact) { added.push_back(contact); });
     EXPECT_EQ(outcome.added, added);
     EXPECT_EQ(outcome.unsavedLines, (std::vector<std::size_t>{2, 3}));
     EXPECT_FALSE(outcome.commitFailed);
@@ -62,7 +65,9 @@ TEST(MultiAddJob, AJobGivenItsStartStampsEveryContactAsTheFormStoresTimeAndDate)
         const std::optional<LocalDateTime> startedAt =
             stamped ? std::optional<LocalDateTime>(LocalDateTime{2026, 3, 7, 6, 9, 5, 41}) : std::nullopt;
         const MultiAddOutcome outcome =
-            LogbookOn(log.db, &log.reporter).log().addMany({"A/7.050/CW/Ann/Leeds/United Kingdom/", "B/1/2/3/4/5/"}, true, {}, {}, startedAt);
+            LogbookOn(log.db, &log.reporter)
+                .log()
+                .addMany({"A/7.050/CW/Ann/Leeds/United Kingdom/", "B/1/2/3/4/5/"}, true, {}, {}, startedAt);
 
         Statement rows = log.db.query("SELECT time, date FROM vardel ORDER BY record");
         int stored = 0;

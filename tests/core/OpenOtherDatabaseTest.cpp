@@ -43,8 +43,8 @@ TEST(OpenOtherDatabase, OnlyAnExistingLogOfThisVersionIsTaken) {
         RecordingReporter reporter;
         std::vector<Requester> warnings;
         LogbookOn on(log.db, &reporter);
-        const Logbook::OpenOther opened = on.logbook.openOther(
-            c.file, [&](const Requester& warning) { warnings.push_back(warning); });
+        const Logbook::OpenOther opened =
+            on.logbook.openOther(c.file, [&](const Requester& warning) { warnings.push_back(warning); });
         EXPECT_EQ(opened.opened, c.taken) << c.file;
         // Never left without a log: the default one is open again when the other was refused.
         EXPECT_TRUE(on.logbook.isOpen()) << c.file;

@@ -1,7 +1,7 @@
 #include "core/printing/PrintReport.h"
 
-#include "support/StorageAccess.h"
 #include "support/LogFixture.h"
+#include "support/StorageAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,8 @@ TEST(PrintReport, PageHoldsOneTablePerContactInTheGivenOrder) {
     const std::string second = log.add({{F::Callsign, "SECOND"}});
     const std::string path = log.folder.file("print.Htm");
 
-    const PrintReportResult result = WritePrintFile(LogbookOn(log.db).log(), path, {second, first}, log.reporter);
+    const PrintReportResult result =
+        WritePrintFile(LogbookOn(log.db).log(), path, {second, first}, log.reporter);
     EXPECT_TRUE(result.written);
     EXPECT_EQ(result.printedCount, 2);
     const std::string page = readFile(path);

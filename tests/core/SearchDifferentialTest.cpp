@@ -1,7 +1,7 @@
-#include "core/storage/sqlite/Database.h"
 #include "core/base/TextMatch.h"
 #include "core/search/SearchMatcher.h"
 #include "core/search/SearchQuery.h"
+#include "core/storage/sqlite/Database.h"
 
 #include "support/SearchDifferential.h"
 

@@ -4,8 +4,8 @@
 #include "core/shell/ChildWindowRule.h"
 
 #include "InterchangeTestLog.h"
-#include "support/StorageAccess.h"
 #include "support/RecordingReporter.h"
+#include "support/StorageAccess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -66,9 +66,11 @@ TEST_F(XmlImport, AnExportedFileComesBackAsNewContacts) {
     addContact(db, sampleContact("XX1AB"));
     addContact(db, special);
     const std::vector<std::string> before = dumpContacts(db, false);
-    ASSERT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("out.xml"), reporter).outcome, ExportOutcome::Written);
+    ASSERT_EQ(ExportLogEntriesXml(LogbookOn(db).log(), folder.file("out.xml"), reporter).outcome,
+              ExportOutcome::Written);
 
-    const ImportResult result = RunImportJob(LogbookOn(db).logbook.importTarget(), folder.file("out.xml"), reporter);
+    const ImportResult result =
+        RunImportJob(LogbookOn(db).logbook.importTarget(), folder.file("out.xml"), reporter);
 
     EXPECT_EQ(result.outcome, ImportOutcome::Imported);
     EXPECT_EQ(result.rows, (std::vector<ImportRow>{{"XX1AB", true}, {"XX2CD", true}}));
@@ -90,8 +92,10 @@ TEST_F(XmlImport, AnExportedFileComesBackAsNewContacts) {
 TEST_F(XmlImport, AQslCardFileAddsItsContact) {
     addContact(db, sampleContact("XX1AB"));
     ExportQslCard(
-        LogbookOn(db).log(), QslCardSelection{"1", "XX1AB"}, [&] { return folder.path().string(); }, reporter);
-    const ImportResult result = RunImportJob(LogbookOn(db).logbook.importTarget(), folder.file("XX1AB.qsl"), reporter);
+        LogbookOn(db).log(), QslCardSelection{"1", "XX1AB"}, [&] { return folder.path().string(); },
+        reporter);
+    const ImportResult result =
+        RunImportJob(LogbookOn(db).logbook.importTarget(), folder.file("XX1AB.qsl"), reporter);
     EXPECT_EQ(result.rows, (std::vector<ImportRow>{{"XX1AB", true}}));
     const std::vector<std::string> all = dumpContacts(db, false);
     ASSERT_EQ(all.size(), 2u);
@@ -268,12 +272,13 @@ TEST_F(XmlImport, TheJobRunsInStepsAndShowsItsProgress) {
 
     int calls = 0;
     long long seen = 0;
-    const ImportResult again = RunImportJob(LogbookOn(db).logbook.importTarget(), folder.file("big.xml"), reporter,
-                                            [&](std::span<const ImportRow> newRows, long long processed) {
-                                                ++calls;
-                                                seen += static_cast<long long>(newRows.size());
-                                                EXPECT_EQ(processed, seen);
-                                            });
+    const ImportResult again =
+        RunImportJob(LogbookOn(db).logbook.importTarget(), folder.file("big.xml"), reporter,
+                     [&](std::span<const ImportRow> newRows, long long processed) {
+                         ++calls;
+                         seen += static_cast<long long>(newRows.size());
+                         EXPECT_EQ(processed, seen);
+                     });
     EXPECT_GT(calls, 1);
     EXPECT_EQ(seen, 3000);
     EXPECT_EQ(again.rows.size(), 3000u);

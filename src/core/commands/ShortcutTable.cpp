@@ -1,6 +1,5 @@
 #include "core/commands/ShortcutTable.h"
 
-
 namespace vardel {
 
 std::string LaterShortcutName(Slot slot) {

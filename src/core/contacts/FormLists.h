@@ -10,11 +10,6 @@
 
 namespace vardel {
 
-
-
-
-
-
 // The flag picture of an entry of CountryList: the picture of that country's flag spelling.
 int CountryEntryFlagImage(std::size_t entry);
 

@@ -26,8 +26,8 @@ void reportRefusal(const MultiAddOutcome& outcome, const std::string& why, Repor
 
 } // namespace
 
-MultiAddOutcome RunMultiAddJob(const std::vector<std::string>& lines, std::size_t batchSize, Reporter& reporter,
-                               const StoreBatch& store,
+MultiAddOutcome RunMultiAddJob(const std::vector<std::string>& lines, std::size_t batchSize,
+                               Reporter& reporter, const StoreBatch& store,
                                const std::function<void(std::span<const ContactRecord>)>& committed,
                                const std::function<bool()>& keepGoing,
                                const std::optional<LocalDateTime>& startedAt) {

@@ -1,13 +1,13 @@
 #include "core/interchange/AdifExport.h"
 
 #include "core/base/Calendar.h"
-#include "core/store/LogReader.h"
 #include "core/base/Reporter.h"
 #include "core/base/SingleByteText.h"
 #include "core/base/TextHelpers.h"
 #include "core/base/Utf8.h"
 #include "core/interchange/ExportFile.h"
 #include "core/store/ContactRecord.h"
+#include "core/store/LogReader.h"
 
 #include <algorithm>
 #include <array>

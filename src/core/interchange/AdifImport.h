@@ -13,9 +13,9 @@ inline constexpr std::string_view kAdifImportReportName = "adif-import-report.tx
 // contact in the log or of an earlier record of the file, by callsign ignoring case, date, time to
 // the minute, band and mode) or skipped with its reason. The contacts wait in a stage of the log's
 // storage and go into the log in one commit once the file has been read; a cancel, or the job's
-// end before that, drops the stage and leaves the log as it was. Rows are handed out only then, an imported one as "Not saved" when that
-// commit failed. The end writes a plain-text report of the counts, the skipped records
-// and the fields not imported into the temporary folder.
+// end before that, drops the stage and leaves the log as it was. Rows are handed out only then, an imported
+// one as "Not saved" when that commit failed. The end writes a plain-text report of the counts, the skipped
+// records and the fields not imported into the temporary folder.
 class AdifImportJob final : public ImportRun {
 public:
     // nullptr when the file cannot be opened (reported, as for the XML import).

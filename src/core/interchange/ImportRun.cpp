@@ -124,7 +124,8 @@ ImportStart StartImport(ImportTarget& target, const ContactStore* known, const s
         }
         return result;
     }
-    std::unique_ptr<AdifImportJob> job = AdifImportJob::start(target, known, fileName, format, options, reporter);
+    std::unique_ptr<AdifImportJob> job =
+        AdifImportJob::start(target, known, fileName, format, options, reporter);
     result.outcome = job ? ImportOutcome::Imported : ImportOutcome::CouldNotLoad;
     result.run = std::move(job);
     return result;

@@ -9,7 +9,6 @@
 
 namespace vardel {
 
-
 using ColumnWidths = std::array<int, kListColumnCount>;
 
 // The stored columns in list order: the contact columns less country, which the list does not

@@ -6,7 +6,6 @@
 
 namespace vardel {
 
-
 struct OperatorIdentity {
     std::string callsign;
     std::string location;

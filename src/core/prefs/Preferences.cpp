@@ -1,6 +1,5 @@
 #include "core/prefs/Preferences.h"
 
-
 #include <charconv>
 
 namespace vardel {

@@ -1,6 +1,5 @@
 #include "core/prefs/ProgramOptions.h"
 
-
 namespace vardel {
 
 const OptionToggle* findOptionToggle(Slot slot) {

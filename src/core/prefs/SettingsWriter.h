@@ -14,7 +14,8 @@ public:
     // Writes the values in one commit and takes them into `memory` once committed. The first
     // value not of its preference's type, or the storage's refusal, is returned and nothing is
     // written.
-    virtual PreferenceError storePreferences(Preferences& memory, std::span<const PreferenceSetting> settings) = 0;
+    virtual PreferenceError storePreferences(Preferences& memory,
+                                             std::span<const PreferenceSetting> settings) = 0;
     // Store the text exactly as typed, reporting the outcome under "CheckEnterKey"; a failure
     // reports the storage's own words and returns false.
     virtual bool saveOperatorCallsign(std::string_view callsign) = 0;

@@ -93,7 +93,8 @@ RadioSettings DefaultRadioSettings() {
     return ReadRadioSettings(Preferences());
 }
 
-PreferenceError StoreRadioSettings(SettingsWriter& writer, Preferences& preferences, const RadioSettings& settings) {
+PreferenceError StoreRadioSettings(SettingsWriter& writer, Preferences& preferences,
+                                   const RadioSettings& settings) {
     if (std::optional<std::string> problem = CheckRadioSettings(settings)) {
         return problem;
     }

@@ -43,7 +43,8 @@ RadioSettings ReadRadioSettings(const Preferences& preferences);
 RadioSettings DefaultRadioSettings();
 // Checks the settings and stores them in one commit, each value a row of the preferences table;
 // the first problem or the refused write is returned and nothing is stored.
-PreferenceError StoreRadioSettings(SettingsWriter& writer, Preferences& preferences, const RadioSettings& settings);
+PreferenceError StoreRadioSettings(SettingsWriter& writer, Preferences& preferences,
+                                   const RadioSettings& settings);
 
 // The radio library's connection text for the settings: the device, or "host:port".
 std::string RadioPathname(const RadioSettings& settings);

@@ -16,7 +16,8 @@ public:
     virtual ~SearchFallback() = default;
     // Runs the search (see BuildSearchStatement) in the storage, handing its contacts to the sink
     // in the order it lists them; false when it failed.
-    virtual bool select(int fieldIndex, std::string_view typeLabel, std::string_view text, ContactSink& sink) = 0;
+    virtual bool select(int fieldIndex, std::string_view typeLabel, std::string_view text,
+                        ContactSink& sink) = 0;
     // The longest LIKE pattern, in bytes, the storage takes before failing the search.
     virtual std::size_t patternLimit() const = 0;
 };

@@ -15,8 +15,8 @@ StoredContactView ViewOf(const ContactRecord& contact) {
     for (std::size_t i = 0; i < view.texts.size(); ++i) {
         view.texts[i] = contact.texts[i];
     }
-    view.recordIsNumber = ParseRecordNumber(contact.record, view.record) &&
-                          std::to_string(view.record) == contact.record;
+    view.recordIsNumber =
+        ParseRecordNumber(contact.record, view.record) && std::to_string(view.record) == contact.record;
     view.recordText = view.recordIsNumber ? std::string_view() : std::string_view(contact.record);
     return view;
 }

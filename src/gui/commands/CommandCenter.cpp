@@ -1,7 +1,7 @@
 #include "gui/commands/CommandCenter.h"
 
-#include "core/logbook/Logbook.h"
 #include "core//commands/MenuLayout.h"
+#include "core/logbook/Logbook.h"
 #include "core/prefs/LogTimeClock.h"
 #include "core/prefs/OperatorIdentity.h"
 #include "core/prefs/ProgramOptions.h"

@@ -1,7 +1,7 @@
 #include "gui/search/SearchControls.h"
 
-#include "core/logbook/Logbook.h"
 #include "core//prefs/ColumnWidths.h"
+#include "core/logbook/Logbook.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/search/SearchQuery.h"
 #include "gui/shell/QtText.h"
@@ -42,7 +42,8 @@ void SearchControls::searchContacts() {
 }
 
 void SearchControls::saveRememberedSearch() {
-    m_logbook.saveRememberedSearch(m_field->currentIndex(), m_type->currentIndex(), m_text->text().toStdString());
+    m_logbook.saveRememberedSearch(m_field->currentIndex(), m_type->currentIndex(),
+                                   m_text->text().toStdString());
 }
 
 } // namespace vardel

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/storage/sqlite/Database.h"
-#include "core/store/ContactRecord.h"
 #include "core/storage/sqlite/Schema.h"
+#include "core/store/ContactRecord.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 

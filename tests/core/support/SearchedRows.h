@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/storage/sqlite/Database.h"
 #include "core/search/ContactSearch.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/store/ContactRows.h"
 #include "core/store/ContactStore.h"
 #include "support/StorageAccess.h"

@@ -23,7 +23,6 @@ constexpr std::array<std::string_view, kKeyboardSlotCount> kKeyboardColumns = []
     return columns;
 }();
 
-
 std::string textColumnList() {
     std::string columns;
     for (int i = 0; i < kContactTextCount; ++i) {

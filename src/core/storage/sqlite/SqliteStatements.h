@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/storage/sqlite/Database.h"
 #include "core/commands/ShortcutTable.h"
 #include "core/prefs/ProgramOptions.h"
+#include "core/storage/sqlite/Database.h"
 #include "core/store/ContactRecord.h"
 
 #include <optional>
