@@ -32,6 +32,8 @@ private slots:
     void theStatusLineIsAStatusBarReadAsItsTexts();
     void everyControlOfEveryWindowHasAName_data();
     void everyControlOfEveryWindowHasAName();
+    void everyControlOfTheWindowsBesideTheLogHasAName_data();
+    void everyControlOfTheWindowsBesideTheLogHasAName();
     void listCellsReadAsTheyAreSeen();
     void theFormsLinesReadAsTheirTextsAndItsBoxesByTheirCaptions();
 };
@@ -83,6 +85,14 @@ void AccessibilityTest::theStatusLineIsAStatusBarReadAsItsTexts() {
 
 void AccessibilityTest::everyControlOfEveryWindowHasAName_data() {
     addEveryWindowRows();
+}
+
+void AccessibilityTest::everyControlOfTheWindowsBesideTheLogHasAName_data() {
+    addSideWindowRows();
+}
+
+void AccessibilityTest::everyControlOfTheWindowsBesideTheLogHasAName() {
+    everyControlOfEveryWindowHasAName();
 }
 
 void AccessibilityTest::everyControlOfEveryWindowHasAName() {

@@ -8,6 +8,7 @@
 #include "support/AppFixture.h"
 #include "support/LogConnection.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace vardel::testing {
@@ -41,7 +42,26 @@ inline QWidget* openWindowOfRow(AppFixture& fixture, int slot) {
         return &fixture.app->mainWindow();
     }
     fixture.app->dispatcher().run(static_cast<Slot>(slot));
-    return fixture.app->childWindowHost().openWindow();
+    if (QWidget* adopted = fixture.app->childWindowHost().openWindow()) {
+        return adopted;
+    }
+    // Windows that stay open beside the log (awards, statistics, map, the export for LoTW) are
+    // not the host's: the one shown is the program's other visible window.
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (shown != &fixture.app->mainWindow() && shown->isVisible() && qobject_cast<ChildWindow*>(shown)) {
+            return shown;
+        }
+    }
+    return nullptr;
+}
+
+// Rows for the windows that stay open beside the log.
+inline void addSideWindowRows() {
+    QTest::addColumn<int>("slot");
+    QTest::newRow("awards") << static_cast<int>(Slot::AwardsWindow);
+    QTest::newRow("statistics") << static_cast<int>(Slot::StatisticsWindow);
+    QTest::newRow("world map") << static_cast<int>(Slot::MapWindow);
+    QTest::newRow("export for LoTW") << static_cast<int>(Slot::ExportForLotw);
 }
 
 } // namespace vardel::testing
