@@ -15,7 +15,6 @@ namespace vardel {
 namespace {
 
 constexpr std::uint32_t kNoRank = UINT32_MAX;
-constexpr int kRecordColumn = kContactTextCount;
 constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
 
 // Generations are numbered across all stores of the run.
