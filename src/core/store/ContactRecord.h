@@ -7,7 +7,7 @@
 namespace vardel {
 
 // The columns of the vardel table, in table order: position k is also the
-// k-th value of a "SELECT * FROM vardel" row.
+// k-th column of the contact table.
 enum class ContactField : int {
     Callsign,
     Frequency,

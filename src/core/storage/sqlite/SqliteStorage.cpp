@@ -270,9 +270,7 @@ StorageError SqliteStorage::readContacts(std::span<const std::int64_t> records, 
     return {};
 }
 
-std::optional<ContactRecord> SqliteStorage::readContact(std::string_view record, StorageError& error) {
-    error = {};
-    Statement query = m_db.query("SELECT * FROM vardel WHERE record=?", {std::string(record)});
+std::optional<ContactRecord> SqliteStorage::firstRowOf(Statement& query, StorageError& error) {
     std::optional<ContactRecord> found;
     if (query.next() && query.columnCount() >= kContactColumnCount) {
         found.emplace();
@@ -286,6 +284,12 @@ std::optional<ContactRecord> SqliteStorage::readContact(std::string_view record,
         return std::nullopt;
     }
     return found;
+}
+
+std::optional<ContactRecord> SqliteStorage::readContact(std::string_view record, StorageError& error) {
+    error = {};
+    Statement query = m_db.query("SELECT * FROM vardel WHERE record=?", {std::string(record)});
+    return firstRowOf(query, error);
 }
 
 StorageError SqliteStorage::searchContacts(const ContactQuery& query, ContactSink& sink) {
@@ -356,19 +360,7 @@ std::optional<ContactRecord> SqliteStorage::firstWithCallsign(std::string_view c
     error = {};
     Statement query =
         m_db.query("SELECT * FROM vardel WHERE callsign=? ORDER BY record LIMIT 1", {std::string(callsign)});
-    std::optional<ContactRecord> found;
-    if (query.next() && query.columnCount() >= kContactColumnCount) {
-        found.emplace();
-        for (int i = 0; i < kContactTextCount; ++i) {
-            found->texts[static_cast<std::size_t>(i)] = query.text(i);
-        }
-        found->record = query.text(kContactTextCount);
-    }
-    if (!query.ok() || query.failed()) {
-        error = failureOf(m_db);
-        return std::nullopt;
-    }
-    return found;
+    return firstRowOf(query, error);
 }
 
 InsertResult SqliteStorage::insertContacts(LogbookKey, std::span<const StoredContactView> contacts,

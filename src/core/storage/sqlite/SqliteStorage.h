@@ -75,6 +75,9 @@ private:
     struct Stage;
     // Sets up a connection just opened on a log.
     void connected();
+    // The first contact a "SELECT * FROM vardel ..." statement gives, texts as stored; nothing
+    // when it gives none, or (with error set) when it failed.
+    std::optional<ContactRecord> firstRowOf(Statement& query, StorageError& error);
     bool flushStage();
     bool publishMemoryStage(Statement& into, KeptFieldInserter& keptInto);
     bool publishTableStage(Statement& into, KeptFieldInserter& keptInto);
