@@ -1,4 +1,5 @@
 #include "core/storage/postgres/ServerLogStorage.h"
+#include "core/contacts/ContactSave.h"
 #include "core/storage/CopyLog.h"
 #include "core/storage/postgres/PgConnection.h"
 #include "core/storage/postgres/ServerJournal.h"

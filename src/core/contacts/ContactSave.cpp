@@ -19,4 +19,19 @@ Requester NewRecordConfirmation(std::string_view record, std::string_view callsi
                 "to list it, edit it or delete it."};
 }
 
+std::string WaitingForServerText(std::size_t count) {
+    if (count == 0) {
+        return {};
+    }
+    return std::to_string(count) + (count == 1 ? " contact" : " contacts") + " waiting for the server";
+}
+
+Requester WaitingForServerConfirmation(std::string_view callsign, std::size_t waiting) {
+    return {"Waiting for the server",
+            "Added " + std::string(callsign) +
+                ". The server cannot be reached now, so the contact is kept on this computer and sent "
+                "as soon as the server is back (" +
+                WaitingForServerText(waiting) + ")."};
+}
+
 } // namespace vardel

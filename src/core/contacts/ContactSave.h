@@ -20,6 +20,15 @@ inline constexpr ChangedFields kEveryField = [] {
 // The requester that confirms a new contact when the save message option is on.
 Requester NewRecordConfirmation(std::string_view record, std::string_view callsign);
 
+// What the list's record column shows for a contact waiting for the server log.
+inline constexpr std::string_view kWaitingRecordMark = "waiting";
+
+// "3 contacts waiting for the server"; empty for none.
+std::string WaitingForServerText(std::size_t count);
+
+// The requester that says a new contact waits for the server log, with how many do.
+Requester WaitingForServerConfirmation(std::string_view callsign, std::size_t waiting);
+
 // The requester of a save with an empty callsign.
 Requester BadEntryRequester(std::string_view operatorCallsign);
 
@@ -27,6 +36,7 @@ struct SaveResult {
     enum class Outcome {
         EmptyCallsign,    // nothing written; the form stays open
         Inserted,         // a new contact; contact.record is its number
+        Waiting,          // logged while the server log cannot be reached: kept, numbered later
         Updated,          // the edited contact was rewritten
         Failed,           // the statement failed (reported); the form stays open with what was typed
         NoRecordNumber,   // inserted, but its number could not be read (reported)

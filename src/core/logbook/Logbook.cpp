@@ -4,6 +4,7 @@
 #include "core/base/Reporter.h"
 #include "core/base/TextHelpers.h"
 #include "core/maintenance/DatabaseMaintenance.h"
+#include "core/storage/postgres/ServerLogStorage.h"
 #include "core/storage/sqlite/SqliteStorage.h"
 #include "core/store/AdifFields.h"
 
@@ -24,15 +25,16 @@ ContactRecord storedForm(ContactRecord contact) {
 // Runs a search in the storage when memory cannot answer it.
 class Logbook::Searching final : public SearchFallback {
 public:
-    explicit Searching(LogStorage& storage) : m_storage(storage) {}
+    explicit Searching(Logbook& logbook) : m_logbook(logbook) {}
     bool select(int fieldIndex, std::string_view typeLabel, std::string_view text,
                 ContactSink& sink) override {
-        return !m_storage.searchContacts({fieldIndex, std::string(typeLabel), std::string(text)}, sink);
+        return !m_logbook.m_storage->searchContacts({fieldIndex, std::string(typeLabel), std::string(text)},
+                                                    sink);
     }
-    std::size_t patternLimit() const override { return m_storage.capabilities().patternLimit; }
+    std::size_t patternLimit() const override { return m_logbook.m_storage->capabilities().patternLimit; }
 
 private:
-    LogStorage& m_storage;
+    Logbook& m_logbook;
 };
 
 // An import's way into the storage: memory takes in each commit as soon as it is made.
@@ -93,8 +95,8 @@ Logbook::Logbook(Reporter& reporter, int busyWaitMs)
 }
 
 Logbook::Logbook(Reporter& reporter, std::unique_ptr<LogStorage> storage)
-    : m_reporter(reporter), m_storage(std::move(storage)), m_importing(std::make_unique<Importing>(*this)),
-      m_searching(std::make_unique<Searching>(*m_storage)) {
+    : m_reporter(reporter), m_fileStorage(std::move(storage)), m_storage(m_fileStorage.get()),
+      m_importing(std::make_unique<Importing>(*this)), m_searching(std::make_unique<Searching>(*this)) {
 }
 
 Logbook::~Logbook() = default;
@@ -106,7 +108,18 @@ std::optional<Requester> Logbook::openResult(const OpenResult& opened) {
     return Requester{opened.requesterTitle, opened.requesterText};
 }
 
+void Logbook::useFileStorage() {
+    if (m_serverStorage) {
+        m_importing->discardStage();
+        m_serverStorage->close(LogbookKey());
+        m_serverStorage.reset();
+        m_storage = m_fileStorage.get();
+        m_waiting.clear();
+    }
+}
+
 std::optional<Requester> Logbook::openDefault(const std::string& path) {
+    useFileStorage();
     m_defaultPath = path;
     const OpenResult opened = m_storage->open(LogbookKey(), {path}, true);
     // When the file itself could not be reached the log held so far stays.
@@ -121,6 +134,7 @@ std::optional<Requester> Logbook::openDefault(const std::string& path) {
 Logbook::OpenOther Logbook::openOther(const std::string& file,
                                       const std::function<void(const Requester&)>& warn) {
     OpenOther result;
+    useFileStorage();
     ++m_logId;
     const OpenResult opened = m_storage->open(LogbookKey(), {file}, false);
     result.opened = !opened.error;
@@ -137,7 +151,59 @@ Logbook::OpenOther Logbook::openOther(const std::string& file,
     return result;
 }
 
+bool Logbook::openServer(const std::string& connectionText, const std::string& journalFolder,
+                         const std::function<void(const Requester&)>& warn) {
+    auto server = std::make_unique<ServerLogStorage>(*m_fileStorage, journalFolder);
+    const OpenResult opened = server->open(LogbookKey(), {connectionText}, true);
+    if (opened.error) {
+        if (const std::optional<Requester> wrong = openResult(opened)) {
+            warn(*wrong);
+        }
+        m_reporter.error(kOpenOtherDatabaseModule, opened.error.message);
+        return false;
+    }
+    m_importing->discardStage();
+    if (m_serverStorage) {
+        m_serverStorage->close(LogbookKey());
+    }
+    m_serverStorage = std::move(server);
+    m_storage = m_serverStorage.get();
+    ++m_logId;
+    loadContacts();
+    refreshWaiting();
+    return true;
+}
+
+bool Logbook::refreshWaiting() {
+    std::vector<ContactRecord> waiting = m_storage->waitingContacts();
+    for (ContactRecord& contact : waiting) {
+        contact[ContactField::Date] = ToShownDate(contact[ContactField::Date]);
+    }
+    if (waiting == m_waiting) {
+        return false;
+    }
+    m_waiting = std::move(waiting);
+    return true;
+}
+
+Logbook::StationNews Logbook::pollOtherStations() {
+    StationNews news;
+    if (!m_serverStorage) {
+        return news;
+    }
+    const std::uint64_t readsBefore = m_readCount;
+    const std::uint64_t generationBefore = m_store.generation();
+    // A notification wakes the window at once; the steady pace catches up one that was missed.
+    m_storage->poll(LogbookKey());
+    takeInChanges();
+    news.waitingChanged = refreshWaiting();
+    news.contactsChanged = m_readCount != readsBefore || m_store.generation() != generationBefore;
+    news.linkNews = m_storage->takeLinkNews();
+    return news;
+}
+
 void Logbook::close() {
+    useFileStorage();
     m_importing->discardStage();
     m_storage->close(LogbookKey());
     ++m_logId;
@@ -229,6 +295,13 @@ Logbook::Saved Logbook::add(LogId openedOn, FormMode mode, const ContactRecord& 
         takeInChanges();
         return saved;
     }
+    if (!inserted.waiting.empty()) {
+        refreshWaiting();
+        saved.result.outcome = SaveResult::Outcome::Waiting;
+        saved.result.confirmation = WaitingForServerConfirmation(callsign, m_waiting.size());
+        m_reporter.info(module, saved.result.confirmation.text);
+        return saved;
+    }
     saved.result.outcome = SaveResult::Outcome::Inserted;
     saved.result.contact.record = std::to_string(inserted.records.front());
     saved.result.confirmation = NewRecordConfirmation(saved.result.contact.record, callsign);
@@ -316,6 +389,12 @@ Logbook::FromProgram Logbook::addFromProgram(const ContactRecord& stored) {
     if (inserted.error || inserted.records.empty()) {
         added.error = inserted.error.message;
         takeInChanges();
+        return added;
+    }
+    if (!inserted.waiting.empty()) {
+        // Kept until the server is back: logged, with no record number yet.
+        refreshWaiting();
+        added.outcome = FromProgram::Outcome::Stored;
         return added;
     }
     added.outcome = FromProgram::Outcome::Stored;

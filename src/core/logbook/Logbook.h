@@ -69,7 +69,31 @@ public:
     // Opens another operator's log in place of this one. A file that is not one is reported (a
     // file of another version first shown through warn), and the default log is opened again.
     OpenOther openOther(const std::string& file, const std::function<void(const Requester&)>& warn);
+    // Opens the log several stations share on a PostgreSQL server in place of this one. The
+    // contacts live on the server; this station's settings stay in the log file open now, and
+    // contacts logged while the server cannot be reached wait in a journal in journalFolder. A
+    // server that cannot be opened is reported (its requester shown through warn) and the log
+    // open now stays.
+    bool openServer(const std::string& connectionText, const std::string& journalFolder,
+                    const std::function<void(const Requester&)>& warn);
+    // True while the open log is a server log.
+    bool onServer() const { return m_serverStorage != nullptr; }
     void close();
+
+    // What happened at the other stations of a shared log since the last call.
+    struct StationNews {
+        bool contactsChanged = false;        // memory took in other stations' writes (or was read whole)
+        std::optional<std::string> linkNews; // the server lost or found again, said once each
+        bool waitingChanged = false;         // contacts waiting for the server were sent or added
+    };
+    // Takes in what other stations committed and sends what waits for the server. Cheap when
+    // nothing happened; a file log never has news.
+    StationNews pollOtherStations();
+    // The socket that becomes readable when another station commits; -1 for none.
+    int changeSocket() const { return m_storage->changeSocket(); }
+    // Contacts logged here while the server could not be reached, oldest first: logged, kept
+    // safely, not yet numbered.
+    const std::vector<ContactRecord>& waitingContacts() const { return m_waiting; }
 
     LogId logId() const { return m_logId; }
     const std::string& defaultPath() const { return m_defaultPath; }
@@ -197,6 +221,9 @@ private:
     class Searching;
 
     std::optional<Requester> openResult(const OpenResult& opened);
+    // Leaves a server log, if one is open, for the station's own log file.
+    void useFileStorage();
+    bool refreshWaiting();
     void loadContacts();
     // Takes in what this program and every other writer committed since memory last matched the
     // storage; true when memory was read whole again, which leaves every slot number meaningless.
@@ -208,7 +235,11 @@ private:
     bool refusedAsOtherLog(LogId openedOn, std::string_view module);
 
     Reporter& m_reporter;
-    std::unique_ptr<LogStorage> m_storage;
+    // The station's own log; it keeps the station's settings while a server log is open.
+    std::unique_ptr<LogStorage> m_fileStorage;
+    std::unique_ptr<LogStorage> m_serverStorage;
+    LogStorage* m_storage = nullptr; // the one holding the contacts now
+    std::vector<ContactRecord> m_waiting;
     std::unique_ptr<Importing> m_importing;
     std::unique_ptr<Searching> m_searching;
     bool m_defaultOpened = false;

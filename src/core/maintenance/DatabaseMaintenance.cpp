@@ -1,9 +1,13 @@
 #include "core/maintenance/DatabaseMaintenance.h"
 
 #include "core/base/Calendar.h"
+#include "core/base/OutputFile.h"
 #include "core/store/Requester.h"
 
+#include <cctype>
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +29,31 @@ std::optional<Requester> MissingDefaultLogQuestion(const std::string& databaseFi
         "The database file " + databaseFile +
             " is missing, though it was open earlier in this run; its drive may have been removed.\n\n"
             "Create a new, empty database in its place?"};
+}
+
+std::optional<std::string> RememberedServerLog(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string connectionText = text.str();
+    while (!connectionText.empty() && std::isspace(static_cast<unsigned char>(connectionText.back())) != 0) {
+        connectionText.pop_back();
+    }
+    if (connectionText.empty()) {
+        return std::nullopt;
+    }
+    return connectionText;
+}
+
+bool RememberServerLog(const std::string& file, std::string_view connectionText) {
+    return WriteWholeFile(file, std::string(connectionText) + "\n");
+}
+
+bool ForgetServerLog(const std::string& file) {
+    return ::unlink(file.c_str()) == 0 || errno == ENOENT;
 }
 
 } // namespace vardel

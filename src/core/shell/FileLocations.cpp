@@ -16,6 +16,7 @@ FileLocations computeFileLocations(std::string startFolder) {
     l.temporaryFolder = startFolder + "Temporary/";
     l.helpFolder = startFolder + "Help/";
     l.databaseFile = l.databaseFolder + VARDEL_NAME "_" VARDEL_VERSION ".Zep";
+    l.serverLogFile = l.databaseFolder + "Server log.txt";
     l.printFile = l.temporaryFolder + VARDEL_TITLE ".Htm";
     l.printFileUrl = "file://" + l.printFile;
     l.exportBaseName = l.temporaryFolder + VARDEL_TITLE;

@@ -11,6 +11,9 @@ struct FileLocations {
     std::string temporaryFolder;
     std::string helpFolder;
     std::string databaseFile;
+    // The server log this station opens at start-up, when one is remembered; contacts waiting for
+    // that server are kept beside it.
+    std::string serverLogFile;
     std::string printFile;
     std::string printFileUrl;
     std::string exportBaseName;

@@ -1,6 +1,7 @@
 #include "gui/app/DialogPrompts.h"
 
 #include "gui/commands/StartQuestionsWindow.h"
+#include "gui/maintenance/OpenLogWindow.h"
 #include "gui/shell/FileRequester.h"
 
 #include <QFileDialog>
@@ -62,6 +63,12 @@ std::optional<StartAnswers> DialogPrompts::askStartQuestions(QWidget* parent, co
         return std::nullopt;
     }
     return window.answers();
+}
+
+LogChoice DialogPrompts::askLogToOpen(QWidget* parent, const ServerLogFields& proposed) {
+    OpenLogWindow window(parent, proposed);
+    window.exec();
+    return window.choice();
 }
 
 } // namespace vardel

@@ -3,6 +3,8 @@
 
 #include "core/commands/MenuCommand.h"
 #include "core/commands/ShortcutCode.h"
+#include "core/contacts/ContactSave.h"
+#include "core/maintenance/DatabaseMaintenance.h"
 #include "core/prefs/ColumnWidths.h"
 #include "core/prefs/StartQuestions.h"
 #include "core/store/ImageTable.h"
@@ -27,6 +29,7 @@
 #include "gui/search/SearchControls.h"
 #include "gui/shell/ChildWindow.h"
 #include "gui/shell/ChildWindowHost.h"
+#include "gui/shell/LogWatcher.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/QtText.h"
@@ -158,11 +161,31 @@ bool VardelApp::start() {
     m_childWindowHost->setOnAdopt([this](ChildWindow* window) { tooltips().applyTooltips(window); });
     showImages();
 
+    m_maintenance->openServerAtStart();
     m_search->fill(m_options);
     m_contactList->contactsReread();
     m_search->searchContacts();
     showStartState();
+    m_logWatcher = new LogWatcher([this] { return followOtherStations(); }, kOtherStationsPollMs, this);
+    m_logWatcher->watch(m_logbook.changeSocket());
     return true;
+}
+
+int VardelApp::followOtherStations() {
+    const Logbook::StationNews news = m_logbook.pollOtherStations();
+    if (news.contactsChanged || news.waitingChanged) {
+        m_search->searchContacts();
+    }
+    if (news.linkNews) {
+        m_reporter.info(kServerLogModule, *news.linkNews);
+    }
+    if (news.waitingChanged) {
+        const std::size_t waiting = m_logbook.waitingContacts().size();
+        m_reporter.info(kServerLogModule, waiting == 0
+                                              ? std::string("Every waiting contact reached the server.")
+                                              : WaitingForServerText(waiting));
+    }
+    return m_logbook.changeSocket();
 }
 
 void VardelApp::showImages() {
@@ -209,6 +232,9 @@ void VardelApp::readPreferences() {
 }
 
 void VardelApp::refreshFromDatabase() {
+    if (m_logWatcher != nullptr) {
+        m_logWatcher->watch(m_logbook.changeSocket());
+    }
     readPreferences();
     m_commands->menus().setOptionChecked(Slot::LogTimesInUtc, m_preferences.flag(Preference::LogTimesInUtc));
     m_commands->fetchInfobar();

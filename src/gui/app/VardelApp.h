@@ -42,6 +42,7 @@ class RadioOperations;
 class LinkOperations;
 class AwardsOperations;
 class ConfirmOperations;
+class LogWatcher;
 } // namespace vardel
 namespace vardel {
 
@@ -109,6 +110,10 @@ private:
     void shutdown();
     void startReadingLoggingAids();
     void readPreferences();
+    // Shows what other stations of a shared log wrote; the socket to watch from then on.
+    int followOtherStations();
+    // How often a shared log is asked for news the server did not announce, and a lost one tried again.
+    static constexpr int kOtherStationsPollMs = 1000;
 
     Prompts& m_prompts;
     const Clock& m_clock;
@@ -142,6 +147,7 @@ private:
     std::string m_coastlineFile{kCoastlineFilePath};
     std::unique_ptr<LoggingAidsData> m_aidsData;
     QThread* m_aidsReader = nullptr;
+    LogWatcher* m_logWatcher = nullptr;
     bool m_aidsReady = false;
     FormAidsShared m_formAids;
     ChildWindowState m_childWindows;

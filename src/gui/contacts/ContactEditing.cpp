@@ -157,6 +157,9 @@ void ContactEditing::saveLogEntry() {
     case SaveResult::Outcome::Inserted:
         m_needs.list.appendContact(saved.contact);
         break;
+    case SaveResult::Outcome::Waiting:
+        m_needs.list.appendWaitingContact(saved.contact);
+        break;
     case SaveResult::Outcome::Updated:
         rewriteEditedRow(saved.contact);
         break;

@@ -8,8 +8,10 @@
 #include "core/maintenance/DatabaseMaintenance.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/shell/FileLocations.h"
+#include "core/storage/postgres/ServerAddress.h"
 #include "core/storage/sqlite/Schema.h"
 #include "gui/shell/Prompts.h"
+#include "gui/shell/QtText.h"
 
 namespace vardel {
 
@@ -27,23 +29,90 @@ void MaintenanceOperations::openOtherDatabase() {
         m_context.raiseOpenWindow();
         return;
     }
-    const QString chosen = m_context.prompts.openFile(
-        m_context.parentWindow, QStringLiteral("Open Database"), QStringLiteral(VARDEL_TITLE VARDEL_VERSION),
-        {QStringLiteral(VARDEL_TITLE VARDEL_VERSION " database (*.zep *.Zep *.ZEP)")});
+    ServerLogFields proposed;
+    proposed.connectionText = RememberedServerLog(m_context.locations.serverLogFile).value_or("");
+    const LogChoice choice = m_context.prompts.askLogToOpen(m_context.parentWindow, proposed);
+    if (choice.kind == LogChoice::Kind::Server) {
+        openServerLog(choice.server);
+        return;
+    }
+    const QString chosen =
+        choice.kind == LogChoice::Kind::File
+            ? m_context.prompts.openFile(
+                  m_context.parentWindow, QStringLiteral("Open Database"),
+                  QStringLiteral(VARDEL_TITLE VARDEL_VERSION),
+                  {QStringLiteral(VARDEL_TITLE VARDEL_VERSION " database (*.zep *.Zep *.ZEP)")})
+            : QString();
     if (chosen.isEmpty()) {
         m_context.reporter.info(kOpenOtherDatabaseModule,
                                 "Nothing to do, user cancelled the database opening process.");
         return;
     }
     const Logbook::OpenOther opened =
-        m_context.logbook.openOther(chosen.toStdString(), [this](const Requester& wrong) {
-            m_context.prompts.message(m_context.parentWindow, QString::fromStdString(wrong.title),
-                                      QString::fromStdString(wrong.text), Prompts::Icon::Warning);
-        });
+        m_context.logbook.openOther(chosen.toStdString(), [this](const Requester& wrong) { warn(wrong); });
     if (opened.defaultFailure) {
         showOpenFailure(*opened.defaultFailure);
     }
+    forgetServerLog();
     m_context.refreshFromDatabase();
+}
+
+void MaintenanceOperations::openServerLog(const ServerLogFields& fields) {
+    const ServerAddress address = ServerConnectionText(fields);
+    if (!address.error.empty()) {
+        m_context.reporter.error(kOpenOtherDatabaseModule, address.error);
+        m_context.prompts.message(m_context.parentWindow, toQString(kOpenLogTitle), toQString(address.error),
+                                  Prompts::Icon::Warning);
+        return;
+    }
+    if (!openRememberedOrChosenServer(address.connectionText)) {
+        return;
+    }
+    if (!RememberServerLog(m_context.locations.serverLogFile, address.connectionText)) {
+        m_context.reporter.error(kServerLogModule, "The server log is open, but could not be remembered in " +
+                                                       m_context.locations.serverLogFile +
+                                                       "; the next start opens the default log.");
+    }
+    m_context.refreshFromDatabase();
+}
+
+bool MaintenanceOperations::openServerAtStart() {
+    const std::optional<std::string> remembered = RememberedServerLog(m_context.locations.serverLogFile);
+    if (!remembered) {
+        return false;
+    }
+    // A text edited by hand is held to the same rules as one typed in the window: no password.
+    ServerLogFields fields;
+    fields.connectionText = *remembered;
+    const ServerAddress address = ServerConnectionText(fields);
+    if (!address.error.empty()) {
+        m_context.reporter.error(kServerLogModule, m_context.locations.serverLogFile + ": " + address.error);
+        return false;
+    }
+    return openRememberedOrChosenServer(address.connectionText);
+}
+
+bool MaintenanceOperations::openRememberedOrChosenServer(const std::string& connectionText) {
+    const bool opened = m_context.logbook.openServer(connectionText, m_context.locations.databaseFolder,
+                                                     [this](const Requester& wrong) { warn(wrong); });
+    if (opened) {
+        m_context.reporter.info(kServerLogModule,
+                                "The server log " + connectionText +
+                                    " is open; contacts logged at every station appear here.");
+    }
+    return opened;
+}
+
+void MaintenanceOperations::forgetServerLog() {
+    if (!ForgetServerLog(m_context.locations.serverLogFile)) {
+        m_context.reporter.error(kServerLogModule, "Could not remove " + m_context.locations.serverLogFile +
+                                                       "; the next start opens the server log again.");
+    }
+}
+
+void MaintenanceOperations::warn(const Requester& wrong) {
+    m_context.prompts.message(m_context.parentWindow, toQString(wrong.title), toQString(wrong.text),
+                              Prompts::Icon::Warning);
 }
 
 void MaintenanceOperations::reopenDefaultDatabase() {
@@ -63,6 +132,7 @@ void MaintenanceOperations::reopenDefaultDatabase() {
     if (const std::optional<Requester> failure = m_context.logbook.reopenDefault()) {
         showOpenFailure(*failure);
     }
+    forgetServerLog();
     m_context.refreshFromDatabase();
 }
 

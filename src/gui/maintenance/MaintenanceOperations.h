@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <functional>
+#include <string>
 
 namespace vardel {
 
@@ -13,6 +14,7 @@ class Reporter;
 struct ChildWindowState;
 struct FileLocations;
 struct Requester;
+struct ServerLogFields;
 
 // Backup, opening another operator's database and going back to the default one.
 class MaintenanceOperations final : public QObject {
@@ -37,9 +39,15 @@ public:
     void backupDatabase();
     void openOtherDatabase();
     void reopenDefaultDatabase();
+    // Opens the server log remembered from the last run, if any; false when none is open then.
+    bool openServerAtStart();
 
 private:
     void showOpenFailure(const Requester& failure);
+    void openServerLog(const ServerLogFields& fields);
+    bool openRememberedOrChosenServer(const std::string& connectionText);
+    void forgetServerLog();
+    void warn(const Requester& wrong);
 
     Context m_context;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/prefs/StartQuestions.h"
+#include "core/storage/postgres/ServerAddress.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,13 @@ class QFileDialog;
 class QWidget;
 
 namespace vardel {
+
+// Which log "Open another database" opens.
+struct LogChoice {
+    enum class Kind { Cancelled, File, Server };
+    Kind kind = Kind::Cancelled;
+    ServerLogFields server; // for Kind::Server
+};
 
 // Every requester the program shows goes through here, so tests can answer them
 // without a dialog ever blocking.
@@ -38,6 +46,8 @@ public:
     // The operator's answers to the questions a logger must know, starting from the proposed ones;
     // nothing when the window was cancelled.
     virtual std::optional<StartAnswers> askStartQuestions(QWidget* parent, const StartAnswers& proposed) = 0;
+    // A log file or a server log, the server's fields starting from the proposed ones.
+    virtual LogChoice askLogToOpen(QWidget* parent, const ServerLogFields& proposed) = 0;
 };
 
 // Prepares the save requester: the proposed name and filter, and no question about an existing file.

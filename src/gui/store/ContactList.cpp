@@ -3,6 +3,7 @@
 
 #include "core/base/Reporter.h"
 #include "core/base/Utf8.h"
+#include "core/contacts/ContactSave.h"
 #include "core/logbook/Logbook.h"
 #include "core/search/StatusSummary.h"
 #include "gui/shell/QtText.h"
@@ -137,6 +138,11 @@ void ContactList::search(int fieldIndex, std::string_view typeLabel, std::string
     m_model->endReplacingRows(std::move(result.found));
     m_seenReads = m_logbook.readCount();
     m_seenGeneration = m_logbook.contacts().generation();
+    // Contacts waiting for the server are not in any search's answer yet, but were logged: the
+    // operator sees them until the server has them.
+    for (const ContactRecord& waiting : m_logbook.waitingContacts()) {
+        appendWaitingRow(waiting);
+    }
     if (!result.ok) {
         m_reporter.error("DisplayVardelData",
                          "Could not retrieve " VARDEL_TITLE " records from the database");
@@ -174,6 +180,17 @@ int ContactList::appendContact(const ContactRecord& contact) {
         m_model->appendRow(m_logbook.contacts().slotOfRecord(std::string_view(contact.record)), contact);
     showSummary(row);
     return row;
+}
+
+void ContactList::appendWaitingContact(const ContactRecord& contact) {
+    followLogbook();
+    showSummary(appendWaitingRow(contact));
+}
+
+int ContactList::appendWaitingRow(const ContactRecord& contact) {
+    ContactRecord marked = contact;
+    marked.record = std::string(kWaitingRecordMark);
+    return m_model->appendRow(ContactStore::kNoSlot, marked);
 }
 
 void ContactList::rewriteRow(int row, const ContactRecord& contact) {

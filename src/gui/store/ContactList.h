@@ -48,6 +48,8 @@ public:
     // -1 when the list was searched again instead.
     int appendContact(const ContactRecord& contact);
     void rewriteRow(int row, const ContactRecord& contact);
+    // A contact kept until the server log is back: shown at the end, its record column marked.
+    void appendWaitingContact(const ContactRecord& contact);
     // Takes away the row of a contact the logbook deleted.
     void removeRow(int row);
 
@@ -74,6 +76,8 @@ signals:
     void searchAgain();
 
 private:
+    int appendWaitingRow(const ContactRecord& contact);
+
     QTableView* m_view;
     Logbook& m_logbook;
     Reporter& m_reporter;

@@ -59,11 +59,19 @@ public:
     QList<Shown> messages;
     QList<Shown> questions;
     QStringList asked;
+    // A log file unless a test scripts otherwise, as most tests open files.
+    LogChoice askLogToOpen(QWidget*, const ServerLogFields& proposed) override {
+        logProposals.append(proposed);
+        return logAnswers.isEmpty() ? LogChoice{LogChoice::Kind::File, {}} : logAnswers.takeFirst();
+    }
+
     QList<bool> yesNoAnswers;
     QStringList fileAnswers;
     QList<SaveChoice> saveAnswers;
     QList<StartAnswers> startProposals;
     QList<std::optional<StartAnswers>> startAnswers; // none: the window is cancelled
+    QList<ServerLogFields> logProposals;
+    QList<LogChoice> logAnswers;
     QString lastProposedName;
     QStringList lastFilters;
 };

@@ -49,13 +49,6 @@ std::optional<std::int64_t> tokenNumber(const ChangeToken& token) {
 
 } // namespace
 
-std::string WaitingForServerText(std::size_t count) {
-    if (count == 0) {
-        return {};
-    }
-    return std::to_string(count) + (count == 1 ? " contact" : " contacts") + " waiting for the server";
-}
-
 ServerLogStorage::ServerLogStorage(LogStorage& station, std::string journalFolder)
     : m_station(station), m_journalFolder(std::move(journalFolder)) {
 }

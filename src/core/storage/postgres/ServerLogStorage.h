@@ -11,9 +11,6 @@
 
 namespace vardel {
 
-// "3 contacts waiting for the server"; empty for none.
-std::string WaitingForServerText(std::size_t count);
-
 // A log several stations share on a PostgreSQL server. The contacts, their record numbers and
 // the log's identity live on the server; everything a station decides for itself (options,
 // shortcut keys, column widths, the remembered search, the operator, the radio) stays in the
