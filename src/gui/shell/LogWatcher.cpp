@@ -37,10 +37,9 @@ void LogWatcher::pollNow() {
     }
     const int next = m_poll();
     m_polling = false;
-    if (m_notifier && next == watchedSocket()) {
-        m_notifier->setEnabled(true);
-        return;
-    }
+    // A connection lost and made again may get the same socket number; a notifier made for the
+    // closed one stays disabled, so a new one is made each time.
+    m_notifier.reset();
     watch(next);
 }
 
