@@ -3,6 +3,7 @@
 #include "core/storage/CopyLog.h"
 #include "core/storage/postgres/PgConnection.h"
 #include "core/storage/postgres/ServerJournal.h"
+#include "core/storage/sqlite/SqliteStorage.h"
 #include "support/PgTestServer.h"
 #include "support/TempFolder.h"
 #include "support/TestLogbookKey.h"
@@ -105,7 +106,11 @@ public:
             copy[i] = stored.texts[i];
         }
     }
+    void keptField(std::int64_t record, std::string_view name, std::string_view value) override {
+        kept[record].push_back({std::string(name), std::string(value)});
+    }
     std::map<std::int64_t, std::string> callsigns;
+    std::map<std::int64_t, std::vector<KeptField>> kept;
     std::vector<std::array<std::string, kContactTextCount>> texts;
 };
 
@@ -115,7 +120,9 @@ TEST(ServerJournalTest, KeepsEveryTextAndLeavesOutALineACrashCutShort) {
     ContactRecord awkward = contact("K1ABC");
     awkward[ContactField::Note] = "tab\tline\nfeed\r back\\slash \\t";
     const std::vector<ServerJournal::Entry> kept = {
-        {"a1", awkward}, {"b2", contact("W2XYZ")}, {"c3", contact("G4")}};
+        {"a1", awkward, {{"GRIDSQUARE", "FN31"}, {"NOTES_INTL", "tab\tin"}}},
+        {"b2", contact("W2XYZ"), {}},
+        {"c3", contact("G4"), {}}};
     ASSERT_TRUE(journal.append(std::span(kept).first(2)));
     ASSERT_TRUE(journal.append(std::span(kept).subspan(2)));
     EXPECT_EQ(journal.entries(), kept);
@@ -299,6 +306,79 @@ TEST_F(ServerLogStorageTest, ALogCopiedToAnotherHoldsEveryFieldAndTheCountsAreCo
     const CopyResult failed = CopyLog(TestLogbookKey(), *source, target);
     EXPECT_FALSE(failed.countsAgree());
     EXPECT_EQ(CopyReport(failed), "The log was not copied: No server log is open");
+}
+
+// Grids, confirmations and a program's own fields go to the server with their contacts and come
+// back; a confirmation set at one station reaches another; an edit drops what it made stale.
+TEST_F(ServerLogStorageTest, KeptFieldsTravelWithTheirContactsBetweenAFileAndTheServer) {
+    testing::TempFolder files;
+    SqliteStorage file;
+    ASSERT_FALSE(file.open(TestLogbookKey(), {files.file("from.Zep")}, true).error);
+    const std::vector<KeptField> grid = {{"GRIDSQUARE", "FN31pr"}, {"APP_X_NOTE", "line\r\nbreak \xc3\xa9"}};
+    const std::vector<KeptField> confirmed = {{"QSL_RCVD", "Y"}};
+    std::vector<ContactRecord> made = {contact("K1ABC"), contact("W2XYZ"), contact("G4NONE")};
+    std::vector<StoredContactView> views;
+    for (const ContactRecord& one : made) {
+        views.push_back(ViewOf(one));
+    }
+    views[0].kept = grid;
+    views[1].kept = confirmed;
+    ASSERT_FALSE(file.insertContacts(TestLogbookKey(), views, BatchMode::AllOrNothing).error);
+    const std::vector<UserDefinedField> declared = {{"EPC", "N", "{1:99}"}};
+    const StageResult stage = file.beginStage(TestLogbookKey(), 1 << 20, 0);
+    ASSERT_FALSE(file.commitStage(TestLogbookKey(), stage.stage, declared).error);
+
+    auto here = openStation();
+    ASSERT_TRUE(CopyLog(TestLogbookKey(), file, *here).countsAgree());
+    RecordingSink fromFile;
+    RecordingSink onServer;
+    ASSERT_FALSE(file.readAllContactsWithKeptFields(fromFile));
+    ASSERT_FALSE(here->readAllContactsWithKeptFields(onServer));
+    EXPECT_EQ(onServer.texts, fromFile.texts);
+    EXPECT_EQ(onServer.kept, fromFile.kept);
+    std::vector<UserDefinedField> serverDeclared;
+    ASSERT_FALSE(here->readUserDefinedFields(serverDeclared));
+    EXPECT_EQ(serverDeclared, declared);
+
+    // Set at one station, read at another from the change feed.
+    auto there = openStation();
+    RecordingSink loaded;
+    const ChangeToken token = there->loadContacts(loaded).token;
+    EXPECT_EQ(loaded.kept, fromFile.kept);
+    const std::vector<KeptFieldChange> confirmations = {
+        {2, "QSL_RCVD", "N"}, {2, "LOTW_QSL_RCVD", "Y"}, {2, "QSL_RCVD", "V"}, {99, "QSL_RCVD", "Y"}};
+    ASSERT_FALSE(here->writeKeptFields(TestLogbookKey(), confirmations));
+    const ChangeSet changes = there->changesSince(token);
+    ASSERT_EQ(changes.records, std::vector<std::int64_t>{2});
+    RecordingSink changed;
+    ASSERT_FALSE(there->readContacts(changes.records, changed));
+    EXPECT_EQ(changed.kept[2], (std::vector<KeptField>{{"LOTW_QSL_RCVD", "Y"}, {"QSL_RCVD", "V"}}));
+
+    // An edit of a column drops the file's text it made stale, in the same commit.
+    UpdateRequest edit;
+    edit.record = "1";
+    edit.shown = made[0];
+    edit.typed = made[0];
+    edit.typed[ContactField::Note] = "edited";
+    edit.changed[static_cast<int>(ContactField::Note)] = true;
+    edit.dropKept = {"APP_X_NOTE"};
+    ASSERT_FALSE(here->updateContact(TestLogbookKey(), edit).error);
+    RecordingSink edited;
+    ASSERT_FALSE(there->readContacts(std::vector<std::int64_t>{1}, edited));
+    EXPECT_EQ(edited.kept[1], (std::vector<KeptField>{{"GRIDSQUARE", "FN31pr"}}));
+
+    // And back to a file, whole.
+    SqliteStorage back;
+    ASSERT_FALSE(back.open(TestLogbookKey(), {files.file("back.Zep")}, true).error);
+    ASSERT_TRUE(CopyLog(TestLogbookKey(), *here, back).countsAgree());
+    RecordingSink serverNow;
+    RecordingSink inFile;
+    ASSERT_FALSE(here->readAllContactsWithKeptFields(serverNow));
+    ASSERT_FALSE(back.readAllContactsWithKeptFields(inFile));
+    EXPECT_EQ(inFile.kept, serverNow.kept);
+    std::vector<UserDefinedField> fileDeclared;
+    ASSERT_FALSE(back.readUserDefinedFields(fileDeclared));
+    EXPECT_EQ(fileDeclared, declared);
 }
 
 } // namespace

@@ -58,6 +58,9 @@ struct UpgradeStep {
 constexpr UpgradeStep kUpgradeSteps[] = {
     {2, "ALTER TABLE contacts ADD COLUMN client_id TEXT UNIQUE;"
         "UPDATE vardel_schema SET version = 2;"},
+    // Version 3: the user-defined fields imported files declared, so an export declares them again.
+    {3, "CREATE TABLE user_fields(name TEXT PRIMARY KEY, type TEXT NOT NULL, range TEXT NOT NULL);"
+        "UPDATE vardel_schema SET version = 3;"},
 };
 
 SchemaCheck failed(const std::string& what, const PgResult& result) {

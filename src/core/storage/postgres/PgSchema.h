@@ -11,7 +11,7 @@ namespace vardel {
 // feed (a sequence, a table of changes and a notification on every commit that changed
 // contacts). Everything a single station decides for itself (options, shortcut keys, widths, the
 // remembered search, the operator, the radio) stays with that station.
-inline constexpr int kServerSchemaVersion = 2;
+inline constexpr int kServerSchemaVersion = 3;
 // The notification channel a commit that changed contacts sends on.
 inline constexpr const char* kChangeChannel = "vardel_changes";
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <random>
 #include <unordered_map>
 #include <utility>
@@ -40,6 +42,36 @@ ServerContact contactAt(const PgResult& rows, int row, int first = 0) {
 
 // Rows per INSERT statement: eighteen values each stays well inside the server's limit of 65535.
 constexpr std::size_t kRowsPerInsert = 2000;
+// Kept fields per statement: three values each.
+constexpr std::size_t kKeptPerInsert = 10000;
+
+// A server array literal of the texts, each quoted, so any byte but NUL survives.
+std::string arrayLiteral(std::span<const std::string> texts) {
+    std::string literal = "{";
+    for (const std::string& text : texts) {
+        literal += literal.size() > 1 ? ",\"" : "\"";
+        for (const char c : text) {
+            if (c == '"' || c == '\\') {
+                literal += '\\';
+            }
+            literal += c;
+        }
+        literal += '"';
+    }
+    return literal + "}";
+}
+
+std::string recordArray(std::span<const std::int64_t> records) {
+    std::string list = "{";
+    for (const std::int64_t record : records) {
+        list += (list.size() > 1 ? "," : "") + std::to_string(record);
+    }
+    return list + "}";
+}
+
+std::int64_t recordNumber(const ServerContact& contact) {
+    return std::strtoll(contact.contact.record.c_str(), nullptr, 10);
+}
 
 } // namespace
 
@@ -104,7 +136,8 @@ bool PgStorage::reconnect() {
     return true;
 }
 
-std::optional<std::int64_t> PgStorage::loadAll(const std::function<void(const ServerContact&)>& sink) {
+std::optional<std::int64_t> PgStorage::loadAll(const std::function<void(const ServerContact&)>& sink,
+                                               const KeptFieldSink& keptSink) {
     // One snapshot for the contacts and the change number, so nothing falls between the two.
     if (!m_connection.runScript("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY").ok()) {
         return std::nullopt;
@@ -125,6 +158,21 @@ std::optional<std::int64_t> PgStorage::loadAll(const std::function<void(const Se
             break;
         }
     }
+    read =
+        read && (!keptSink || m_connection
+                                  .runScript("DECLARE whole_kept NO SCROLL CURSOR FOR SELECT record, name, "
+                                             "value FROM kept_fields ORDER BY record, name")
+                                  .ok());
+    while (read && keptSink) {
+        const PgResult rows = m_connection.runScript("FETCH 50000 FROM whole_kept");
+        read = rows.ok();
+        for (int row = 0; row < rows.rows(); ++row) {
+            keptSink(rows.integer(row, 0), rows.text(row, 1), rows.text(row, 2));
+        }
+        if (rows.rows() == 0) {
+            break;
+        }
+    }
     m_connection.runScript(read ? "COMMIT" : "ROLLBACK");
     if (!read) {
         return std::nullopt;
@@ -132,8 +180,84 @@ std::optional<std::int64_t> PgStorage::loadAll(const std::function<void(const Se
     return token.integer(0, 0);
 }
 
+bool PgStorage::readAllWithKept(const std::function<void(const ServerContact&)>& sink) {
+    if (!m_connection.runScript("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY").ok()) {
+        return false;
+    }
+    bool read = m_connection
+                    .runScript("DECLARE whole_log NO SCROLL CURSOR FOR SELECT " + contactColumns() +
+                               " FROM contacts ORDER BY record")
+                    .ok();
+    std::vector<ServerContact> piece;
+    while (read) {
+        const PgResult rows = m_connection.runScript("FETCH 20000 FROM whole_log");
+        read = rows.ok();
+        piece.clear();
+        for (int row = 0; row < rows.rows(); ++row) {
+            piece.push_back(contactAt(rows, row));
+        }
+        read = read && !attachKept(piece);
+        for (const ServerContact& contact : piece) {
+            sink(contact);
+        }
+        if (rows.rows() == 0) {
+            break;
+        }
+    }
+    m_connection.runScript(read ? "COMMIT" : "ROLLBACK");
+    return read;
+}
+
+std::optional<PgError> PgStorage::attachKept(std::vector<ServerContact>& contacts) {
+    if (contacts.empty()) {
+        return std::nullopt;
+    }
+    std::unordered_map<std::int64_t, std::size_t> byRecord;
+    std::vector<std::int64_t> records;
+    for (std::size_t i = 0; i < contacts.size(); ++i) {
+        records.push_back(recordNumber(contacts[i]));
+        byRecord[records.back()] = i;
+        contacts[i].kept.clear();
+    }
+    const PgResult rows = m_connection.run("SELECT record, name, value FROM kept_fields WHERE record = "
+                                           "ANY($1::bigint[]) ORDER BY record, name",
+                                           {recordArray(records)});
+    if (!rows.ok()) {
+        return rows.error();
+    }
+    for (int row = 0; row < rows.rows(); ++row) {
+        if (const auto found = byRecord.find(rows.integer(row, 0)); found != byRecord.end()) {
+            contacts[found->second].kept.push_back(
+                {std::string(rows.text(row, 1)), std::string(rows.text(row, 2))});
+        }
+    }
+    return std::nullopt;
+}
+
+PgResult PgStorage::insertKept(std::span<const std::pair<std::int64_t, const KeptField*>> fields) {
+    PgResult last = m_connection.run("SELECT 1");
+    for (std::size_t first = 0; first < fields.size() && last.ok(); first += kKeptPerInsert) {
+        const std::size_t end = std::min(fields.size(), first + kKeptPerInsert);
+        std::string sql = "INSERT INTO kept_fields(record, name, value) VALUES ";
+        PgValues values;
+        values.reserve((end - first) * 3);
+        for (std::size_t i = first; i < end; ++i) {
+            values.emplace_back(std::to_string(fields[i].first));
+            values.emplace_back(fields[i].second->name);
+            values.emplace_back(fields[i].second->value);
+            const std::size_t n = values.size();
+            sql += (i == first ? "($" : ",($") + std::to_string(n - 2) + "::bigint,$" +
+                   std::to_string(n - 1) + ",$" + std::to_string(n) + ")";
+        }
+        // A record holds a name once: the first of a name a file repeated is kept.
+        last = m_connection.run(sql + " ON CONFLICT (record, name) DO NOTHING", values);
+    }
+    return last;
+}
+
 PgStorage::Inserted PgStorage::insert(std::span<const ContactRecord> contacts,
-                                      std::span<const std::string> clientIds) {
+                                      std::span<const std::string> clientIds,
+                                      std::span<const std::vector<KeptField>> kept) {
     Inserted inserted;
     std::vector<std::string> ids(clientIds.begin(), clientIds.end());
     while (ids.size() < contacts.size()) {
@@ -179,6 +303,21 @@ PgStorage::Inserted PgStorage::insert(std::span<const ContactRecord> contacts,
         }
         keep(rows);
     }
+    // Kept fields go with the contacts this commit stores; one sent before has its own already.
+    std::vector<std::pair<std::int64_t, const KeptField*>> keptRows;
+    for (std::size_t c = 0; c < contacts.size() && c < kept.size(); ++c) {
+        if (const auto found = stored.find(ids[c]); found != stored.end() && found->second.kept.empty()) {
+            found->second.kept = kept[c];
+            for (const KeptField& field : kept[c]) {
+                keptRows.emplace_back(recordNumber(found->second), &field);
+            }
+        }
+    }
+    if (!keptRows.empty()) {
+        if (const PgResult written = insertKept(keptRows); !written.ok()) {
+            return fail(written);
+        }
+    }
     // Contacts sent before (a resend after the link broke in the middle of a commit) were left
     // alone; their rows as first stored are what the server holds.
     if (stored.size() < contacts.size()) {
@@ -194,7 +333,19 @@ PgStorage::Inserted PgStorage::insert(std::span<const ContactRecord> contacts,
         if (!rows.ok()) {
             return fail(rows);
         }
-        keep(rows);
+        std::vector<ServerContact> before;
+        for (int row = 0; row < rows.rows(); ++row) {
+            before.push_back(contactAt(rows, row));
+        }
+        if (const std::optional<PgError> failed = attachKept(before)) {
+            m_connection.runScript("ROLLBACK");
+            inserted.error = failed;
+            return inserted;
+        }
+        for (int row = 0; row < rows.rows(); ++row) {
+            stored[std::string(rows.text(row, kVersionColumn + 1))] =
+                std::move(before[static_cast<std::size_t>(row)]);
+        }
     }
     if (const PgResult committed = m_connection.runScript("COMMIT"); !committed.ok()) {
         return fail(committed);
@@ -210,7 +361,8 @@ PgStorage::Inserted PgStorage::insert(std::span<const ContactRecord> contacts,
 }
 
 PgStorage::Updated PgStorage::update(std::string_view record, const ContactRecord& shown,
-                                     const ContactRecord& edited, const ChangedFields& changed) {
+                                     const ContactRecord& edited, const ChangedFields& changed,
+                                     std::span<const std::string> dropKept) {
     Updated updated;
     std::string assignments;
     std::string unchangedSince;
@@ -226,18 +378,47 @@ PgStorage::Updated PgStorage::update(std::string_view record, const ContactRecor
         values.emplace_back(shown.texts[i]);
         unchangedSince += " AND coalesce(" + column + ", '') = $" + std::to_string(values.size());
     }
+    const auto readBack = [&](const PgResult& rows, Updated::Outcome outcome) {
+        std::vector<ServerContact> contact{contactAt(rows, 0)};
+        if (const std::optional<PgError> failed = attachKept(contact)) {
+            updated.error = failed;
+            updated.outcome = Updated::Outcome::Failed;
+            return updated;
+        }
+        updated.outcome = outcome;
+        updated.contact = std::move(contact.front());
+        return updated;
+    };
     if (!assignments.empty()) {
+        // The file's own texts an edited column makes stale go in the same commit.
+        const bool dropping = !dropKept.empty();
+        if (dropping && !m_connection.runScript("BEGIN").ok()) {
+            updated.error = m_connection.lastError();
+            return updated;
+        }
         const PgResult rows = m_connection.run("UPDATE contacts SET " + assignments + " WHERE record = $1" +
                                                    unchangedSince + " RETURNING " + contactColumns(),
                                                values);
+        bool written = rows.ok() && rows.rows() == 1;
+        if (written && dropping) {
+            const PgResult dropped =
+                m_connection.run("DELETE FROM kept_fields WHERE record = $1 AND name = ANY($2::text[])",
+                                 {std::string(record), arrayLiteral(dropKept)});
+            written = dropped.ok() && m_connection.runScript("COMMIT").ok();
+            if (!written) {
+                updated.error = dropped.ok() ? m_connection.lastError() : dropped.error();
+                m_connection.runScript("ROLLBACK");
+                return updated;
+            }
+        } else if (dropping) {
+            m_connection.runScript("ROLLBACK");
+        }
         if (!rows.ok()) {
             updated.error = rows.error();
             return updated;
         }
-        if (rows.rows() == 1) {
-            updated.outcome = Updated::Outcome::Saved;
-            updated.contact = contactAt(rows, 0);
-            return updated;
+        if (written) {
+            return readBack(rows, Updated::Outcome::Saved);
         }
     }
     // Nothing written: nothing was changed, or someone else wrote or deleted the contact first.
@@ -251,9 +432,86 @@ PgStorage::Updated PgStorage::update(std::string_view record, const ContactRecor
         updated.outcome = Updated::Outcome::DeletedElsewhere;
         return updated;
     }
-    updated.contact = contactAt(current, 0);
-    updated.outcome = assignments.empty() ? Updated::Outcome::Saved : Updated::Outcome::ChangedElsewhere;
-    return updated;
+    return readBack(current,
+                    assignments.empty() ? Updated::Outcome::Saved : Updated::Outcome::ChangedElsewhere);
+}
+
+std::optional<PgError> PgStorage::setKept(std::span<const KeptFieldChange> changes) {
+    // One value a field: the last change of a name wins, as writing them in turn would leave it.
+    std::map<std::pair<std::int64_t, std::string>, const std::string*> latest;
+    for (const KeptFieldChange& change : changes) {
+        latest[{change.record, change.name}] = &change.value;
+    }
+    if (latest.empty()) {
+        return std::nullopt;
+    }
+    const auto fail = [&](const PgResult& result) -> std::optional<PgError> {
+        const PgError error = result.ok() ? m_connection.lastError() : result.error();
+        m_connection.runScript("ROLLBACK");
+        return error;
+    };
+    if (const PgResult begun = m_connection.runScript("BEGIN"); !begun.ok()) {
+        return fail(begun);
+    }
+    std::vector<std::int64_t> records;
+    auto next = latest.begin();
+    while (next != latest.end()) {
+        std::string sql = "INSERT INTO kept_fields(record, name, value) SELECT v.r, v.n, v.v FROM (VALUES ";
+        PgValues values;
+        for (std::size_t rows = 0; next != latest.end() && rows < kKeptPerInsert; ++next, ++rows) {
+            if (records.empty() || records.back() != next->first.first) {
+                records.push_back(next->first.first);
+            }
+            values.emplace_back(std::to_string(next->first.first));
+            values.emplace_back(next->first.second);
+            values.emplace_back(*next->second);
+            const std::size_t n = values.size();
+            sql += (rows == 0 ? "($" : ",($") + std::to_string(n - 2) + "::bigint,$" + std::to_string(n - 1) +
+                   ",$" + std::to_string(n) + ")";
+        }
+        const PgResult written =
+            m_connection.run(sql + ") AS v(r, n, v) WHERE EXISTS (SELECT 1 FROM contacts c WHERE c.record = "
+                                   "v.r) ON CONFLICT (record, name) DO UPDATE SET value = EXCLUDED.value",
+                             values);
+        if (!written.ok()) {
+            return fail(written);
+        }
+    }
+    // The contact's own row is written too, so its change reaches every station like an edit.
+    const PgResult touched = m_connection.run(
+        "UPDATE contacts SET change_no = change_no WHERE record = ANY($1::bigint[])", {recordArray(records)});
+    if (!touched.ok()) {
+        return fail(touched);
+    }
+    if (const PgResult committed = m_connection.runScript("COMMIT"); !committed.ok()) {
+        return fail(committed);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<UserDefinedField>> PgStorage::userDefinedFields() {
+    const PgResult rows = m_connection.run("SELECT name, type, range FROM user_fields ORDER BY name");
+    if (!rows.ok()) {
+        return std::nullopt;
+    }
+    std::vector<UserDefinedField> fields;
+    for (int row = 0; row < rows.rows(); ++row) {
+        fields.push_back(
+            {std::string(rows.text(row, 0)), std::string(rows.text(row, 1)), std::string(rows.text(row, 2))});
+    }
+    return fields;
+}
+
+std::optional<PgError> PgStorage::addUserDefinedFields(std::span<const UserDefinedField> fields) {
+    for (const UserDefinedField& field : fields) {
+        const PgResult added = m_connection.run(
+            "INSERT INTO user_fields(name, type, range) VALUES ($1, $2, $3) ON CONFLICT (name) DO NOTHING",
+            {field.name, field.type, field.range});
+        if (!added.ok()) {
+            return added.error();
+        }
+    }
+    return std::nullopt;
 }
 
 PgStorage::Removed PgStorage::remove(std::string_view record) {
@@ -267,18 +525,22 @@ PgStorage::Removed PgStorage::remove(std::string_view record) {
 
 std::optional<PgError> PgStorage::read(std::span<const std::int64_t> records,
                                        const std::function<void(const ServerContact&)>& sink) {
-    std::string list = "{";
-    for (const std::int64_t record : records) {
-        list += (list.size() > 1 ? "," : "") + std::to_string(record);
-    }
     const PgResult rows = m_connection.run(
         "SELECT " + contactColumns() + " FROM contacts WHERE record = ANY($1::bigint[]) ORDER BY record",
-        {list + "}"});
+        {recordArray(records)});
     if (!rows.ok()) {
         return rows.error();
     }
+    std::vector<ServerContact> read;
+    read.reserve(static_cast<std::size_t>(rows.rows()));
     for (int row = 0; row < rows.rows(); ++row) {
-        sink(contactAt(rows, row));
+        read.push_back(contactAt(rows, row));
+    }
+    if (std::optional<PgError> failed = attachKept(read)) {
+        return failed;
+    }
+    for (const ServerContact& contact : read) {
+        sink(contact);
     }
     return std::nullopt;
 }
@@ -336,6 +598,9 @@ ServerChanges PgStorage::changesSince(std::int64_t token) {
         } else {
             changes.written.push_back(contactAt(rows, row, 2));
         }
+    }
+    if (std::optional<PgError> failed = attachKept(changes.written)) {
+        changes.error = std::move(failed);
     }
     return changes;
 }

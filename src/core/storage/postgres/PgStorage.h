@@ -2,6 +2,7 @@
 
 #include "core/storage/postgres/PgConnection.h"
 #include "core/store/ContactRecord.h"
+#include "core/store/ContactSink.h"
 
 #include <array>
 #include <cstdint>
@@ -23,6 +24,7 @@ struct ServerContact {
     ContactRecord contact;
     std::array<bool, kContactTextCount> null{}; // the column holds NULL (read as an empty text)
     std::int64_t version = 0;
+    std::vector<KeptField> kept; // the fields the contact table has no column for, by name
     bool operator==(const ServerContact&) const = default;
 };
 
@@ -58,9 +60,16 @@ public:
     // once the link is back.
     bool reconnect();
 
-    // Hands every contact to the sink, in record order, all from one moment of the log; the token
-    // to follow the changes made after that moment, nullopt when reading failed.
-    std::optional<std::int64_t> loadAll(const std::function<void(const ServerContact&)>& sink);
+    // Hands every contact to the sink, in record order, then every kept field in record order,
+    // all from one moment of the log (the contacts' own `kept` stay empty); the token to follow
+    // the changes made after that moment, nullopt when reading failed.
+    using KeptFieldSink =
+        std::function<void(std::int64_t record, std::string_view name, std::string_view value)>;
+    std::optional<std::int64_t> loadAll(const std::function<void(const ServerContact&)>& sink,
+                                        const KeptFieldSink& keptSink = {});
+    // Every contact in record order with its kept fields in it, all from one moment of the log;
+    // false when reading failed.
+    bool readAllWithKept(const std::function<void(const ServerContact&)>& sink);
 
     struct Inserted {
         std::vector<ServerContact> committed; // in the order given
@@ -69,7 +78,9 @@ public:
     // Stores the contacts (texts in stored form) in one transaction. Each carries a unique text of
     // the station's (clientIds, one per contact, or none): a contact sent again with the same one
     // is not stored twice, and its row as first stored comes back.
-    Inserted insert(std::span<const ContactRecord> contacts, std::span<const std::string> clientIds = {});
+    // `kept` holds each contact's kept fields (or is empty for none), stored in the same commit.
+    Inserted insert(std::span<const ContactRecord> contacts, std::span<const std::string> clientIds = {},
+                    std::span<const std::vector<KeptField>> kept = {});
 
     struct Updated {
         enum class Outcome { Saved, ChangedElsewhere, DeletedElsewhere, Failed };
@@ -80,8 +91,18 @@ public:
     };
     // Writes the changed fields of a contact whose form showed `shown`; refused when another
     // station changed any of those fields or deleted the contact since, never overwriting it.
+    // The kept fields named in dropKept (what an imported file said for an edited column) go in
+    // the same commit.
     Updated update(std::string_view record, const ContactRecord& shown, const ContactRecord& edited,
-                   const ChangedFields& changed);
+                   const ChangedFields& changed, std::span<const std::string> dropKept = {});
+
+    // Sets kept fields of existing contacts in one commit (a contact no longer there gets none);
+    // the other stations hear of each contact changed.
+    std::optional<PgError> setKept(std::span<const KeptFieldChange> changes);
+    // The user-defined fields imported files declared; nullopt when reading failed.
+    std::optional<std::vector<UserDefinedField>> userDefinedFields();
+    // Adds declarations of names the log does not hold yet.
+    std::optional<PgError> addUserDefinedFields(std::span<const UserDefinedField> fields);
 
     enum class Removed { Deleted, DeletedElsewhere, Failed };
     Removed remove(std::string_view record);
@@ -110,6 +131,10 @@ public:
 
 private:
     PgStorage(PgConnection connection, std::string connectionText, std::string logIdentity);
+    // Reads the kept fields of these contacts into them.
+    std::optional<PgError> attachKept(std::vector<ServerContact>& contacts);
+    // Stores kept fields of contacts inside the caller's transaction, many rows a statement.
+    PgResult insertKept(std::span<const std::pair<std::int64_t, const KeptField*>> fields);
 
     PgConnection m_connection;
     std::future<PgConnection> m_attempt;

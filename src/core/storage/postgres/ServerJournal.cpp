@@ -12,8 +12,9 @@ namespace vardel {
 
 namespace {
 
-// One entry a line: the identity and the seventeen texts, separated by tabs; a backslash, tab,
-// line feed or carriage return inside a text is written as a backslash and a letter.
+// One entry a line: the identity, the seventeen texts and the name and value of each kept field,
+// separated by tabs; a backslash, tab, line feed or carriage return inside a text is written as a
+// backslash and a letter.
 void writeEscaped(std::string& out, std::string_view text) {
     for (const char c : text) {
         switch (c) {
@@ -42,6 +43,12 @@ std::string lineOf(const ServerJournal::Entry& entry) {
         line += '\t';
         writeEscaped(line, text);
     }
+    for (const KeptField& field : entry.kept) {
+        line += '\t';
+        writeEscaped(line, field.name);
+        line += '\t';
+        writeEscaped(line, field.value);
+    }
     return line + '\n';
 }
 
@@ -58,12 +65,16 @@ bool readLine(std::string_view line, ServerJournal::Entry& entry) {
             fields.back() += c;
         }
     }
-    if (fields.size() != kContactTextCount + 1 || fields[0].empty()) {
+    constexpr std::size_t kTexts = kContactTextCount + 1;
+    if (fields.size() < kTexts || (fields.size() - kTexts) % 2 != 0 || fields[0].empty()) {
         return false;
     }
     entry.clientId = fields[0];
     for (int i = 0; i < kContactTextCount; ++i) {
         entry.contact.texts[i] = std::move(fields[i + 1]);
+    }
+    for (std::size_t i = kTexts; i < fields.size(); i += 2) {
+        entry.kept.push_back({std::move(fields[i]), std::move(fields[i + 1])});
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/ContactRecord.h"
+#include "core/store/ContactSink.h"
 
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@ public:
     struct Entry {
         std::string clientId;
         ContactRecord contact; // texts in stored form, no record number yet
+        std::vector<KeptField> kept;
         bool operator==(const Entry&) const = default;
     };
 

@@ -47,6 +47,15 @@ std::optional<std::int64_t> tokenNumber(const ChangeToken& token) {
     return number;
 }
 
+// The contact, then each of its kept fields, as every reader of a log expects them.
+void handTo(ContactSink& sink, const ServerContact& stored) {
+    const StoredContactView view = viewOf(stored);
+    sink.contact(view);
+    for (const KeptField& field : stored.kept) {
+        sink.keptField(view.record, field.name, field.value);
+    }
+}
+
 } // namespace
 
 ServerLogStorage::ServerLogStorage(LogStorage& station, std::string journalFolder)
@@ -89,6 +98,7 @@ void ServerLogStorage::close(LogbookKey) {
     m_journal.reset();
     m_stage.reset();
     m_staged.clear();
+    m_stagedKept.clear();
 }
 
 bool ServerLogStorage::isOpen() const {
@@ -129,7 +139,10 @@ LoadResult ServerLogStorage::loadContacts(ContactSink& sink) {
         return result;
     }
     const std::optional<std::int64_t> token =
-        m_server->loadAll([&sink](const ServerContact& stored) { sink.contact(viewOf(stored)); });
+        m_server->loadAll([&sink](const ServerContact& stored) { sink.contact(viewOf(stored)); },
+                          [&sink](std::int64_t record, std::string_view name, std::string_view value) {
+                              sink.keptField(record, name, value);
+                          });
     if (!token) {
         result.error = lost(m_server->lastError());
         return result;
@@ -151,12 +164,25 @@ StorageError ServerLogStorage::readAllContacts(ContactSink& sink) {
 }
 
 StorageError ServerLogStorage::readAllContactsWithKeptFields(ContactSink& sink) {
-    // The server keeps no fields beside the columns yet.
-    return readAllContacts(sink);
+    if (!m_server) {
+        return notOpen();
+    }
+    if (!m_server->readAllWithKept([&sink](const ServerContact& stored) { handTo(sink, stored); })) {
+        return lost(m_server->lastError());
+    }
+    return {};
 }
 
 StorageError ServerLogStorage::readUserDefinedFields(std::vector<UserDefinedField>& fields) {
     fields.clear();
+    if (!m_server) {
+        return notOpen();
+    }
+    std::optional<std::vector<UserDefinedField>> read = m_server->userDefinedFields();
+    if (!read) {
+        return lost(m_server->lastError());
+    }
+    fields = std::move(*read);
     return {};
 }
 
@@ -190,7 +216,7 @@ StorageError ServerLogStorage::readContacts(std::span<const std::int64_t> record
         return notOpen();
     }
     if (const auto error =
-            m_server->read(records, [&sink](const ServerContact& stored) { sink.contact(viewOf(stored)); })) {
+            m_server->read(records, [&sink](const ServerContact& stored) { handTo(sink, stored); })) {
         return lost(*error);
     }
     return {};
@@ -284,13 +310,15 @@ bool ServerLogStorage::sendWaiting() {
     }
     std::vector<ContactRecord> contacts;
     std::vector<std::string> ids;
+    std::vector<std::vector<KeptField>> kept;
     for (const ServerJournal::Entry& entry : waiting) {
         contacts.push_back(entry.contact);
         ids.push_back(entry.clientId);
+        kept.push_back(entry.kept);
     }
     // All in one commit. Should the link break before its answer arrives, the same identities
     // go again next time and the server keeps what it already has.
-    const PgStorage::Inserted sent = m_server->insert(contacts, ids);
+    const PgStorage::Inserted sent = m_server->insert(contacts, ids, kept);
     if (sent.error) {
         lost(*sent.error);
         return false;
@@ -299,12 +327,13 @@ bool ServerLogStorage::sendWaiting() {
 }
 
 InsertResult ServerLogStorage::storeOrKeep(std::span<const ContactRecord> contacts,
-                                           std::vector<std::string> ids) {
+                                           std::vector<std::string> ids,
+                                           std::span<const std::vector<KeptField>> kept) {
     InsertResult result;
     // Contacts waiting go first, so the server numbers everything in the order logged.
     const bool nothingWaiting = m_linkUp && sendWaiting();
     if (nothingWaiting) {
-        const PgStorage::Inserted stored = m_server->insert(contacts, ids);
+        const PgStorage::Inserted stored = m_server->insert(contacts, ids, kept);
         if (!stored.error) {
             for (const ServerContact& committed : stored.committed) {
                 result.records.push_back(viewOf(committed).record);
@@ -321,7 +350,7 @@ InsertResult ServerLogStorage::storeOrKeep(std::span<const ContactRecord> contac
     std::vector<ServerJournal::Entry> entries;
     entries.reserve(contacts.size());
     for (std::size_t i = 0; i < contacts.size(); ++i) {
-        ServerJournal::Entry entry{ids[i], contacts[i]};
+        ServerJournal::Entry entry{ids[i], contacts[i], i < kept.size() ? kept[i] : std::vector<KeptField>{}};
         entry.contact.record.clear();
         entries.push_back(std::move(entry));
     }
@@ -347,16 +376,19 @@ InsertResult ServerLogStorage::insertContacts(LogbookKey, std::span<const Stored
     }
     // A batch goes in one commit on the server, all or nothing, whatever the mode asks.
     std::vector<ContactRecord> contacts;
+    std::vector<std::vector<KeptField>> kept;
     contacts.reserve(views.size());
+    kept.reserve(views.size());
     for (const StoredContactView& view : views) {
         contacts.push_back(recordOf(view));
+        kept.emplace_back(view.kept.begin(), view.kept.end());
     }
     std::vector<std::string> ids;
     ids.reserve(contacts.size());
     for (std::size_t i = 0; i < contacts.size(); ++i) {
         ids.push_back(NewClientId());
     }
-    return storeOrKeep(contacts, std::move(ids));
+    return storeOrKeep(contacts, std::move(ids), kept);
 }
 
 UpdateResult ServerLogStorage::updateContact(LogbookKey, const UpdateRequest& request) {
@@ -366,7 +398,7 @@ UpdateResult ServerLogStorage::updateContact(LogbookKey, const UpdateRequest& re
         return result;
     }
     const PgStorage::Updated updated =
-        m_server->update(request.record, request.shown, request.typed, request.changed);
+        m_server->update(request.record, request.shown, request.typed, request.changed, request.dropKept);
     result.stored = updated.contact.contact;
     switch (updated.outcome) {
     case PgStorage::Updated::Outcome::Saved:
@@ -399,8 +431,14 @@ StorageError ServerLogStorage::deleteContact(LogbookKey, std::string_view record
     return lost(m_server->lastError());
 }
 
-StorageError ServerLogStorage::writeKeptFields(LogbookKey, std::span<const KeptFieldChange> /*changes*/) {
-    return failure(StorageFailure::Unsupported, "A server log keeps no fields beside the columns yet");
+StorageError ServerLogStorage::writeKeptFields(LogbookKey, std::span<const KeptFieldChange> changes) {
+    if (!m_server) {
+        return notOpen();
+    }
+    if (const std::optional<PgError> failed = m_server->setKept(changes)) {
+        return lost(*failed);
+    }
+    return {};
 }
 
 StageResult ServerLogStorage::beginStage(LogbookKey, std::size_t /*memoryBytes*/,
@@ -414,6 +452,7 @@ StageResult ServerLogStorage::beginStage(LogbookKey, std::size_t /*memoryBytes*/
     // stays open on the server meanwhile.
     m_stage = StageId{m_nextStage++};
     m_staged.clear();
+    m_stagedKept.clear();
     result.stage = *m_stage;
     return result;
 }
@@ -423,11 +462,12 @@ StorageError ServerLogStorage::addToStage(LogbookKey, StageId stage, const Store
         return failure(StorageFailure::Failed, "The import's stage has ended");
     }
     m_staged.push_back(recordOf(contact));
+    m_stagedKept.emplace_back(contact.kept.begin(), contact.kept.end());
     return {};
 }
 
 InsertResult ServerLogStorage::commitStage(LogbookKey, StageId stage,
-                                           std::span<const UserDefinedField> /*declared*/) {
+                                           std::span<const UserDefinedField> declared) {
     InsertResult result;
     if (m_stage != stage || !m_server) {
         result.error = failure(StorageFailure::Failed, "The import's stage has ended");
@@ -435,8 +475,16 @@ InsertResult ServerLogStorage::commitStage(LogbookKey, StageId stage,
     }
     m_stage.reset();
     std::vector<ContactRecord> staged = std::move(m_staged);
+    std::vector<std::vector<KeptField>> stagedKept = std::move(m_stagedKept);
     m_staged.clear();
-    const PgStorage::Inserted stored = m_server->insert(staged);
+    m_stagedKept.clear();
+    // Declarations first: an export of the contacts must find them, and one left over by a
+    // failed commit declares a field no contact holds, which harms nothing.
+    if (const std::optional<PgError> failed = m_server->addUserDefinedFields(declared)) {
+        result.error = lost(*failed);
+        return result;
+    }
+    const PgStorage::Inserted stored = m_server->insert(staged, {}, stagedKept);
     if (stored.error) {
         result.error = lost(*stored.error);
         return result;
@@ -452,6 +500,7 @@ void ServerLogStorage::discardStage(LogbookKey, StageId stage) {
     if (m_stage == stage) {
         m_stage.reset();
         m_staged.clear();
+        m_stagedKept.clear();
     }
 }
 

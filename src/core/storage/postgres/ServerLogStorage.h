@@ -80,7 +80,8 @@ private:
     bool sendWaiting();
     // Stores the contacts under the given identities, or keeps them in the journal when the
     // server cannot be reached.
-    InsertResult storeOrKeep(std::span<const ContactRecord> contacts, std::vector<std::string> ids);
+    InsertResult storeOrKeep(std::span<const ContactRecord> contacts, std::vector<std::string> ids,
+                             std::span<const std::vector<KeptField>> kept);
 
     LogStorage& m_station;
     std::string m_journalFolder;
@@ -91,6 +92,7 @@ private:
     std::uint64_t m_nextStage = 1;
     std::optional<StageId> m_stage;
     std::vector<ContactRecord> m_staged;
+    std::vector<std::vector<KeptField>> m_stagedKept;
 };
 
 } // namespace vardel
