@@ -1,14 +1,17 @@
 #include "core/contacts/ContactSave.h"
 #include "core/logbook/Logbook.h"
+#include "core/search/SearchQuery.h"
 #include "core/store/Requester.h"
 #include "support/PgTestServer.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
+#include "support/TestLogbookKey.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <random>
 #include <thread>
 
 namespace vardel {
@@ -127,6 +130,96 @@ TEST(LogbookOnServerTest, AContactLoggedWhileTheServerIsDownWaitsAndArrivesOnce)
     EXPECT_TRUE(station.logbook.waitingContacts().empty());
     EXPECT_EQ(station.callsigns(), std::vector<std::string>{"K2WAIT"});
     EXPECT_FALSE(station.logbook.pollOtherStations().waitingChanged);
+}
+
+// What a search finds, contact by contact: record number, every text and every kept field.
+std::vector<std::string> found(Logbook& logbook, int field, std::string_view type, std::string_view text) {
+    std::vector<std::string> rows;
+    const ContactStore& store = logbook.contacts();
+    for (const ContactStore::Slot slot : logbook.search(field, type, text).found) {
+        std::string row = store.recordText(slot);
+        for (int i = 0; i < kContactTextCount; ++i) {
+            row += "|" + std::string(store.value(slot, static_cast<ContactField>(i)));
+        }
+        for (std::size_t k = 0; k < store.keptCount(slot); ++k) {
+            row += "|" + std::string(store.kept(slot, k).name) + "=" + std::string(store.kept(slot, k).value);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// Two stations write a shared log at random (adds, edits, deletes, confirmations) and take in
+// each other's writes; every search each answers from memory equals the same search of a
+// station that has just read the server's log whole.
+TEST(LogbookOnServerTest, StationsWritingAtRandomAnswerEverySearchAsTheServersLogDoes) {
+    PgTestServer& server = PgTestServer::instance();
+    const std::vector<std::string> calls = {"K1ABC", "K1ABD", "W2XYZ", "G4ABC", "DL1AA", "JA1ZZ"};
+    const std::vector<std::string> grids = {"FN31", "JO01", "IO91wm", ""};
+    for (const std::uint32_t seed : {1U, 2U}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const auto pick = [&random](const auto& from) { return from[random() % from.size()]; };
+        const std::string log = server.freshDatabase();
+        Station a(log);
+        Station b(log);
+        Station* stations[] = {&a, &b};
+        for (int step = 0; step < 100; ++step) {
+            Logbook& writer = stations[random() % 2]->logbook;
+            const std::vector<ContactStore::Slot>& live = writer.contacts().order();
+            const ContactStore::Slot target = live.empty() ? ContactStore::kNoSlot : pick(live);
+            switch (random() % 5) {
+            case 0:
+            case 1: {
+                ContactRecord contact = typed(pick(calls));
+                contact[ContactField::Note] = pick(grids) + " note";
+                writer.add(writer.logId(), FormMode::Add, contact);
+                break;
+            }
+            case 2:
+                if (target != ContactStore::kNoSlot) {
+                    writer.remove(writer.contacts().recordText(target));
+                }
+                break;
+            case 3:
+                if (target != ContactStore::kNoSlot) {
+                    UpdateRequest edit;
+                    edit.record = writer.contacts().recordText(target);
+                    for (int i = 0; i < kContactTextCount; ++i) {
+                        edit.shown.texts[i] = writer.contacts().value(target, static_cast<ContactField>(i));
+                    }
+                    edit.typed = edit.shown;
+                    edit.typed[ContactField::Name] = pick(calls) + " name";
+                    edit.changed[static_cast<int>(ContactField::Name)] = true;
+                    // Refused when the other station wrote it first; memory follows either way.
+                    writer.storage().updateContact(testing::TestLogbookKey(), edit);
+                }
+                break;
+            default:
+                if (target != ContactStore::kNoSlot) {
+                    const std::int64_t record = std::stoll(writer.contacts().recordText(target));
+                    const std::vector<KeptFieldChange> set = {{record, "GRIDSQUARE", pick(grids)},
+                                                              {record, "QSL_RCVD", random() % 2 ? "Y" : "N"}};
+                    writer.setKeptFields(set);
+                }
+            }
+            if (step % 20 != 19) {
+                continue;
+            }
+            Station fresh(log);
+            for (Station* station : stations) {
+                station->pollUntil([](const Logbook::StationNews&) { return true; });
+                for (int search = 0; search < 6; ++search) {
+                    const int field = std::vector<int>{0, 1, 10, 15, 18, 22}[random() % 6];
+                    const std::string_view type = kSearchTypes[random() % kSearchTypes.size()];
+                    const std::string text = pick(calls).substr(0, random() % 4);
+                    ASSERT_EQ(found(station->logbook, field, type, text),
+                              found(fresh.logbook, field, type, text))
+                        << "step " << step << ", field " << field << " " << type << " '" << text << "'";
+                }
+            }
+        }
+    }
 }
 
 } // namespace
