@@ -92,7 +92,8 @@ TEST(MenuCommand, EveryNumberOfASlotReachesThatSlot) {
     EXPECT_EQ(commandSlot(Slot::StatisticsWindow).popupCommand(), 277);
     EXPECT_EQ(commandSlot(Slot::MapWindow).popupCommand(), 279);
     EXPECT_EQ(commandSlot(Slot::ExportForLotw).popupCommand(), 283);
-    for (const int unused : {0, 1, 6, 18, 20, 26, 39, 235, 284}) {
+    EXPECT_EQ(commandSlot(Slot::CopyLog).popupCommand(), 285);
+    for (const int unused : {0, 1, 6, 18, 20, 26, 40, 235, 286}) {
         EXPECT_FALSE(resolveMenuCommand(unused)) << unused;
     }
 }

@@ -61,7 +61,8 @@ void MenusTest::menusShowTheirItemsInOrder() {
     QCOMPARE(actionTexts(files->actions()),
              (QStringList{"Backup the Vardel(c) v5.00 database.\tAlt + B",
                           "Open someone else's Vardel(c) v5.00 database.\tAlt + O",
-                          "Re-open the default Vardel(c) v5.00 database.\tAlt + R", "-",
+                          "Re-open the default Vardel(c) v5.00 database.\tAlt + R",
+                          "Copy this log to a log file or a server log...\tCtrl + Y", "-",
                           "Exit Vardel(c) v5.00\tAlt + X"}));
     for (QAction* action : files->actions()) {
         QVERIFY(action->isSeparator() || !action->icon().isNull());
@@ -101,9 +102,9 @@ void MenusTest::menusShowTheirItemsInOrder() {
 
     // The popup holds every command; its options show their shortcuts but no image.
     const QStringList popup = actionTexts(fixture.app->commands().menus().popupMenu()->actions());
-    QCOMPARE(popup.size(), 43);
+    QCOMPARE(popup.size(), 44);
     QCOMPARE(popup.count(QStringLiteral("-")), 10);
-    QCOMPARE(popup[28], QStringLiteral("Form fading on or off.\tF3"));
+    QCOMPARE(popup[29], QStringLiteral("Form fading on or off.\tF3"));
     QCOMPARE(popup.last(), QStringLiteral("Quick Vardel(c) v5.00 log record info.\tAlt + Q"));
     QAction* fadeItem = fixture.app->commands().menus().popupItem(Slot::FormFade);
     QVERIFY(fadeItem->isChecked() && fadeItem->icon().isNull());

@@ -61,6 +61,29 @@ QString rememberedServerLog(AppFixture& fixture) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
 }
 
+// Every contact of the open log with its kept fields, one line each, record number first.
+QStringList wholeLog(Logbook& logbook) {
+    struct Lines final : ContactSink {
+        void contact(const StoredContactView& stored) override {
+            QString line = QString::number(stored.record);
+            for (const std::string_view text : stored.texts) {
+                line += u'|' + QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            }
+            lines.append(line);
+        }
+        void keptField(std::int64_t, std::string_view name, std::string_view value) override {
+            lines.last() += QStringLiteral("|%1=%2").arg(
+                QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+        }
+        QStringList lines;
+    } sink;
+    if (logbook.everyContactWithKeptFields(sink)) {
+        return {QStringLiteral("the log could not be read")};
+    }
+    return sink.lines;
+}
+
 } // namespace
 
 class ServerLogTest : public QObject {
@@ -68,6 +91,7 @@ class ServerLogTest : public QObject {
 private slots:
     void aServerLogOpenedInTheWindowShowsOtherStationsContactsAndOpensAgainAtStart();
     void aContactLoggedWhileTheServerIsDownIsListedAsWaitingUntilItArrives();
+    void aLogCopiedToTheServerAndBackHoldsEveryField();
 };
 
 void ServerLogTest::aServerLogOpenedInTheWindowShowsOtherStationsContactsAndOpensAgainAtStart() {
@@ -142,6 +166,52 @@ void ServerLogTest::aContactLoggedWhileTheServerIsDownIsListedAsWaitingUntilItAr
     QTRY_COMPARE(fixture.app->mainWindow().statusLine()->message(),
                  QStringLiteral("Info: Every waiting contact reached the server."));
     QVERIFY(fixture.app->logbook().waitingContacts().empty());
+    QVERIFY(fixture.quit());
+}
+
+void ServerLogTest::aLogCopiedToTheServerAndBackHoldsEveryField() {
+    PgTestServer& server = PgTestServer::instance();
+    QVERIFY2(server.running(), server.startFailure().c_str());
+    const std::string log = server.freshDatabase();
+    AppFixture fixture;
+    QVERIFY(fixture.start());
+    Logbook& logbook = fixture.app->logbook();
+    for (const char* callsign : {"K1ABC", "SP9ŁÓŹ"}) {
+        ContactRecord contact;
+        contact[ContactField::Callsign] = callsign;
+        contact[ContactField::Date] = "18/12/2026";
+        contact[ContactField::Note] = "two\r\nlines";
+        QCOMPARE(logbook.add(logbook.logId(), FormMode::Add, contact).result.outcome,
+                 SaveResult::Outcome::Inserted);
+    }
+    const std::vector<KeptFieldChange> kept = {{1, "GRIDSQUARE", "FN31pr"}, {2, "QSL_RCVD", "Y"}};
+    QCOMPARE(logbook.setKeptFields(kept).outcome, Logbook::KeptFieldsWritten::Outcome::Written);
+    const QStringList original = wholeLog(logbook);
+    QCOMPARE(original.size(), 2);
+
+    fixture.prompts.logAnswers = {serverChoice(log)};
+    fixture.app->dispatcher().run(Slot::CopyLog);
+    QCOMPARE(fixture.prompts.messages.last().text, QStringLiteral("Copied 2 contacts; the log now holds 2."));
+
+    // From the server into a new file, and that file holds what the first one did.
+    fixture.prompts.logAnswers = {serverChoice(log)};
+    fixture.app->dispatcher().run(Slot::OpenDatabase);
+    QVERIFY(logbook.onServer());
+    QCOMPARE(wholeLog(logbook), original);
+    fixture.prompts.logAnswers = {LogChoice{LogChoice::Kind::File, {}}};
+    fixture.prompts.saveAnswers = {Prompts::SaveChoice{fixture.path(QStringLiteral("back.Zep")), 0}};
+    fixture.app->dispatcher().run(Slot::CopyLog);
+    QCOMPARE(fixture.prompts.messages.last().text, QStringLiteral("Copied 2 contacts; the log now holds 2."));
+
+    // Copying a log into itself would double it: refused.
+    fixture.prompts.logAnswers = {serverChoice(log)};
+    fixture.app->dispatcher().run(Slot::CopyLog);
+    QVERIFY(fixture.prompts.messages.last().text.startsWith(QStringLiteral("The log was not copied")));
+
+    fixture.prompts.fileAnswers = {fixture.path(QStringLiteral("back.Zep"))};
+    fixture.app->dispatcher().run(Slot::OpenDatabase);
+    QVERIFY(!logbook.onServer());
+    QCOMPARE(wholeLog(logbook), original);
     QVERIFY(fixture.quit());
 }
 

@@ -43,9 +43,10 @@ enum class Slot : int {
     MapWindow,
     ImportConfirmations,
     ExportForLotw,
+    CopyLog,
 };
 
-inline constexpr int kSlotCount = 33;
+inline constexpr int kSlotCount = 34;
 // The first kKeyboardSlotCount slots keep their shortcuts in the keyboard table's columns.
 inline constexpr int kKeyboardSlotCount = 25;
 // Command numbers of the later slots, two each (shortcut, popup), after the escape commands.
@@ -118,6 +119,7 @@ inline constexpr std::array<CommandSlot, kSlotCount> kCommandSlots = {{
     {Slot::ImportConfirmations, "importconfirmations", "ImportConfirmations",
      "Import LoTW/eQSL confirmations...", 37, 0, 131147},
     {Slot::ExportForLotw, "exportforlotw", "ExportForLotw", "Export for LoTW...", 38, 0, 131151},
+    {Slot::CopyLog, "copylog", "CopyLog", "Copy this log to a log file or a server log...", 39, 1, 131161},
 }};
 
 inline constexpr const CommandSlot& commandSlot(Slot slot) {

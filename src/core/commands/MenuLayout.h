@@ -27,8 +27,12 @@ struct MenuTitle {
 };
 
 namespace menu_entries {
-inline constexpr MenuEntry kFiles[] = {item(Slot::BackupDatabase), item(Slot::OpenDatabase),
-                                       item(Slot::ReopenDatabase), kSeparator, item(Slot::ExitVardel)};
+inline constexpr MenuEntry kFiles[] = {item(Slot::BackupDatabase),
+                                       item(Slot::OpenDatabase),
+                                       item(Slot::ReopenDatabase),
+                                       item(Slot::CopyLog),
+                                       kSeparator,
+                                       item(Slot::ExitVardel)};
 // "Tag all" stands above "Print".
 inline constexpr MenuEntry kData[] = {item(Slot::AddEntry),
                                       item(Slot::AddManyEntries),

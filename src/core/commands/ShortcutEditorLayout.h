@@ -20,7 +20,7 @@ inline constexpr std::string_view kShortcutEditorTitle =
 inline constexpr std::array<Rect, 7> kShortcutEditorFrames = {{
     {5, 5, 325, 138},
     {5, 140, 325, 200},
-    {5, 340, 325, 200},
+    {5, 340, 325, 230},
     {335, 5, 325, 170},
     {335, 175, 325, 170},
     {335, 345, 325, 140},
@@ -79,6 +79,7 @@ inline constexpr std::array<ShortcutEditorRow, kSlotCount> kShortcutEditorRows =
     {Slot::AwardsWindow, "Awards window", 2, 15, 450},
     {Slot::StatisticsWindow, "Statistics window", 2, 15, 480},
     {Slot::MapWindow, "World map", 2, 15, 510},
+    {Slot::CopyLog, "Copy log", 2, 15, 540},
 }};
 
 // The row bar along the bottom: a frame around each button and one around an empty label.

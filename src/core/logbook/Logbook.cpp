@@ -9,6 +9,7 @@
 #include "core/store/AdifFields.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace vardel {
 
@@ -121,6 +122,7 @@ void Logbook::useFileStorage() {
 std::optional<Requester> Logbook::openDefault(const std::string& path) {
     useFileStorage();
     m_defaultPath = path;
+    m_openLocation = path;
     const OpenResult opened = m_storage->open(LogbookKey(), {path}, true);
     // When the file itself could not be reached the log held so far stays.
     if (opened.error.failure != StorageFailure::Unreachable) {
@@ -168,10 +170,44 @@ bool Logbook::openServer(const std::string& connectionText, const std::string& j
     }
     m_serverStorage = std::move(server);
     m_storage = m_serverStorage.get();
+    m_openLocation = connectionText;
     ++m_logId;
     loadContacts();
     refreshWaiting();
     return true;
+}
+
+CopyResult Logbook::copyTo(const std::string& location, bool toServer, const std::string& journalFolder) {
+    constexpr std::string_view kModule = "CopyLog";
+    CopyResult result;
+    std::error_code ignored;
+    const bool sameLog = toServer == onServer() &&
+                         (location == m_openLocation ||
+                          (!toServer && std::filesystem::equivalent(location, m_openLocation, ignored)));
+    if (sameLog) {
+        result.error = {StorageFailure::Failed, "it is the log open now; choose another one to copy it to."};
+    } else {
+        std::unique_ptr<LogStorage> target;
+        if (toServer) {
+            target = std::make_unique<ServerLogStorage>(*m_fileStorage, journalFolder);
+        } else {
+            target = std::make_unique<SqliteStorage>();
+        }
+        const OpenResult opened = target->open(LogbookKey(), {location}, true);
+        if (opened.error) {
+            result.error = opened.error;
+        } else {
+            result = CopyLog(LogbookKey(), *m_storage, *target);
+            target->close(LogbookKey());
+        }
+    }
+    const std::string report = CopyReport(result);
+    if (result.countsAgree()) {
+        m_reporter.info(kModule, report);
+    } else {
+        m_reporter.error(kModule, report);
+    }
+    return result;
 }
 
 bool Logbook::refreshWaiting() {

@@ -14,6 +14,7 @@
 #include "core/prefs/ProgramOptions.h"
 #include "core/prefs/SettingsWriter.h"
 #include "core/search/ContactSearch.h"
+#include "core/storage/CopyLog.h"
 #include "core/storage/LogStorage.h"
 #include "core/store/ContactStore.h"
 #include "core/store/LogReader.h"
@@ -76,6 +77,11 @@ public:
     // open now stays.
     bool openServer(const std::string& connectionText, const std::string& journalFolder,
                     const std::function<void(const Requester&)>& warn);
+    // Copies every contact of the open log, its kept fields and declarations with it, into another
+    // log: a log file (made when missing) or a server log. The counts are compared from what each
+    // log holds; the result is reported under "CopyLog" and returned.
+    CopyResult copyTo(const std::string& location, bool toServer, const std::string& journalFolder);
+
     // True while the open log is a server log.
     bool onServer() const { return m_serverStorage != nullptr; }
     void close();
@@ -246,6 +252,7 @@ private:
     ContactStore m_store;
     ContactSearch m_search;
     std::string m_defaultPath;
+    std::string m_openLocation; // the file or server text of the log open now
     LogId m_logId = 0;
     std::uint64_t m_readCount = 0;
     // Where memory stands against the storage's writers.

@@ -26,6 +26,7 @@ inline constexpr std::string_view kNotReopened =
     "The default database was not re-opened: its file is missing.";
 
 inline constexpr std::string_view kOpenLogTitle = "Open another database";
+inline constexpr std::string_view kCopyLogTitle = "Copy this log to";
 inline constexpr std::string_view kServerPasswordHint =
     "Passwords are never kept by " VARDEL_NAME ": put yours in ~/.pgpass, in PGPASSWORD or in a "
     "service file, as for every PostgreSQL program.";

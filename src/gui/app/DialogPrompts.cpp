@@ -65,8 +65,9 @@ std::optional<StartAnswers> DialogPrompts::askStartQuestions(QWidget* parent, co
     return window.answers();
 }
 
-LogChoice DialogPrompts::askLogToOpen(QWidget* parent, const ServerLogFields& proposed) {
-    OpenLogWindow window(parent, proposed);
+LogChoice DialogPrompts::askLogToOpen(QWidget* parent, const QString& title,
+                                      const ServerLogFields& proposed) {
+    OpenLogWindow window(parent, title, proposed);
     window.exec();
     return window.choice();
 }

@@ -275,6 +275,7 @@ void VardelApp::createOperations() {
     m_dispatcher.setSlotHandler(Slot::BackupDatabase, [this] { m_maintenance->backupDatabase(); });
     m_dispatcher.setSlotHandler(Slot::OpenDatabase, [this] { m_maintenance->openOtherDatabase(); });
     m_dispatcher.setSlotHandler(Slot::ReopenDatabase, [this] { m_maintenance->reopenDefaultDatabase(); });
+    m_dispatcher.setSlotHandler(Slot::CopyLog, [this] { m_maintenance->copyLog(); });
 
     m_printing = new PrintOperations({.logbook = m_logbook,
                                       .list = *m_contactList,

@@ -31,7 +31,8 @@ void MaintenanceOperations::openOtherDatabase() {
     }
     ServerLogFields proposed;
     proposed.connectionText = RememberedServerLog(m_context.locations.serverLogFile).value_or("");
-    const LogChoice choice = m_context.prompts.askLogToOpen(m_context.parentWindow, proposed);
+    const LogChoice choice =
+        m_context.prompts.askLogToOpen(m_context.parentWindow, toQString(kOpenLogTitle), proposed);
     if (choice.kind == LogChoice::Kind::Server) {
         openServerLog(choice.server);
         return;
@@ -134,6 +135,45 @@ void MaintenanceOperations::reopenDefaultDatabase() {
     }
     forgetServerLog();
     m_context.refreshFromDatabase();
+}
+
+void MaintenanceOperations::copyLog() {
+    const std::string_view module = commandSlot(Slot::CopyLog).operation;
+    // A form or an import open on this log would write while it is read for the copy.
+    if (!m_context.childWindows.mayOpen(m_context.reporter, module, RefusalWording::NamesOpenWindow)) {
+        m_context.raiseOpenWindow();
+        return;
+    }
+    ServerLogFields proposed;
+    proposed.connectionText = RememberedServerLog(m_context.locations.serverLogFile).value_or("");
+    const LogChoice choice =
+        m_context.prompts.askLogToOpen(m_context.parentWindow, toQString(kCopyLogTitle), proposed);
+    std::string location;
+    if (choice.kind == LogChoice::Kind::Server) {
+        const ServerAddress address = ServerConnectionText(choice.server);
+        if (!address.error.empty()) {
+            m_context.reporter.error(module, address.error);
+            m_context.prompts.message(m_context.parentWindow, toQString(kCopyLogTitle),
+                                      toQString(address.error), Prompts::Icon::Warning);
+            return;
+        }
+        location = address.connectionText;
+    } else if (choice.kind == LogChoice::Kind::File) {
+        location =
+            m_context.prompts
+                .saveFile(m_context.parentWindow, toQString(kCopyLogTitle),
+                          toQString(m_context.locations.databaseFolder + "Copy.Zep"),
+                          {QStringLiteral(VARDEL_TITLE VARDEL_VERSION " database (*.zep *.Zep *.ZEP)")}, 0)
+                .fileName.toStdString();
+    }
+    if (location.empty()) {
+        m_context.reporter.info(module, "Nothing to do, user cancelled the copy.");
+        return;
+    }
+    const CopyResult copied = m_context.logbook.copyTo(location, choice.kind == LogChoice::Kind::Server,
+                                                       m_context.locations.databaseFolder);
+    m_context.prompts.message(m_context.parentWindow, toQString(kCopyLogTitle), toQString(CopyReport(copied)),
+                              copied.countsAgree() ? Prompts::Icon::Information : Prompts::Icon::Warning);
 }
 
 void MaintenanceOperations::showOpenFailure(const Requester& failure) {

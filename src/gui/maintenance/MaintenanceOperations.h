@@ -39,6 +39,8 @@ public:
     void backupDatabase();
     void openOtherDatabase();
     void reopenDefaultDatabase();
+    // Copies the open log into a log file or a server log, and says what the counts were.
+    void copyLog();
     // Opens the server log remembered from the last run, if any; false when none is open then.
     bool openServerAtStart();
 

@@ -13,13 +13,13 @@
 
 namespace vardel {
 
-OpenLogWindow::OpenLogWindow(QWidget* parent, const ServerLogFields& proposed)
+OpenLogWindow::OpenLogWindow(QWidget* parent, const QString& title, const ServerLogFields& proposed)
     : QDialog(parent), m_file(new QRadioButton(QStringLiteral("A log &file on this computer"), this)),
       m_server(new QRadioButton(QStringLiteral("A log &shared on a PostgreSQL server"), this)),
       m_serverFields(new QWidget(this)), m_host(new QLineEdit(m_serverFields)),
       m_port(new QLineEdit(m_serverFields)), m_database(new QLineEdit(m_serverFields)),
       m_user(new QLineEdit(m_serverFields)), m_connectionText(new QLineEdit(m_serverFields)) {
-    setWindowTitle(toQString(kOpenLogTitle));
+    setWindowTitle(title);
     setObjectName(QStringLiteral("OpenLogWindow"));
     auto* layout = new QVBoxLayout(this);
     auto* kinds = new QButtonGroup(this);

@@ -46,8 +46,10 @@ public:
     // The operator's answers to the questions a logger must know, starting from the proposed ones;
     // nothing when the window was cancelled.
     virtual std::optional<StartAnswers> askStartQuestions(QWidget* parent, const StartAnswers& proposed) = 0;
-    // A log file or a server log, the server's fields starting from the proposed ones.
-    virtual LogChoice askLogToOpen(QWidget* parent, const ServerLogFields& proposed) = 0;
+    // A log file or a server log, the server's fields starting from the proposed ones; the title
+    // says what the log is chosen for.
+    virtual LogChoice askLogToOpen(QWidget* parent, const QString& title,
+                                   const ServerLogFields& proposed) = 0;
 };
 
 // Prepares the save requester: the proposed name and filter, and no question about an existing file.

@@ -60,7 +60,8 @@ public:
     QList<Shown> questions;
     QStringList asked;
     // A log file unless a test scripts otherwise, as most tests open files.
-    LogChoice askLogToOpen(QWidget*, const ServerLogFields& proposed) override {
+    LogChoice askLogToOpen(QWidget*, const QString& title, const ServerLogFields& proposed) override {
+        asked.append(title);
         logProposals.append(proposed);
         return logAnswers.isEmpty() ? LogChoice{LogChoice::Kind::File, {}} : logAnswers.takeFirst();
     }
