@@ -139,6 +139,12 @@ TEST(RecordFields, TheTableOfOtherFieldsTakesAdifNamesThatHaveNoPlaceElsewhere) 
     const std::vector<OtherFieldRow> others = OtherFieldRows(page);
     ASSERT_EQ(others.size(), 1u);
     EXPECT_EQ(others[0].name, "SAT_NAME");
+
+    // A duplicate starts without the confirmations of the contact it copies.
+    const std::vector<KeptField> confirmed = {{"CQZ", "14"},          {"EQSL_QSLRDATE", "20240101"},
+                                              {"LOTW_QSL_RCVD", "Y"}, {"QSLRDATE", "20240102"},
+                                              {"QSL_RCVD_VIA", "B"},  {"SAT_NAME", "AO-91"}};
+    EXPECT_EQ(FieldsForDuplicate(confirmed), (std::vector<KeptField>{{"CQZ", "14"}, {"SAT_NAME", "AO-91"}}));
 }
 
 TEST(RecordFields, AnEditWritesOnlyWhatChangedAndAFieldLeftAloneKeepsTheFilesBytes) {

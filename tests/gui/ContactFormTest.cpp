@@ -765,6 +765,12 @@ void ContactFormTest::recordPageFieldsAreSavedReopenedAndKeptByteForByte() {
     QCOMPARE(control<TickedDateTimeField>(form, "QslReceivedDateField")->edit()->date(), QDate(2024, 1, 15));
     QCOMPARE(control<QComboBox>(form, "QslRouteCombo")->currentData().toString(), QStringLiteral("B"));
     fixture.app->childWindowHost().close(form);
+    // A duplicate copies the grid but not the confirmations, which belong to the contact they confirm.
+    form = openBy(fixture, Slot::DuplicateEntry);
+    QCOMPARE(control<QLineEdit>(form, "GridField")->text(), QStringLiteral("IO91wm"));
+    QCOMPARE(control<QComboBox>(form, "QslReceivedCombo")->currentData().toString(), QString());
+    QVERIFY(!control<TickedDateTimeField>(form, "QslReceivedDateField")->isTicked());
+    fixture.app->childWindowHost().close(form);
 
     // The imported contact: one field changed, the others keep the file's bytes, even the locator
     // that is none; the table holds the field no control stands for.

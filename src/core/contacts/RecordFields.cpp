@@ -312,6 +312,20 @@ std::vector<OtherFieldRow> OtherFieldRows(std::span<const KeptField> page) {
     return rows;
 }
 
+std::vector<KeptField> FieldsForDuplicate(std::span<const KeptField> page) {
+    std::vector<KeptField> kept;
+    for (const KeptField& field : page) {
+        const RecordField* control = RecordFieldNamed(field.name);
+        const bool confirmation =
+            control != nullptr && (control->kind == K::Received || control->kind == K::Sent ||
+                                   control->kind == K::Route || field.name.find("QSL") != std::string::npos);
+        if (!confirmation) {
+            kept.push_back(field);
+        }
+    }
+    return kept;
+}
+
 std::optional<RecordPageRefusal> RecordPageProblem(std::span<const KeptField> shown,
                                                    std::span<const KeptField> typed) {
     for (std::size_t i = 0; i < typed.size(); ++i) {

@@ -92,6 +92,10 @@ std::string_view PageValue(std::span<const KeptField> page, std::string_view adi
 // The rows of the table of other fields: the page's fields no control stands for.
 std::vector<OtherFieldRow> OtherFieldRows(std::span<const KeptField> page);
 
+// The page's fields a duplicate starts with: all but the confirmations (QSL, LoTW and eQSL sent
+// and received with their dates and route), which belong to the contact they confirm.
+std::vector<KeptField> FieldsForDuplicate(std::span<const KeptField> page);
+
 // The first field of `typed` that cannot be saved, among those the user changed since the form
 // showed `shown` (a value the file held before is never refused for being left alone).
 struct RecordPageRefusal {

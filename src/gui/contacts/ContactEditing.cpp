@@ -95,13 +95,15 @@ void ContactEditing::open(FormMode mode) {
         break;
     }
     // The DXCC number's entity name, from the country file once it has been read.
-    connect(
-        form->recordPage().dxccNumber(), &QLineEdit::textChanged, form, [this, form](const QString& number) {
-            const CountryIndex* countries = this->countries();
-            form->recordPage().setDxccName(
-                countries != nullptr ? toQString(DxccEntityName(*countries, number.trimmed().toStdString()))
-                                     : QString());
-        });
+    const auto showDxccName = [this, form](const QString& number) {
+        const CountryIndex* countries = this->countries();
+        form->recordPage().setDxccName(
+            countries != nullptr ? toQString(DxccEntityName(*countries, number.trimmed().toStdString()))
+                                 : QString());
+    };
+    QLineEdit* dxcc = form->recordPage().dxccNumber();
+    connect(dxcc, &QLineEdit::textChanged, form, showDxccName);
+    showDxccName(dxcc->text());
     new FormAids(*form, mode,
                  {m_needs.aids, m_needs.logbook.contacts(), m_needs.operatorLocation, m_needs.clock});
     emit formOpened(form, mode);
@@ -138,7 +140,8 @@ void ContactEditing::loadSelectedContact(ContactForm& form, FormMode mode) {
     }
     FormValues values = FormFromStoredContact(*stored);
     if (const auto kept = m_needs.logbook.loadKeptFields(state.editedRecord, formMode(mode).module)) {
-        values.kept = PageFieldsOf(*kept);
+        values.kept =
+            mode == FormMode::Duplicate ? FieldsForDuplicate(PageFieldsOf(*kept)) : PageFieldsOf(*kept);
     }
     form.showContact(values);
     if (mode == FormMode::Edit) {

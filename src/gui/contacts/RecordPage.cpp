@@ -37,6 +37,7 @@ QWidget* makeControl(const RecordField& field, QWidget* parent) {
     QWidget* control = nullptr;
     if (field.kind == RecordFieldKind::Date) {
         auto* date = new TickedDateTimeField(QStringLiteral("dd/MM/yyyy"), parent);
+        date->edit()->setDate(QDate::currentDate()); // what ticking the box offers first
         date->setTicked(false);
         date->setMinimumHeight(25);
         date->tickBox()->setAccessibleName(toQString(field.label) + QStringLiteral(" given"));
@@ -103,6 +104,7 @@ void RecordPage::buildFields(QWidget* page) {
     auto* scroll = named(new QScrollArea(page), "RecordFieldsArea", QStringLiteral("Record fields"));
     scroll->setGeometry(5, 5, 460, 410);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inner = new QWidget;
     auto* layout = new QFormLayout(inner);
     layout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
