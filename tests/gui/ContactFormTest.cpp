@@ -709,7 +709,10 @@ void ContactFormTest::recordPageFieldsAreSavedReopenedAndKeptByteForByte() {
                                           "(1, 'GRIDSQUARE', 'jo62QM'), (1, 'QSL_RCVD', 'y'), "
                                           "(1, 'APP_X_ID', '42'), (1, 'MY_GRIDSQUARE', 'not one')"));
 
-    // A new contact: grid and QSL received with date and route typed on the record page.
+    // A new contact: grid and QSL received with date and route typed on the record page; the
+    // operator's callsign and locator become its station callsign and my locator.
+    QVERIFY(fixture.app->logbook().saveOperatorCallsign("G4OPR"));
+    QVERIFY(fixture.app->logbook().saveOperatorLocation("io91vl"));
     ContactForm* form = openBy(fixture, Slot::AddEntry);
     auto* tabs = control<QTabWidget>(form, "ContactTabs");
     QCOMPARE(tabs->tabText(2), QStringLiteral(" Record"));
@@ -752,7 +755,8 @@ void ContactFormTest::recordPageFieldsAreSavedReopenedAndKeptByteForByte() {
     QTest::mouseClick(control<QToolButton>(form, "SaveButton"), Qt::LeftButton);
     QTRY_VERIFY(fixture.app->contactEditing().form() == nullptr);
     const QStringList added = storedKeptFields(fixture, "2");
-    for (const char* field : {"GRIDSQUARE=IO91wm", "QSLRDATE=20240115", "QSL_RCVD=Y", "QSL_RCVD_VIA=B"}) {
+    for (const char* field : {"GRIDSQUARE=IO91wm", "MY_GRIDSQUARE=IO91vl", "QSLRDATE=20240115", "QSL_RCVD=Y",
+                              "QSL_RCVD_VIA=B", "STATION_CALLSIGN=G4OPR"}) {
         QVERIFY2(added.contains(QLatin1String(field)), qPrintable(added.join(' ')));
     }
 
