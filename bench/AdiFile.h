@@ -22,7 +22,9 @@ inline void field(std::string& out, std::string_view name, std::string_view valu
 
 // With `moreFields`, each record carries 25 fields more (confirmations, zones, contest exchange,
 // another program's own fields): 40 in all, as a log of many years kept by today's loggers.
-inline void writeAdi(const std::string& path, int contacts, bool moreFields = false) {
+// Without `withCountry`, records carry no COUNTRY, as an FT8 program's own log.
+inline void writeAdi(const std::string& path, int contacts, bool moreFields = false,
+                     bool withCountry = true) {
     static constexpr std::string_view kBands[] = {"160m", "80m", "40m", "30m", "20m",
                                                   "17m",  "15m", "10m", "6m",  "2m"};
     static constexpr std::string_view kFrequencies[] = {"1.840",  "3.573",  "7.074",  "10.136", "14.074",
@@ -54,7 +56,9 @@ inline void writeAdi(const std::string& path, int contacts, bool moreFields = fa
         field(out, "NAME", text);
         std::snprintf(text, sizeof text, "Town %u", r % 20000);
         field(out, "QTH", text);
-        field(out, "COUNTRY", kCountries[(r >> 24) % 8]);
+        if (withCountry) {
+            field(out, "COUNTRY", kCountries[(r >> 24) % 8]);
+        }
         std::snprintf(text, sizeof text, "JO%02u", r % 100);
         field(out, "GRIDSQUARE", text);
         std::snprintf(text, sizeof text, "Contact number %d, tnx fer QSO", i);

@@ -3,6 +3,8 @@
 #include "AdiFile.h"
 
 #include "core/base/Reporter.h"
+#include "core/contacts/CountryFile.h"
+#include "core/contacts/LoggingAids.h"
 #include "core/interchange/AdiReader.h"
 #include "core/interchange/AdifImport.h"
 #include "core/interchange/AdxReader.h"
@@ -60,6 +62,46 @@ BENCHMARK(BM_ImportAdi)
     ->Args({100'000, 1})
     ->Args({1'000'000, 0})
     ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A log with no COUNTRY and no DXCC, as an FT8 program writes it: every record's entity worked
+// out from its callsign through the installed country file (1), or left as the file has it (0),
+// so the two figures show what the look-ups cost.
+void BM_ImportAdiWorkingOutEntities(benchmark::State& state) {
+    SilentReporter reporter;
+    static const LoggingAidsData aids = LoadLoggingAidsData(std::string(kCountryFilePath), "");
+    const bool workOut = state.range(1) != 0;
+    if (workOut && !aids.countries) {
+        state.SkipWithError("the country file is needed");
+        return;
+    }
+    const std::string source = scratch("import-no-country.adi");
+    bench::writeAdi(source, static_cast<int>(state.range(0)), false, false);
+    const std::string target = scratch("import-target.Zep");
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/";
+    ImportOptions options{false, folder};
+    options.countries = workOut ? aids.countries.get() : nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(target);
+        Logbook log(reporter);
+        log.openDefault(target);
+        state.ResumeTiming();
+        auto job =
+            AdifImportJob::start(log.importTarget(), nullptr, source, ImportFormat::Adi, options, reporter);
+        job->runToEnd();
+        state.counters["imported"] = static_cast<double>(job->importedCount());
+    }
+    state.SetLabel(workOut ? "entities worked out" : "left as in the file");
+    std::filesystem::remove(target);
+    std::filesystem::remove(source);
+    std::filesystem::remove(folder + std::string(kAdifImportReportName));
+}
+
+BENCHMARK(BM_ImportAdiWorkingOutEntities)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -21,6 +21,8 @@ read -r -d '' goals <<'GOALS' || true
 ADI import 100k, 15 fields (core; must not get slower)  | -     | ms | adi BM_ImportAdi/100000/0
 ADI import 100k, 40 fields (core)                       | 2000  | ms | adi BM_ImportAdi/100000/1
 ADI import 1M, 40 fields (core)                         | 15000 | ms | adi BM_ImportAdi/1000000/1
+ADI import 100k, no COUNTRY, entities left (core)       | -     | ms | adi BM_ImportAdiWorkingOutEntities/100000/0
+ADI import 100k, no COUNTRY, entities worked out (core) | -     | ms | adi BM_ImportAdiWorkingOutEntities/100000/1
 start-up 1M with 12 kept fields / without               | 2.0   | x  | kept BM_StartUp/1000000/1 / kept BM_StartUp/1000000/0
 ADIF 3 export 1M, 12 kept fields                        | 3000  | ms | kept BM_ExportAdif3/1000000/1
 server log start-up, 100k                               | 2000  | ms | server BM_ServerLogStartUp/100000
@@ -93,7 +95,7 @@ run_json map vardel_map_bench
 run_json decode vardel_decode_answer_bench --benchmark_filter='BM_(AnswerDecode|FirstDecodeAfterEdit)/1000000'
 run_json list vardel_list_bench --benchmark_filter='BM_MemorySearch/1000000/0'
 run_json interchange vardel_interchange_bench
-run_json adi vardel_adif_import_bench --benchmark_filter='BM_(ImportAdi|SqliteInsertFloor)/'
+run_json adi vardel_adif_import_bench --benchmark_filter='BM_(ImportAdi|ImportAdiWorkingOutEntities|SqliteInsertFloor)/'
 run_json kept vardel_kept_fields_bench
 run_json addmany vardel_logbook_bench
 run_json server vardel_server_log_bench

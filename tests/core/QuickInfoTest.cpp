@@ -102,9 +102,9 @@ TEST(QuickInfo, FilledKeptFieldsFollowInAFixedOrder) {
     const int row = list.rows.text(0, ListColumn::Callsign) == "XX1AB" ? 0 : 1;
 
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Grid", "FN31pr"},       {"QSL received", "Y"}, {"QSL received date", "01/03/2024"},
-        {"CQ zone", "5"},         {"TX power", "100"},   {"APP_N1MM_ID", "abc"},
-        {"CNTY", "MA,Middlesex"},
+        {"Grid", "FN31pr"},     {"QSL received", "Y"},      {"QSL received date", "01/03/2024"},
+        {"CQ zone", "5"},       {"County", "MA,Middlesex"}, {"TX power", "100"},
+        {"APP_N1MM_ID", "abc"},
     };
     const std::vector<QuickInfoRow> info =
         QuickInfoRows(LogbookOn(log.db).log(), list.rows, row, log.reporter);
@@ -122,8 +122,10 @@ TEST(QuickInfo, FilledKeptFieldsFollowInAFixedOrder) {
     EXPECT_NE(block.find("\r\nCategory: " + std::string(17, ' ') + "\r\nGrid: " + std::string(21, ' ') +
                          "FN31pr\r\nQSL received: " + std::string(13, ' ') + "Y\r\n"),
               std::string::npos);
+    EXPECT_NE(block.find("\r\nCounty: " + std::string(19, ' ') + "MA,Middlesex\r\nTX power: "),
+              std::string::npos);
     EXPECT_NE(
-        block.find("\r\nCNTY: " + std::string(21, ' ') + "MA,Middlesex\r\n" + std::string(78, '-') + "\r\n"),
+        block.find("\r\nAPP_N1MM_ID: " + std::string(14, ' ') + "abc\r\n" + std::string(78, '-') + "\r\n"),
         std::string::npos);
     EXPECT_EQ(block.find("20M"), std::string::npos);
     EXPECT_EQ(block.find("IOTA"), std::string::npos);

@@ -7,6 +7,7 @@
 #include "gui/contacts/ContactEditing.h"
 #include "gui/contacts/FormAids.h"
 #include "gui/contacts/FormControls.h"
+#include "gui/contacts/RecordPage.h"
 #include "gui/contacts/TickedDateTimeField.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/MainWindow.h"
@@ -16,6 +17,7 @@
 #include "support/AppFixture.h"
 #include "support/LogConnection.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -26,9 +28,11 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -95,6 +99,17 @@ ContactRecord storedContact(const AppFixture& fixture, const std::string& record
     return found;
 }
 
+// The fields a contact keeps beside its columns, read straight from the log file.
+QStringList storedKeptFields(const AppFixture& fixture, const std::string& record) {
+    Database db = Database::open(databasePath(fixture).toStdString());
+    Statement row = db.query("SELECT name, value FROM vardel_fields WHERE record=? ORDER BY name", {record});
+    QStringList fields;
+    while (row.next()) {
+        fields << QString::fromStdString(row.text(0) + "=" + row.text(1));
+    }
+    return fields;
+}
+
 int storedCount(const AppFixture& fixture) {
     Database db = Database::open(databasePath(fixture).toStdString());
     Statement count = db.query("SELECT COUNT(*) FROM vardel");
@@ -154,6 +169,7 @@ private slots:
     void lookupFillsNameLocationCountryAndCategoryOnly();
     void namesAreCapitalisedAsTyped();
     void helpAndCloseButtons();
+    void recordPageFieldsAreSavedReopenedAndKeptByteForByte();
 
 private:
     bool start(AppFixture& fixture) {
@@ -681,6 +697,129 @@ void ContactFormTest::helpAndCloseButtons() {
     QCOMPARE(storedContact(fixture, "1")[F::Callsign], std::string("G4ABC"));
     QCOMPARE(storedCount(fixture), 1);
     QVERIFY(fixture.prompts.messages.isEmpty());
+    QVERIFY(fixture.quit());
+}
+
+void ContactFormTest::recordPageFieldsAreSavedReopenedAndKeptByteForByte() {
+    AppFixture fixture;
+    prepareLog(fixture, {kFred});
+    QVERIFY(start(fixture));
+    // What an imported file said, in spellings the page would write differently.
+    QVERIFY(ConnectionOf(fixture).execute("INSERT INTO vardel_fields(record, name, value) VALUES "
+                                          "(1, 'GRIDSQUARE', 'jo62QM'), (1, 'QSL_RCVD', 'y'), "
+                                          "(1, 'APP_X_ID', '42'), (1, 'MY_GRIDSQUARE', 'not one')"));
+
+    // A new contact: grid and QSL received with date and route typed on the record page; the
+    // operator's callsign and locator become its station callsign and my locator.
+    QVERIFY(fixture.app->logbook().saveOperatorCallsign("G4OPR"));
+    QVERIFY(fixture.app->logbook().saveOperatorLocation("io91vl"));
+    ContactForm* form = openBy(fixture, Slot::AddEntry);
+    auto* tabs = control<QTabWidget>(form, "ContactTabs");
+    QCOMPARE(tabs->tabText(2), QStringLiteral(" Record"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral(" Other fields"));
+    // Every control of both pages is read by a name, as a screen reader reads it.
+    for (int page = 2; page <= 3; ++page) {
+        tabs->setCurrentIndex(page);
+        int controls = 0;
+        for (QWidget* widget : tabs->currentWidget()->findChildren<QWidget*>()) {
+            const bool isControl = qobject_cast<QAbstractButton*>(widget) ||
+                                   qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                                   qobject_cast<QAbstractSpinBox*>(widget) ||
+                                   qobject_cast<QAbstractScrollArea*>(widget);
+            if (!isControl || !widget->isVisibleTo(form) ||
+                qobject_cast<QComboBox*>(widget->parentWidget()) ||
+                qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) ||
+                qobject_cast<QAbstractScrollArea*>(widget->parentWidget())) {
+                continue;
+            }
+            ++controls;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY2(
+                accessible != nullptr && !accessible->text(QAccessible::Name).trimmed().isEmpty(),
+                qPrintable(widget->objectName() + QStringLiteral(" ") + widget->metaObject()->className()));
+        }
+        QVERIFY(controls >= (page == 2 ? 36 : 3));
+    }
+    tabs->setCurrentIndex(0);
+    QTest::keyClicks(form->callsignField(), QStringLiteral("xx9new"));
+    auto* grid = control<QLineEdit>(form, "GridField");
+    QCOMPARE(grid->accessibleName(), QStringLiteral("Grid locator"));
+    QTest::keyClicks(grid, QStringLiteral("io91wm"));
+    auto* received = control<QComboBox>(form, "QslReceivedCombo");
+    received->setCurrentIndex(received->findData(QStringLiteral("Y")));
+    auto* receivedDate = control<TickedDateTimeField>(form, "QslReceivedDateField");
+    receivedDate->tickBox()->click();
+    receivedDate->edit()->setDate(QDate(2024, 1, 15));
+    auto* route = control<QComboBox>(form, "QslRouteCombo");
+    route->setCurrentIndex(route->findData(QStringLiteral("B")));
+    QTest::mouseClick(control<QToolButton>(form, "SaveButton"), Qt::LeftButton);
+    QTRY_VERIFY(fixture.app->contactEditing().form() == nullptr);
+    const QStringList added = storedKeptFields(fixture, "2");
+    for (const char* field : {"GRIDSQUARE=IO91wm", "MY_GRIDSQUARE=IO91vl", "QSLRDATE=20240115", "QSL_RCVD=Y",
+                              "QSL_RCVD_VIA=B", "STATION_CALLSIGN=G4OPR"}) {
+        QVERIFY2(added.contains(QLatin1String(field)), qPrintable(added.join(' ')));
+    }
+
+    // Opened again, the page shows what the file holds.
+    fixture.app->contactList().selectRow(fixture.app->contactList().rowOfRecord("2"));
+    form = openBy(fixture, Slot::EditEntry);
+    QCOMPARE(control<QLineEdit>(form, "GridField")->text(), QStringLiteral("IO91wm"));
+    QCOMPARE(control<QComboBox>(form, "QslReceivedCombo")->currentData().toString(), QStringLiteral("Y"));
+    QVERIFY(control<TickedDateTimeField>(form, "QslReceivedDateField")->isTicked());
+    QCOMPARE(control<TickedDateTimeField>(form, "QslReceivedDateField")->edit()->date(), QDate(2024, 1, 15));
+    QCOMPARE(control<QComboBox>(form, "QslRouteCombo")->currentData().toString(), QStringLiteral("B"));
+    fixture.app->childWindowHost().close(form);
+    // A duplicate copies the grid but not the confirmations, which belong to the contact they confirm.
+    form = openBy(fixture, Slot::DuplicateEntry);
+    QCOMPARE(control<QLineEdit>(form, "GridField")->text(), QStringLiteral("IO91wm"));
+    QCOMPARE(control<QComboBox>(form, "QslReceivedCombo")->currentData().toString(), QString());
+    QVERIFY(!control<TickedDateTimeField>(form, "QslReceivedDateField")->isTicked());
+    fixture.app->childWindowHost().close(form);
+
+    // The imported contact: one field changed, the others keep the file's bytes, even the locator
+    // that is none; the table holds the field no control stands for.
+    fixture.app->contactList().selectRow(fixture.app->contactList().rowOfRecord("1"));
+    form = openBy(fixture, Slot::EditEntry);
+    QCOMPARE(control<QLineEdit>(form, "GridField")->text(), QStringLiteral("jo62QM"));
+    auto* others = control<QTableWidget>(form, "OtherFieldsTable");
+    QCOMPARE(others->rowCount(), 1);
+    QCOMPARE(others->item(0, 0)->text(), QStringLiteral("APP_X_ID"));
+    QTest::keyClicks(control<QLineEdit>(form, "TxPowerField"), QStringLiteral("100"));
+    QTest::mouseClick(control<QToolButton>(form, "SaveButton"), Qt::LeftButton);
+    QTRY_VERIFY(fixture.app->contactEditing().form() == nullptr);
+    QCOMPARE(storedKeptFields(fixture, "1"),
+             QStringList(
+                 {"APP_X_ID=42", "GRIDSQUARE=jo62QM", "MY_GRIDSQUARE=not one", "QSL_RCVD=y", "TX_PWR=100"}));
+
+    // A grid typed wrong is refused with the reason; the form stays open on the grid, nothing is written.
+    const int messages = static_cast<int>(fixture.prompts.messages.size());
+    fixture.app->contactList().selectRow(fixture.app->contactList().rowOfRecord("1"));
+    QPointer<ContactForm> open = openBy(fixture, Slot::EditEntry);
+    grid = control<QLineEdit>(open, "GridField");
+    grid->setText(QStringLiteral("JO6"));
+    tabs = control<QTabWidget>(open, "ContactTabs");
+    tabs->setCurrentIndex(0);
+    QTest::mouseClick(control<QToolButton>(open, "SaveButton"), Qt::LeftButton);
+    QCOMPARE(fixture.prompts.messages.size(), messages + 1);
+    QCOMPARE(fixture.prompts.messages.last().text,
+             QStringLiteral("The Grid locator must be a Maidenhead locator of 4, 6 or 8 characters, such as "
+                            "JO01, JO01ab or JO01ab42."));
+    QVERIFY(open && open->isVisible());
+    QCOMPARE(tabs->currentIndex(), 2);
+    QCOMPARE(storedKeptFields(fixture, "1").size(), 5);
+    QVERIFY(storedKeptFields(fixture, "1").contains(QStringLiteral("GRIDSQUARE=jo62QM")));
+    // A name that breaks ADIF's rules in the table is refused too.
+    grid->setText(QStringLiteral("JO62qm"));
+    control<QToolButton>(open, "AddFieldButton")->click();
+    others = control<QTableWidget>(open, "OtherFieldsTable");
+    others->item(1, 0)->setText(QStringLiteral("MY FIELD"));
+    others->item(1, 1)->setText(QStringLiteral("x"));
+    QTest::mouseClick(control<QToolButton>(open, "SaveButton"), Qt::LeftButton);
+    QCOMPARE(
+        fixture.prompts.messages.last().text,
+        QStringLiteral("The field name \"MY FIELD\" breaks ADIF's rules: use letters, digits and _ only."));
+    QCOMPARE(tabs->currentIndex(), 3);
+    QVERIFY(open && open->isVisible());
     QVERIFY(fixture.quit());
 }
 

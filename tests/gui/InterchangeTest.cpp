@@ -1,4 +1,6 @@
+#include "core/contacts/LoggingAids.h"
 #include "core/storage/sqlite/Database.h"
+#include "gui/contacts/FormAids.h"
 #include "gui/interchange/ImportWindow.h"
 #include "gui/interchange/InterchangeOperations.h"
 #include "gui/shell/MainWindow.h"
@@ -169,6 +171,10 @@ void InterchangeTest::adifImportListsDuplicatesAndSkippedRecordsAndWritesTheRepo
                "<NAME:3>Bob<EOR>\r\n");
     file.close();
 
+    // The records name no country: with the country file read at start-up, XX9ZZ gets its entity.
+    QTRY_VERIFY(fixture.app->loggingAidsReady());
+    const LoggingAidsData* aids = fixture.app->formAids().data;
+    const bool workedOut = aids != nullptr && aids->countries && aids->countries->resolve("XX9ZZ");
     fixture.app->dispatcher().run(Slot::ImportEntries);
     ImportWindow* window = fixture.app->interchange().importWindow();
     fixture.prompts.fileAnswers = {file.fileName()};
@@ -186,7 +192,8 @@ void InterchangeTest::adifImportListsDuplicatesAndSkippedRecordsAndWritesTheRepo
     QCOMPARE(window->progress()->value(), window->progress()->maximum());
     const QString report = fixture.path("Temporary/adif-import-report.txt");
     QCOMPARE(window->summary()->text(),
-             "Read 4 records: 1 imported, 2 duplicates, 1 skipped. Report: " + report);
+             QStringLiteral("Read 4 records: 1 imported, 2 duplicates, 1 skipped.") +
+                 (workedOut ? QStringLiteral(" Entities worked out: 1.") : QString()) + " Report: " + report);
     // The whole summary shows, and the whole title.
     QVERIFY(window->summary()->heightForWidth(window->summary()->width()) <= window->summary()->height());
     QVERIFY(window->summary()->fontMetrics().horizontalAdvance(report) < window->summary()->width());
@@ -197,6 +204,10 @@ void InterchangeTest::adifImportListsDuplicatesAndSkippedRecordsAndWritesTheRepo
     const QByteArray reportText = written.readAll();
     QVERIFY2(reportText.contains("Record 4 at byte 231: no callsign\n"), reportText);
     QCOMPARE(contactCount(), 3);
+    if (workedOut) {
+        Statement country = ConnectionOf(fixture).query("SELECT country FROM vardel WHERE callsign='XX9ZZ'");
+        QVERIFY(country.next() && !country.text(0).empty());
+    }
 
     // Taken anyway when asked.
     QTest::mouseClick(window->importDuplicates(), Qt::LeftButton);

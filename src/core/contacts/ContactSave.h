@@ -41,11 +41,15 @@ struct SaveResult {
         Failed,           // the statement failed (reported); the form stays open with what was typed
         NoRecordNumber,   // inserted, but its number could not be read (reported)
         EditedRecordGone, // the edited contact was deleted meanwhile (reported); the form stays open
-        WrongLog          // the form was opened on a database no longer open (reported); nothing written
+        WrongLog,         // the form was opened on a database no longer open (reported); nothing written
+        FieldRefused      // a field of the record page cannot be kept; nothing written, the form stays open
     };
     Outcome outcome = Outcome::Failed;
     ContactRecord contact;  // as the list shows a saved contact: texts as typed, shown date
     Requester confirmation; // shown when the save message option is on
+    // For FieldRefused: the ADIF name of the field and why it was refused.
+    std::string refusedField;
+    std::string refusal;
 };
 
 } // namespace vardel

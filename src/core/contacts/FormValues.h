@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/store/ContactRecord.h"
+#include "core/store/ContactSink.h"
 
 namespace vardel {
 
@@ -41,6 +43,9 @@ struct FormValues {
     std::string note;
     std::string contactType;
     std::string category;
+    // The page of the whole ADIF record: the fields the contact keeps beside its columns, in name
+    // order, empty values left out (see KeptFromPage).
+    std::vector<KeptField> kept;
     bool operator==(const FormValues&) const = default;
 };
 

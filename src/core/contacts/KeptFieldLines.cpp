@@ -16,18 +16,25 @@ struct KnownField {
     std::string_view label;
 };
 
-constexpr std::array<KnownField, 24> kKnownFields = {{
+constexpr std::array<KnownField, 31> kKnownFields = {{
     {"GRIDSQUARE", "Grid"},
     {"QSL_RCVD", "QSL received"},
     {"QSLRDATE", "QSL received date"},
+    {"QSL_RCVD_VIA", "QSL received via"},
     {"LOTW_QSL_RCVD", "LoTW received"},
     {"LOTW_QSLRDATE", "LoTW received date"},
+    {"LOTW_QSL_SENT", "LoTW sent"},
+    {"LOTW_QSLSDATE", "LoTW sent date"},
     {"EQSL_QSL_RCVD", "eQSL received"},
     {"EQSL_QSLRDATE", "eQSL received date"},
+    {"EQSL_QSL_SENT", "eQSL sent"},
+    {"EQSL_QSLSDATE", "eQSL sent date"},
     {"DXCC", "DXCC entity"},
     {"CQZ", "CQ zone"},
     {"ITUZ", "ITU zone"},
+    {"CONT", "Continent"},
     {"STATE", "State"},
+    {"CNTY", "County"},
     {"IOTA", "IOTA"},
     {"SOTA_REF", "SOTA"},
     {"POTA_REF", "POTA"},

@@ -91,13 +91,17 @@ std::string EntityLine(const CallsignCountry& country, std::string_view operator
 
 std::string AidedCountry(const CountryIndex& countries, std::string_view callsign) {
     const auto found = countries.resolve(callsign);
-    if (!found || found->entity == nullptr) {
+    return found ? std::string(AidedCountry(*found)) : std::string();
+}
+
+std::string_view AidedCountry(const CallsignCountry& found) {
+    if (found.entity == nullptr) {
         return {};
     }
-    if (const auto country = CountryForEntity(found->dxccEntity->name)) {
-        return std::string(*country);
+    if (const auto country = CountryForEntity(found.dxccEntity->name)) {
+        return *country;
     }
-    return found->dxccEntity->name;
+    return found.dxccEntity->name;
 }
 
 std::string WorkedLine(const WorkedSummary& summary) {

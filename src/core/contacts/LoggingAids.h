@@ -38,6 +38,8 @@ std::string EntityLine(const CallsignCountry& country, std::string_view operator
 // entity, else the entity's own name (a pick list keeps a value it does not hold); empty for a
 // callsign no entity covers and for maritime and aeronautical mobiles, which have no country.
 std::string AidedCountry(const CountryIndex& countries, std::string_view callsign);
+// The same for a callsign already resolved.
+std::string_view AidedCountry(const CallsignCountry& found);
 
 // "Worked 3 times, last on 01/12/2026, 20 Metres SSB" or "Not worked before".
 std::string WorkedLine(const WorkedSummary& summary);

@@ -3,6 +3,7 @@
 #include "core/base/SingleByteText.h"
 #include "core/base/TextHelpers.h"
 #include "core/base/Utf8.h"
+#include "core/store/AdifFields.h"
 
 #include <cstring>
 
@@ -19,22 +20,6 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool isNameCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-bool isValidName(std::string_view name) {
-    if (name.empty()) {
-        return false;
-    }
-    for (const char c : name) {
-        if (!isNameCharacter(c)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // What a '<' in the middle of a value begins, as far as judging the value's length goes.
 enum class TagKind { None, Undecided, RecordEnd, HeaderEnd, Field };
 
@@ -44,7 +29,7 @@ TagKind tagKindAt(std::string_view text, std::size_t at, bool atEnd) {
     const std::size_t bound = at + 1 + AdiReader::kMaxTagBytes;
     const std::size_t limit = std::min(text.size(), bound);
     std::size_t close = at + 1;
-    while (close < limit && (isNameCharacter(text[close]) || text[close] == ':')) {
+    while (close < limit && (IsAdifNameCharacter(text[close]) || text[close] == ':')) {
         ++close;
     }
     if (close == limit) {
@@ -61,7 +46,7 @@ TagKind tagKindAt(std::string_view text, std::size_t at, bool atEnd) {
         return TagKind::HeaderEnd;
     }
     const std::size_t colon = spec.find(':');
-    if (colon == std::string_view::npos || !isValidName(spec.substr(0, colon))) {
+    if (colon == std::string_view::npos || !IsAdifFieldName(spec.substr(0, colon))) {
         return TagKind::None;
     }
     const std::string_view rest = spec.substr(colon + 1);
@@ -264,7 +249,7 @@ bool AdiReader::readTag(bool atEnd) {
     const std::string_view name = spec.substr(0, colon);
     std::string_view lengthText = spec.substr(colon + 1);
     lengthText = lengthText.substr(0, lengthText.find(':'));
-    if (!isValidName(name)) {
+    if (!IsAdifFieldName(name)) {
         if (m_phase == Phase::Records && !name.empty() && !lengthText.empty() &&
             lengthText.find_first_not_of("0123456789") == std::string_view::npos) {
             openRecord(tagStart);

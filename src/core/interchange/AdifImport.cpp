@@ -1,6 +1,8 @@
 #include "core/interchange/AdifImport.h"
 
 #include "core/base/Reporter.h"
+#include "core/contacts/CountryFile.h"
+#include "core/contacts/LoggingAids.h"
 #include "core/interchange/AdiReader.h"
 #include "core/interchange/AdifContact.h"
 #include "core/interchange/AdxReader.h"
@@ -264,6 +266,10 @@ struct AdifImportJob::Impl {
         for (const std::string& dropped : record.dropped) {
             note(record, dropped);
         }
+        if (options.countries != nullptr && texts[static_cast<std::size_t>(ContactField::Country)].empty() &&
+            record.find("DXCC") == nullptr) {
+            workOutEntity(text(ContactField::Callsign));
+        }
         if (!stage(texts)) {
             stopped = true;
             failed = true;
@@ -271,6 +277,26 @@ struct AdifImportJob::Impl {
         }
         ++imported;
         heldRows.push_back({text(ContactField::Callsign), true, {}, false});
+    }
+
+    // A record that names neither its entity nor its country (an FT8 program's own log) gets
+    // both from its callsign, as a contact typed into the form does: one look-up, and the
+    // texts' and fields' buffers are reused from record to record.
+    void workOutEntity(std::string_view callsign) {
+        const std::optional<CallsignCountry> found = options.countries->resolve(callsign);
+        if (!found || found->kind != CallsignCountry::Kind::Entity) {
+            return;
+        }
+        const std::string_view country = AidedCountry(*found);
+        const int dxcc = found->dxccEntity != nullptr ? found->dxccEntity->dxcc : 0;
+        if (country.empty() && dxcc <= 0) {
+            return;
+        }
+        texts[static_cast<std::size_t>(ContactField::Country)].assign(country);
+        if (dxcc > 0) {
+            kept.push_back({"DXCC", std::to_string(dxcc)});
+        }
+        ++workedOut;
     }
 
     bool stage(const ContactTexts& contact) {
@@ -348,6 +374,10 @@ struct AdifImportJob::Impl {
         text += "Imported: " + std::to_string(imported) + "\n";
         text += "Duplicates: " + std::to_string(duplicates) + "\n";
         text += "Skipped: " + std::to_string(skipped) + "\n";
+        if (workedOut > 0 && !failed && !wasCancelled) {
+            text += "Entity worked out from the callsign (no DXCC or COUNTRY in the record): " +
+                    std::to_string(workedOut) + "\n";
+        }
         if (reader->recordCount() == 0) {
             text += "The file holds no records.\n";
         }
@@ -387,6 +417,8 @@ struct AdifImportJob::Impl {
                            " skipped.";
         if (failed) {
             text += " Nothing could be saved.";
+        } else if (workedOut > 0) {
+            text += " Entities worked out: " + std::to_string(workedOut) + ".";
         }
         if (!reportFile.empty()) {
             text += " Report: " + reportFile;
@@ -417,6 +449,7 @@ struct AdifImportJob::Impl {
     long long imported = 0;
     long long duplicates = 0;
     long long skipped = 0;
+    long long workedOut = 0; // records given their entity from the callsign
     bool ended = false;
     bool stopped = false;
     bool failed = false;

@@ -2,6 +2,7 @@
 
 #include "core/base/TextHelpers.h"
 #include "core/interchange/XmlTokenWatch.h"
+#include "core/store/AdifFields.h"
 
 #include <expat.h>
 
@@ -22,19 +23,6 @@ std::string attribute(const XML_Char** attributes, std::string_view name) {
         }
     }
     return {};
-}
-
-// ADIF's field names: letters, digits and underscores.
-bool validName(std::string_view name) {
-    if (name.empty()) {
-        return false;
-    }
-    for (const char c : name) {
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -109,7 +97,7 @@ struct AdxReader::Parser {
                 self.reader->m_record.noteDropped("the field " + self.fieldName +
                                                   " was left out: its value is longer than the " +
                                                   std::to_string(kMaxValueBytes) + " bytes kept");
-            } else if (!validName(self.fieldName)) {
+            } else if (!IsAdifFieldName(self.fieldName)) {
                 self.reader->m_record.noteDropped(
                     "the field " + self.fieldName.substr(0, 64) +
                     " was left out: its name breaks ADIF's rules (letters, digits and _)");

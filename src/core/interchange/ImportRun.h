@@ -11,6 +11,7 @@
 namespace vardel {
 
 class ContactStore;
+class CountryIndex;
 class ImportTarget;
 
 // An import under way, whatever the file's format: the window calls step() until it returns
@@ -47,6 +48,9 @@ struct ImportOptions {
     // How much of an ADIF file's contacts wait in memory for the commit at the end (a 1M-contact
     // file needs about 200 MB); the rest wait in a temporary table, which costs more time.
     std::size_t memoryStageBytes = std::size_t{256} * 1024 * 1024;
+    // The country file: an ADIF record with neither DXCC nor COUNTRY gets them from its callsign
+    // (null: left as the file has them).
+    const CountryIndex* countries = nullptr;
 };
 
 struct ImportStart {

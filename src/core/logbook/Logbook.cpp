@@ -3,6 +3,7 @@
 #include "core/base/ProgramName.h"
 #include "core/base/Reporter.h"
 #include "core/base/TextHelpers.h"
+#include "core/contacts/RecordFields.h"
 #include "core/maintenance/DatabaseMaintenance.h"
 #include "core/storage/postgres/ServerLogStorage.h"
 #include "core/storage/sqlite/SqliteStorage.h"
@@ -309,7 +310,23 @@ bool Logbook::refusedAsOtherLog(LogId openedOn, std::string_view module) {
     return true;
 }
 
-Logbook::Saved Logbook::add(LogId openedOn, FormMode mode, const ContactRecord& typed) {
+namespace {
+
+bool refusedField(SaveResult& result, std::span<const KeptField> shown, std::span<const KeptField> typed) {
+    const std::optional<RecordPageRefusal> refused = RecordPageProblem(shown, typed);
+    if (!refused) {
+        return false;
+    }
+    result.outcome = SaveResult::Outcome::FieldRefused;
+    result.refusedField = refused->field;
+    result.refusal = refused->text;
+    return true;
+}
+
+} // namespace
+
+Logbook::Saved Logbook::add(LogId openedOn, FormMode mode, const ContactRecord& typed,
+                            std::span<const KeptField> kept) {
     const std::string_view module = formMode(mode).module;
     Saved saved;
     saved.result.contact = typed;
@@ -322,8 +339,12 @@ Logbook::Saved Logbook::add(LogId openedOn, FormMode mode, const ContactRecord& 
         saved.result.outcome = SaveResult::Outcome::EmptyCallsign;
         return saved;
     }
+    if (refusedField(saved.result, {}, kept)) {
+        return saved;
+    }
     const ContactRecord stored = storedForm(typed);
-    const StoredContactView view = ViewOf(stored);
+    StoredContactView view = ViewOf(stored);
+    view.kept = kept;
     const InsertResult inserted = m_storage->insertContacts(LogbookKey(), std::span(&view, 1));
     if (inserted.error || inserted.records.empty()) {
         m_reporter.error(module, inserted.error.message);
@@ -360,6 +381,9 @@ Logbook::Saved Logbook::edit(LogId openedOn, std::string_view record, const Form
         saved.result.outcome = SaveResult::Outcome::EmptyCallsign;
         return saved;
     }
+    if (refusedField(saved.result, shown.kept, typed.kept)) {
+        return saved;
+    }
     const ContactRecord shownContact = ContactFromForm(shown);
     UpdateRequest request;
     request.record = std::string(record);
@@ -377,6 +401,11 @@ Logbook::Saved Logbook::edit(LogId openedOn, std::string_view record, const Form
             }
         }
     }
+    KeptFieldEdit keptEdit = KeptFieldsChanged(shown.kept, typed.kept);
+    for (std::string& name : keptEdit.removed) {
+        request.dropKept.push_back(std::move(name));
+    }
+    request.setKept = std::move(keptEdit.set);
     const UpdateResult updated = m_storage->updateContact(LogbookKey(), request);
     if (updated.error) {
         m_reporter.error(kModule, updated.error.message);
@@ -563,6 +592,28 @@ std::optional<ContactRecord> Logbook::loadContact(std::string_view record, std::
         m_reporter.error(module, error);
     }
     return found;
+}
+
+std::optional<std::vector<KeptField>> Logbook::loadKeptFields(std::string_view record,
+                                                              std::string_view module) {
+    class Collect final : public ContactSink {
+    public:
+        void contact(const StoredContactView& /*stored*/) override {}
+        void keptField(std::int64_t /*record*/, std::string_view name, std::string_view value) override {
+            fields.push_back({std::string(name), std::string(value)});
+        }
+        std::vector<KeptField> fields;
+    };
+    std::int64_t number = 0;
+    if (!ParseRecordNumber(record, number)) {
+        return std::vector<KeptField>{};
+    }
+    Collect collect;
+    if (const StorageError failed = m_storage->readContacts(std::span(&number, 1), collect)) {
+        m_reporter.error(module, failed.message);
+        return std::nullopt;
+    }
+    return std::move(collect.fields);
 }
 
 std::optional<ContactRecord> Logbook::storedContact(std::string_view record, std::string& error) {

@@ -123,12 +123,16 @@ public:
         SaveResult result;
         ContactStore::Slot slot = ContactStore::kNoSlot; // the saved contact in memory
     };
-    // Inserts the contact typed into the add or duplicate form opened on log `openedOn`.
-    Saved add(LogId openedOn, FormMode mode, const ContactRecord& typed);
+    // Inserts the contact typed into the add or duplicate form opened on log `openedOn`, with the
+    // fields of its record page (name order) in the same commit; a field that cannot be kept
+    // refuses the save (FieldRefused) and nothing is written.
+    Saved add(LogId openedOn, FormMode mode, const ContactRecord& typed,
+              std::span<const KeptField> kept = {});
     // Rewrites the contact `record` with what the user changed in the edit form: a control still
     // holding what it showed when the form opened keeps the stored text, even one the form could
-    // not show (an imported time "25:00"). The saved contact holds the texts the file now has,
-    // the date in its shown form.
+    // not show (an imported time "25:00"). So does a kept field of the record page: only the
+    // fields changed are written (a cleared one removed), in the same commit. The saved contact
+    // holds the texts the file now has, the date in its shown form.
     Saved edit(LogId openedOn, std::string_view record, const FormValues& shown, const FormValues& typed);
     // Deletes the contact; reported under "DeleteLogEntry". True when the file no longer has it.
     bool remove(std::string_view record);
@@ -187,6 +191,9 @@ public:
     // The stored contact, texts as stored; nothing when none has it or the read failed (reported
     // under module with the storage's words).
     std::optional<ContactRecord> loadContact(std::string_view record, std::string_view module);
+    // The fields the stored contact keeps beside its columns, in name order; nothing when the read
+    // failed (reported under module).
+    std::optional<std::vector<KeptField>> loadKeptFields(std::string_view record, std::string_view module);
     // The distinct texts stored in a column, for a form's pick list; a failure is reported under
     // "FillCombo" and gives none.
     std::vector<std::string> pickListValues(ContactField field);

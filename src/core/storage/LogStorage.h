@@ -135,6 +135,9 @@ struct UpdateRequest {
     // Kept fields the edit makes stale (what an imported file said for an edited column),
     // removed in the same commit.
     std::vector<std::string> dropKept;
+    // Kept fields the user set in the form, written in the same commit after dropKept (added
+    // when the contact keeps none of that name).
+    std::vector<KeptField> setKept;
 };
 
 struct UpdateResult {

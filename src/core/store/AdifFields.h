@@ -70,6 +70,23 @@ ColumnTexts ColumnTextsOf(const ContactStore& store, ContactStore::Slot slot);
 // ADIF's MODE and SUBMODE for a mode as the pick list writes it ("USB" is SSB and USB).
 std::pair<std::string_view, std::string_view> AdifModeOf(std::string_view mode);
 
+// ADIF's rule for a field name: letters, digits and underscores, at least one of them. Both
+// readers check every name with it, so it stays inline.
+constexpr bool IsAdifNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+constexpr bool IsAdifFieldName(std::string_view name) {
+    if (name.empty()) {
+        return false;
+    }
+    for (const char c : name) {
+        if (!IsAdifNameCharacter(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The kept fields an edit of the column makes stale: what the file said about the value the
 // column held (the fields above, and the ones the import read into that column).
 std::span<const std::string_view> KeptFieldsBehind(ContactField field);

@@ -326,7 +326,10 @@ void VardelApp::createOperations() {
          .host = *m_childWindowHost,
          .mainWindow = m_mainWindow.get(),
          .showHelp = [this] { m_help->showHelpPage(HelpTopic::Import); },
-         .timesInUtc = [this] { return m_preferences.flag(Preference::LogTimesInUtc); }},
+         .timesInUtc = [this] { return m_preferences.flag(Preference::LogTimesInUtc); },
+         .countries = [this]() -> const CountryIndex* {
+             return m_formAids.data != nullptr ? m_formAids.data->countries.get() : nullptr;
+         }},
         this);
     m_dispatcher.setSlotHandler(Slot::ExportEntries, [this] { m_interchange->exportLogEntries(); });
     m_dispatcher.setSlotHandler(Slot::ExportQslEntry, [this] { m_interchange->exportQslCard(); });

@@ -7,12 +7,15 @@
 #include "core/contacts/ContactSave.h"
 #include "core/contacts/FormLists.h"
 #include "core/contacts/FormValues.h"
+#include "core/contacts/LoggingAids.h"
+#include "core/contacts/RecordFields.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/ProgramOptions.h"
 #include "core/shell/ChildWindowRule.h"
 #include "core/store/ListColumns.h"
 #include "gui/contacts/ContactForm.h"
 #include "gui/contacts/FormAids.h"
+#include "gui/contacts/RecordPage.h"
 #include "gui/shell/ChildWindowHost.h"
 #include "gui/shell/CommandDispatcher.h"
 #include "gui/shell/Prompts.h"
@@ -91,6 +94,16 @@ void ContactEditing::open(FormMode mode) {
         loadSelectedContact(*form, mode);
         break;
     }
+    // The DXCC number's entity name, from the country file once it has been read.
+    const auto showDxccName = [this, form](const QString& number) {
+        const CountryIndex* countries = this->countries();
+        form->recordPage().setDxccName(
+            countries != nullptr ? toQString(DxccEntityName(*countries, number.trimmed().toStdString()))
+                                 : QString());
+    };
+    QLineEdit* dxcc = form->recordPage().dxccNumber();
+    connect(dxcc, &QLineEdit::textChanged, form, showDxccName);
+    showDxccName(dxcc->text());
     new FormAids(*form, mode,
                  {m_needs.aids, m_needs.logbook.contacts(), m_needs.operatorLocation, m_needs.clock});
     emit formOpened(form, mode);
@@ -125,7 +138,12 @@ void ContactEditing::loadSelectedContact(ContactForm& form, FormMode mode) {
     if (!stored) {
         return;
     }
-    form.showContact(FormFromStoredContact(*stored));
+    FormValues values = FormFromStoredContact(*stored);
+    if (const auto kept = m_needs.logbook.loadKeptFields(state.editedRecord, formMode(mode).module)) {
+        values.kept =
+            mode == FormMode::Duplicate ? FieldsForDuplicate(PageFieldsOf(*kept)) : PageFieldsOf(*kept);
+    }
+    form.showContact(values);
     if (mode == FormMode::Edit) {
         form.setRecordNumber(toQString(stored->record));
     }
@@ -141,7 +159,7 @@ void ContactEditing::saveLogEntry() {
     const Logbook::Saved result =
         m_mode == FormMode::Edit
             ? m_needs.logbook.edit(m_openedOn, m_needs.childWindows.editedRecord, m_shown, typed)
-            : m_needs.logbook.add(m_openedOn, m_mode, ContactFromForm(typed));
+            : m_needs.logbook.add(m_openedOn, m_mode, ContactFromForm(typed), withNewContactDefaults(typed));
     const SaveResult& saved = result.result;
     switch (saved.outcome) {
     case SaveResult::Outcome::EmptyCallsign: {
@@ -149,6 +167,11 @@ void ContactEditing::saveLogEntry() {
         m_needs.prompts.message(form, toQString(bad.title), toQString(bad.text), Prompts::Icon::Critical);
         return;
     }
+    case SaveResult::Outcome::FieldRefused:
+        m_needs.prompts.message(form, QStringLiteral("This field cannot be saved."), toQString(saved.refusal),
+                                Prompts::Icon::Critical);
+        form->focusRecordField(saved.refusedField);
+        return;
     case SaveResult::Outcome::Failed:
     case SaveResult::Outcome::EditedRecordGone:
     case SaveResult::Outcome::WrongLog:
@@ -171,6 +194,20 @@ void ContactEditing::saveLogEntry() {
                                 Prompts::Icon::Information);
     }
     m_needs.host.close(form);
+}
+
+const CountryIndex* ContactEditing::countries() const {
+    return m_needs.aids.data != nullptr ? m_needs.aids.data->countries.get() : nullptr;
+}
+
+std::vector<KeptField> ContactEditing::withNewContactDefaults(const FormValues& typed) {
+    std::vector<KeptField> kept = typed.kept;
+    if (typed.callsign.empty()) {
+        return kept;
+    }
+    const OperatorIdentity identity = m_needs.logbook.operatorIdentity().value_or(OperatorIdentity{});
+    AddNewContactDefaults(kept, typed.callsign, countries(), identity);
+    return kept;
 }
 
 // The row noted when the form opened, unless the list was searched or changed meanwhile; then the

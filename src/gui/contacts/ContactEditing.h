@@ -16,6 +16,7 @@ namespace vardel {
 
 class ChildWindowHost;
 class Clock;
+class CountryIndex;
 class CommandDispatcher;
 class ContactForm;
 class ContactList;
@@ -77,6 +78,11 @@ private:
     void saveLogEntry();
     void rewriteEditedRow(const ContactRecord& contact);
     void lookupCallSign();
+    // The country file once read at start-up; null before, and without one.
+    const CountryIndex* countries() const;
+    // The page's fields of a new contact with what it did not give: entity, zones and continent
+    // from the country file, the operator's callsign and locator.
+    std::vector<KeptField> withNewContactDefaults(const FormValues& typed);
     void showHelpPage();
 
     Needs m_needs;

@@ -4,6 +4,7 @@
 #include "core/store/BuiltInLists.h"
 #include "core/store/ImageTable.h"
 #include "gui/contacts/FormControls.h"
+#include "gui/contacts/RecordPage.h"
 #include "gui/contacts/TickedDateTimeField.h"
 #include "gui/shell/QtText.h"
 #include "gui/shell/WindowParts.h"
@@ -55,13 +56,34 @@ ContactForm::ContactForm(QWidget* mainWindow, const ImageSet& images)
     addFrame(this, {5, 0, 495, 475});
     auto* tabs =
         named(place(new QTabWidget(this), 15, 15, 475, 450), "ContactTabs", QStringLiteral("Contact tabs"));
+    m_tabs = tabs;
     auto* mainPage = new QWidget;
     auto* notesPage = new QWidget;
     tabs->addTab(mainPage, images.icon(kMainTabImage), QStringLiteral(" Main information"));
     buildMainTab(mainPage, images);
     tabs->addTab(notesPage, images.icon(kNotesTabImage), QStringLiteral(" Notes"));
     buildNotesTab(notesPage);
+    auto* recordPage = named(new QWidget, "RecordFieldsPage", QStringLiteral("Record"));
+    auto* otherPage = named(new QWidget, "OtherFieldsPage", QStringLiteral("Other fields"));
+    tabs->addTab(recordPage, QStringLiteral(" Record"));
+    tabs->addTab(otherPage, QStringLiteral(" Other fields"));
+    m_record = std::make_unique<RecordPage>(recordPage, otherPage);
     buildButtons(images);
+}
+
+ContactForm::~ContactForm() = default;
+
+void ContactForm::focusRecordField(std::string_view adif) {
+    QWidget* control = m_record->controlOf(adif);
+    if (control == nullptr) {
+        return;
+    }
+    for (int tab = 0; tab < m_tabs->count(); ++tab) {
+        if (m_tabs->widget(tab)->isAncestorOf(control)) {
+            m_tabs->setCurrentIndex(tab);
+        }
+    }
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 void ContactForm::buildMainTab(QWidget* page, const ImageSet& images) {
@@ -303,6 +325,7 @@ void ContactForm::showContact(const FormValues& values) {
     m_notes->setPlainText(toQString(values.note));
     choosePick(m_contactType, values.contactType);
     choosePick(m_category, values.category);
+    m_record->show(values.kept);
 }
 
 void ContactForm::showLookup(const LookupResult& found) {
@@ -337,6 +360,7 @@ FormValues ContactForm::values() const {
     values.note = ReadEditorText(utf8(m_notes->document()->toRawText()));
     values.contactType = chosenText(m_contactType);
     values.category = chosenText(m_category);
+    values.kept = m_record->values();
     return values;
 }
 

@@ -2,6 +2,7 @@
 
 #include "gui/shell/ChildWindow.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +16,13 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QTabWidget;
 class QToolButton;
 
 namespace vardel {
 
 class ImageSet;
+class RecordPage;
 class TickedDateTimeField;
 
 // The window in which one contact is typed in or changed. It builds its controls, takes and gives
@@ -29,6 +32,7 @@ class ContactForm final : public ChildWindow {
     Q_OBJECT
 public:
     ContactForm(QWidget* mainWindow, const ImageSet& images);
+    ~ContactForm() override;
 
     // The built-in pick lists, readability and strength on "1", contact type on "Unknown other",
     // category on "Amateur", mode, band and country on nothing.
@@ -55,6 +59,10 @@ public:
     // The pick list or editable combo of frequency, mode, band or country; null for other fields.
     QComboBox* choiceField(ContactField field) const;
     QString recordNumber() const;
+    // The pages of the whole ADIF record.
+    RecordPage& recordPage() const { return *m_record; }
+    // Shows the page that holds the field's control and puts the focus there.
+    void focusRecordField(std::string_view adif);
 
 signals:
     void saveRequested();
@@ -85,6 +93,8 @@ private:
     QComboBox* m_category = nullptr;
     QPlainTextEdit* m_notes = nullptr;
     QLineEdit* m_recordNumber = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    std::unique_ptr<RecordPage> m_record;
     const ImageSet& m_images;
 };
 

@@ -110,8 +110,9 @@ void InterchangeOperations::runImportJob() {
     const QString chosen = m_context.prompts.openFile(
         m_importWindow, toQString(kImportRequesterTitle),
         QString::fromStdString(m_context.locations.exportBaseName), requesterFilters(kImportPatterns));
-    const ImportOptions options{m_importWindow->importDuplicates()->isChecked(),
-                                m_context.locations.temporaryFolder};
+    ImportOptions options{m_importWindow->importDuplicates()->isChecked(),
+                          m_context.locations.temporaryFolder};
+    options.countries = m_context.countries ? m_context.countries() : nullptr;
     ImportStart start = m_context.logbook.startImport(chosen.toStdString(), options);
     if (start.outcome != ImportOutcome::Imported) {
         return;

@@ -21,6 +21,7 @@ class Logbook;
 class ImageSet;
 class Prompts;
 class Reporter;
+class CountryIndex;
 struct ChildWindowState;
 struct FileLocations;
 
@@ -41,6 +42,9 @@ public:
         std::function<void()> showHelp;
         // Whether the log's times are logged in UTC, which an ADIF export needs to tell.
         std::function<bool()> timesInUtc;
+        // The country file once read at start-up (null before, and without one), which works out
+        // the entity of an imported record that names none.
+        std::function<const CountryIndex*()> countries;
     };
 
     explicit InterchangeOperations(Context context, QObject* parent = nullptr);

@@ -465,9 +465,15 @@ UpdateResult SqliteStorage::updateContact(LogbookKey, const UpdateRequest& reque
                                "The edited " VARDEL_TITLE " record is no longer in the database.");
         return result;
     }
+    const std::int64_t number = std::strtoll(request.record.c_str(), nullptr, 10);
     std::vector<std::string_view> stale(request.dropKept.begin(), request.dropKept.end());
-    if ((!stale.empty() && HasKeptFieldTable(m_db) &&
-         !RemoveKeptFields(m_db, std::strtoll(request.record.c_str(), nullptr, 10), stale)) ||
+    std::vector<KeptFieldChange> set;
+    set.reserve(request.setKept.size());
+    for (const KeptField& field : request.setKept) {
+        set.push_back({number, field.name, field.value});
+    }
+    if ((!stale.empty() && HasKeptFieldTable(m_db) && !RemoveKeptFields(m_db, number, stale)) ||
+        (!set.empty() && (!CreateKeptFieldTable(m_db) || !SetKeptFields(m_db, set))) ||
         !transaction.commit()) {
         result.error = failureOf(m_db);
         return result;
