@@ -367,6 +367,20 @@ TEST_F(ServerLogStorageTest, KeptFieldsTravelWithTheirContactsBetweenAFileAndThe
     ASSERT_FALSE(there->readContacts(std::vector<std::int64_t>{1}, edited));
     EXPECT_EQ(edited.kept[1], (std::vector<KeptField>{{"GRIDSQUARE", "FN31pr"}}));
 
+    // A form that set only kept fields writes them, and the other stations hear of it.
+    const ChangeToken beforeForm = there->changesSince(token).token;
+    UpdateRequest keptOnly;
+    keptOnly.record = "3";
+    keptOnly.shown = made[2];
+    keptOnly.typed = made[2];
+    keptOnly.setKept = {{"QSL_RCVD", "Y"}, {"GRIDSQUARE", "JO01"}};
+    ASSERT_FALSE(here->updateContact(TestLogbookKey(), keptOnly).error);
+    const ChangeSet formChanges = there->changesSince(beforeForm);
+    ASSERT_EQ(formChanges.records, std::vector<std::int64_t>{3});
+    RecordingSink formSaved;
+    ASSERT_FALSE(there->readContacts(formChanges.records, formSaved));
+    EXPECT_EQ(formSaved.kept[3], (std::vector<KeptField>{{"GRIDSQUARE", "JO01"}, {"QSL_RCVD", "Y"}}));
+
     // And back to a file, whole.
     SqliteStorage back;
     ASSERT_FALSE(back.open(TestLogbookKey(), {files.file("back.Zep")}, true).error);

@@ -234,7 +234,8 @@ std::optional<PgError> PgStorage::attachKept(std::vector<ServerContact>& contact
     return std::nullopt;
 }
 
-PgResult PgStorage::insertKept(std::span<const std::pair<std::int64_t, const KeptField*>> fields) {
+PgResult PgStorage::insertKept(std::span<const std::pair<std::int64_t, const KeptField*>> fields,
+                               bool replace) {
     PgResult last = m_connection.run("SELECT 1");
     for (std::size_t first = 0; first < fields.size() && last.ok(); first += kKeptPerInsert) {
         const std::size_t end = std::min(fields.size(), first + kKeptPerInsert);
@@ -249,8 +250,12 @@ PgResult PgStorage::insertKept(std::span<const std::pair<std::int64_t, const Kep
             sql += (i == first ? "($" : ",($") + std::to_string(n - 2) + "::bigint,$" +
                    std::to_string(n - 1) + ",$" + std::to_string(n) + ")";
         }
-        // A record holds a name once: the first of a name a file repeated is kept.
-        last = m_connection.run(sql + " ON CONFLICT (record, name) DO NOTHING", values);
+        // A record holds a name once: the first of a name a file repeated is kept, unless the
+        // value is set anew.
+        last = m_connection.run(
+            sql + (replace ? " ON CONFLICT (record, name) DO UPDATE SET value = EXCLUDED.value"
+                           : " ON CONFLICT (record, name) DO NOTHING"),
+            values);
     }
     return last;
 }
@@ -362,7 +367,8 @@ PgStorage::Inserted PgStorage::insert(std::span<const ContactRecord> contacts,
 
 PgStorage::Updated PgStorage::update(std::string_view record, const ContactRecord& shown,
                                      const ContactRecord& edited, const ChangedFields& changed,
-                                     std::span<const std::string> dropKept) {
+                                     std::span<const std::string> dropKept,
+                                     std::span<const KeptField> setKept) {
     Updated updated;
     std::string assignments;
     std::string unchangedSince;
@@ -389,28 +395,46 @@ PgStorage::Updated PgStorage::update(std::string_view record, const ContactRecor
         updated.contact = std::move(contact.front());
         return updated;
     };
-    if (!assignments.empty()) {
-        // The file's own texts an edited column makes stale go in the same commit.
-        const bool dropping = !dropKept.empty();
-        if (dropping && !m_connection.runScript("BEGIN").ok()) {
+    const bool keptChanges = !dropKept.empty() || !setKept.empty();
+    if (!assignments.empty() || keptChanges) {
+        // The columns and the kept fields the form changed go in one commit. A change of kept
+        // fields alone writes the contact's row too, so every station hears of it.
+        if (keptChanges && !m_connection.runScript("BEGIN").ok()) {
             updated.error = m_connection.lastError();
             return updated;
         }
-        const PgResult rows = m_connection.run("UPDATE contacts SET " + assignments + " WHERE record = $1" +
-                                                   unchangedSince + " RETURNING " + contactColumns(),
-                                               values);
+        const std::string write =
+            assignments.empty()
+                ? "UPDATE contacts SET change_no = change_no WHERE record = $1"
+                : "UPDATE contacts SET " + assignments + " WHERE record = $1" + unchangedSince;
+        const PgResult rows = m_connection.run(write + " RETURNING " + contactColumns(),
+                                               assignments.empty() ? PgValues{std::string(record)} : values);
         bool written = rows.ok() && rows.rows() == 1;
-        if (written && dropping) {
+        if (written && keptChanges) {
+            std::vector<std::pair<std::int64_t, const KeptField*>> fields;
+            const std::int64_t number = std::strtoll(std::string(record).c_str(), nullptr, 10);
+            for (const KeptField& field : setKept) {
+                fields.emplace_back(number, &field);
+            }
             const PgResult dropped =
-                m_connection.run("DELETE FROM kept_fields WHERE record = $1 AND name = ANY($2::text[])",
-                                 {std::string(record), arrayLiteral(dropKept)});
-            written = dropped.ok() && m_connection.runScript("COMMIT").ok();
-            if (!written) {
-                updated.error = dropped.ok() ? m_connection.lastError() : dropped.error();
+                dropKept.empty()
+                    ? m_connection.run("SELECT 1")
+                    : m_connection.run("DELETE FROM kept_fields WHERE record = $1 AND name = ANY($2::text[])",
+                                       {std::string(record), arrayLiteral(dropKept)});
+            std::optional<PgError> failed;
+            if (!dropped.ok()) {
+                failed = dropped.error();
+            } else if (const PgResult set = insertKept(fields, true); !set.ok()) {
+                failed = set.error();
+            } else if (!m_connection.runScript("COMMIT").ok()) {
+                failed = m_connection.lastError();
+            }
+            if (failed) {
+                updated.error = std::move(failed);
                 m_connection.runScript("ROLLBACK");
                 return updated;
             }
-        } else if (dropping) {
+        } else if (keptChanges) {
             m_connection.runScript("ROLLBACK");
         }
         if (!rows.ok()) {
@@ -432,8 +456,8 @@ PgStorage::Updated PgStorage::update(std::string_view record, const ContactRecor
         updated.outcome = Updated::Outcome::DeletedElsewhere;
         return updated;
     }
-    return readBack(current,
-                    assignments.empty() ? Updated::Outcome::Saved : Updated::Outcome::ChangedElsewhere);
+    const bool nothingAsked = assignments.empty() && !keptChanges;
+    return readBack(current, nothingAsked ? Updated::Outcome::Saved : Updated::Outcome::ChangedElsewhere);
 }
 
 std::optional<PgError> PgStorage::setKept(std::span<const KeptFieldChange> changes) {

@@ -93,8 +93,10 @@ public:
     // station changed any of those fields or deleted the contact since, never overwriting it.
     // The kept fields named in dropKept (what an imported file said for an edited column) go in
     // the same commit.
+    // setKept (what the form set) is written after dropKept.
     Updated update(std::string_view record, const ContactRecord& shown, const ContactRecord& edited,
-                   const ChangedFields& changed, std::span<const std::string> dropKept = {});
+                   const ChangedFields& changed, std::span<const std::string> dropKept = {},
+                   std::span<const KeptField> setKept = {});
 
     // Sets kept fields of existing contacts in one commit (a contact no longer there gets none);
     // the other stations hear of each contact changed.
@@ -134,7 +136,9 @@ private:
     // Reads the kept fields of these contacts into them.
     std::optional<PgError> attachKept(std::vector<ServerContact>& contacts);
     // Stores kept fields of contacts inside the caller's transaction, many rows a statement.
-    PgResult insertKept(std::span<const std::pair<std::int64_t, const KeptField*>> fields);
+    // With replace a name the record holds takes the new value; otherwise the first one stays.
+    PgResult insertKept(std::span<const std::pair<std::int64_t, const KeptField*>> fields,
+                        bool replace = false);
 
     PgConnection m_connection;
     std::future<PgConnection> m_attempt;

@@ -397,8 +397,8 @@ UpdateResult ServerLogStorage::updateContact(LogbookKey, const UpdateRequest& re
         result.error = notOpen();
         return result;
     }
-    const PgStorage::Updated updated =
-        m_server->update(request.record, request.shown, request.typed, request.changed, request.dropKept);
+    const PgStorage::Updated updated = m_server->update(request.record, request.shown, request.typed,
+                                                        request.changed, request.dropKept, request.setKept);
     result.stored = updated.contact.contact;
     switch (updated.outcome) {
     case PgStorage::Updated::Outcome::Saved:
