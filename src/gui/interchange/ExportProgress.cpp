@@ -16,6 +16,8 @@ ExportProgress::ExportProgress(QWidget* mainWindow, const QString& fileName)
     setObjectName(QStringLiteral("ExportProgress"));
     setWindowTitle(toQString(kExportProgressTitle));
     setModal(false);
+    // The keys stay with the window the user was typing in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     m_file->setObjectName(QStringLiteral("ExportFile"));
     m_progress->setObjectName(QStringLiteral("ExportProgressBar"));
     m_progress->setRange(0, 1000);
