@@ -144,8 +144,11 @@ void InterchangeOperations::exportSlice() {
             std::min<long long>(1000, m_exportRun->contactsWritten() * 1000 / m_exportTotal)));
     }
     if (more) {
-        // While the writer has enough to do the window thread leaves it the processor.
-        QTimer::singleShot(m_exportRun->enoughWaiting() ? 5 : 0, this, &InterchangeOperations::exportSlice);
+        // A timer rather than a call posted at once: posted calls go before the timers and input
+        // of the loop's turn, so a chain of them would keep the window from answering. While the
+        // writer has enough to do the window thread leaves it the processor.
+        QTimer::singleShot(m_exportRun->enoughWaiting() ? 5 : 1, Qt::PreciseTimer, this,
+                           &InterchangeOperations::exportSlice);
     }
 }
 

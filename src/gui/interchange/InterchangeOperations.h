@@ -80,7 +80,7 @@ private:
     // answer keys between slices; the file is written on m_exportWriter meanwhile.
     static constexpr int kExportSliceMs = 10;
     static constexpr int kExportWriterNice = 5;
-    static constexpr std::size_t kExportSliceContacts = 1000;
+    static constexpr std::size_t kExportSliceContacts = 500;
     void exportSlice();
     void finishExport();
 
