@@ -30,9 +30,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace vardel {
 
 namespace {
@@ -87,11 +84,7 @@ void InterchangeOperations::exportLogEntries() {
     }
     m_exportPattern = choice.filterIndex;
     m_exportTotal = static_cast<long long>(m_context.logbook.contacts().size());
-    m_exportWriter = QThread::create([run = m_exportRun.get()] {
-        // The window thread goes first when both want a processor, so keys are answered at once.
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kExportWriterNice);
-        run->write();
-    });
+    m_exportWriter = QThread::create([run = m_exportRun.get()] { run->write(); });
     connect(m_exportWriter, &QThread::finished, this, &InterchangeOperations::finishExport);
     m_exportWriter->start();
 

@@ -79,7 +79,6 @@ private:
     // The log is read on the window thread a slice at a time, short enough for the window to
     // answer keys between slices; the file is written on m_exportWriter meanwhile.
     static constexpr int kExportSliceMs = 10;
-    static constexpr int kExportWriterNice = 5;
     static constexpr std::size_t kExportSliceContacts = 500;
     void exportSlice();
     void finishExport();
