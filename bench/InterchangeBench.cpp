@@ -88,11 +88,11 @@ void exportInSlices(benchmark::State& state, int pattern, const std::string& fil
 }
 
 void BM_ExportXmlInSlices(benchmark::State& state) {
-    exportInSlices(state, kExportPatternXml, "slices");
+    exportInSlices(state, kExportPatternXml, "slices.xml");
 }
 
 void BM_ExportAdifInSlices(benchmark::State& state) {
-    exportInSlices(state, kExportPatternAdif, "slices");
+    exportInSlices(state, kExportPatternAdif, "slices.Adif");
 }
 
 BENCHMARK(BM_ExportXml)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
