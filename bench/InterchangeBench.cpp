@@ -4,6 +4,7 @@
 
 #include "core/base/Reporter.h"
 #include "core/interchange/AdifExport.h"
+#include "core/interchange/ExportRun.h"
 #include "core/interchange/XmlExport.h"
 #include "core/interchange/XmlImport.h"
 #include "core/logbook/Logbook.h"
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -63,8 +65,40 @@ void BM_ImportXml(benchmark::State& state) {
     std::filesystem::remove(exported);
 }
 
+// The export as the window runs it: the log read in slices on this thread while another
+// formats, writes and syncs the file. Against BM_ExportXml and BM_ExportAdif, which do it all on
+// one thread.
+void exportInSlices(benchmark::State& state, int pattern, const std::string& fileName) {
+    SilentReporter reporter;
+    Logbook log(reporter);
+    log.openDefault(bench::benchLog(static_cast<int>(state.range(0))));
+    const std::string file = scratch(fileName);
+    for (auto _ : state) {
+        std::unique_ptr<ExportRun> run = ExportRun::start(log, {file, pattern, "20261218 033000"}, reporter);
+        std::thread writer([&run] { run->write(); });
+        while (run->read(2000)) {
+            if (run->enoughWaiting()) {
+                std::this_thread::yield();
+            }
+        }
+        writer.join();
+        benchmark::DoNotOptimize(run->finish(reporter).contacts);
+    }
+    std::filesystem::remove(file);
+}
+
+void BM_ExportXmlInSlices(benchmark::State& state) {
+    exportInSlices(state, kExportPatternXml, "slices.xml");
+}
+
+void BM_ExportAdifInSlices(benchmark::State& state) {
+    exportInSlices(state, kExportPatternAdif, "slices.Adif");
+}
+
 BENCHMARK(BM_ExportXml)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportAdif)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportXmlInSlices)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportAdifInSlices)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportXml)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

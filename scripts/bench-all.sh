@@ -51,8 +51,14 @@ first keystroke after a save, plain 1M (core)           | 10    | ms | aids BM_F
 first keystroke after a save, varied 1M (core)          | 10    | ms | aids BM_FirstKeystrokeAfterSave/1000000/1
 index ready after importing 100k into plain 1M          | 300   | ms | aids BM_IndexAfterImport/1000000/0
 index ready after importing 100k into varied 1M         | 300   | ms | aids BM_IndexAfterImport/1000000/1
-ADIF export 1M                                          | 2000  | ms | interchange BM_ExportAdif/1000000
-XML export 1M                                           | 3000  | ms | interchange BM_ExportXml/1000000
+ADIF export 1M, on one thread                           | -     | ms | interchange BM_ExportAdif/1000000
+XML export 1M, on one thread                            | -     | ms | interchange BM_ExportXml/1000000
+ADIF export 1M, read in slices, written by a worker     | 2000  | ms | interchange BM_ExportAdifInSlices/1000000
+XML export 1M, read in slices, written by a worker      | 3000  | ms | interchange BM_ExportXmlInSlices/1000000
+ADIF export 1M through the window                       | 2000  | ms | export-adif /through the window (\d+) ms/
+XML export 1M through the window                        | 3000  | ms | export-xml /through the window (\d+) ms/
+window's longest gap during the ADIF export 1M          | 50    | ms | export-adif /longest gap between event-loop turns (\d+) ms/
+window's longest gap during the XML export 1M           | 50    | ms | export-xml /longest gap between event-loop turns (\d+) ms/
 keystroke in the callsign field, plain 1M (core)        | 5     | ms | aids BM_Keystroke/1000000/0
 keystroke in the callsign field, varied 1M (core)       | 5     | ms | aids BM_Keystroke/1000000/1
 answer to a decoded CQ, 1M                              | 50    | ms | decode BM_AnswerDecode/1000000
@@ -65,7 +71,7 @@ cmake -S . -B "$build" -G Ninja -DVARDEL_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target vardel_make_log vardel_logging_aids_bench \
     vardel_interchange_bench vardel_adif_import_bench vardel_import_window_bench vardel_typing_bench \
     vardel_logbook_bench vardel_list_bench vardel_kept_fields_bench vardel_awards_bench vardel_map_bench \
-    vardel_decode_answer_bench vardel_server_log_bench >/dev/null
+    vardel_decode_answer_bench vardel_server_log_bench vardel_export_window_bench >/dev/null
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -101,6 +107,8 @@ run_json addmany vardel_logbook_bench
 run_json server vardel_server_log_bench
 run_text window-100k vardel_import_window_bench 100000
 run_text window-1M vardel_import_window_bench 1000000
+run_text export-adif vardel_export_window_bench 1000000 adif
+run_text export-xml vardel_export_window_bench 1000000 xml
 run_text typing-plain vardel_typing_bench 1000000 3
 run_text typing-varied vardel_typing_bench --varied 1000000 3
 

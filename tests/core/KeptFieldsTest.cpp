@@ -6,6 +6,7 @@
 #include "core/interchange/Adif3Export.h"
 #include "core/interchange/AdifImport.h"
 #include "core/interchange/AdxReader.h"
+#include "core/interchange/ExportRun.h"
 #include "core/logbook/Logbook.h"
 #include "core/storage/sqlite/KeptFieldTable.h"
 #include "core/store/AdifFields.h"
@@ -19,6 +20,7 @@
 
 #include <filesystem>
 #include <map>
+#include <thread>
 
 using namespace vardel;
 using namespace vardel::testing;
@@ -288,4 +290,35 @@ TEST(KeptFields, WhatWasLeftOutOfAnImportedRecordIsReportedWithItsPosition) {
     }
     EXPECT_EQ(keptRows(db),
               (std::vector<std::string>{"-1 EPC=N", "1 EPC=7", "1 GRIDSQUARE=JO62", "2 GRIDSQUARE=IO91"}));
+}
+
+// The export read a contact at a time on one thread and written on another writes the bytes the
+// whole read writes, kept fields included, in every format.
+TEST(KeptFields, AnExportReadInSlicesWritesWhatTheWholeReadWrites) {
+    TempFolder folder;
+    Database db = openTestLog(folder.file("log.db"));
+    ASSERT_GT(importFile(db, (kFixtures / "kept-fields.adi").string(), folder).imported, 1);
+    LogbookOn on(db);
+    for (const auto& [pattern, extension] :
+         {std::pair{kExportPatternXml, ".xml"}, std::pair{kExportPatternAdif, ".Adif"},
+          std::pair{kExportPatternAdif3, ".adi"}, std::pair{kExportPatternAdx, ".adx"}}) {
+        SCOPED_TRACE(extension);
+        RecordingReporter reporter;
+        const ExportResult whole =
+            ExportLogEntries(on.log(), {folder.file("whole"), pattern, "20261218 033000"}, reporter);
+        ASSERT_EQ(whole.outcome, ExportOutcome::Written);
+
+        std::unique_ptr<ExportRun> run =
+            ExportRun::start(on.log(), {folder.file("slices"), pattern, "20261218 033000"}, reporter);
+        ASSERT_NE(run, nullptr);
+        std::thread writer([&run] { run->write(); });
+        while (run->read(1)) {
+        }
+        writer.join();
+        const ExportResult sliced = run->finish(reporter);
+        EXPECT_EQ(sliced.outcome, ExportOutcome::Written);
+        EXPECT_EQ(sliced.contacts, whole.contacts);
+        EXPECT_EQ(readBytes(sliced.fileName), readBytes(whole.fileName));
+        EXPECT_EQ(sliced.fileName, folder.file(std::string("slices") + extension));
+    }
 }

@@ -1,4 +1,7 @@
+#include "core/base/Reporter.h"
 #include "core/contacts/LoggingAids.h"
+#include "core/interchange/XmlExport.h"
+#include "core/logbook/Logbook.h"
 #include "core/storage/sqlite/Database.h"
 #include "gui/contacts/FormAids.h"
 #include "gui/interchange/ImportWindow.h"
@@ -13,9 +16,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +39,11 @@ private slots:
     void init();
     void cleanup();
     void exportThenImportAddsTheContactsAgain();
+    void exportWritesOffTheWindowThreadWhatTheCoreWrites_data();
+    void exportWritesOffTheWindowThreadWhatTheCoreWrites();
+    void cancelledOrQuitExportLeavesTheOldFile_data();
+    void cancelledOrQuitExportLeavesTheOldFile();
+    void exportThatCannotWriteReportsTheFailure();
     void qslCardOfTheSelectedContact();
     void importOfAFileThatIsNotXml();
     void closingTheWindowHalfWayKeepsAndListsWhatWentIn();
@@ -48,8 +58,30 @@ private:
         Statement count = ConnectionOf(*m_fixture).query("SELECT COUNT(*) FROM vardel");
         return count.next() ? count.integer(0) : -1;
     }
+    // Contacts enough for the export to take many slices, each with a long note.
+    void fillLog(int contacts) {
+        Database& db = ConnectionOf(*m_fixture);
+        QVERIFY(db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                           std::to_string(contacts) +
+                           ") INSERT INTO vardel(callsign, name, date, time, band, note) SELECT 'G' || i, "
+                           "'Ann''s', '2020-01-02', '12:34', '20 Metres', printf('%.300c', 'n') FROM n"));
+        m_fixture->app->dispatcher().run(Slot::ReopenDatabase);
+    }
+    void waitForExport() { QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->app->interchange().exportRunning(), 60000); }
     std::unique_ptr<AppFixture> m_fixture;
 };
+
+QByteArray readAll(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// Files the export left beside its target, the target itself aside.
+QStringList leftBeside(const QString& folder, const QString& target) {
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    names.removeAll(QFileInfo(target).fileName());
+    return names;
+}
 
 void InterchangeTest::init() {
     m_fixture = std::make_unique<AppFixture>();
@@ -79,14 +111,17 @@ void InterchangeTest::exportThenImportAddsTheContactsAgain() {
     QCOMPARE(fixture.prompts.lastProposedName, fixture.path("Temporary/Vardel(c) v5.00"));
     QCOMPARE(fixture.prompts.lastFilters,
              (QStringList{"XML (*.xml)", "ADIF (*.adif)", "ADIF 3 (*.adi)", "ADIF 3 XML (*.adx)"}));
+    waitForExport();
     QVERIFY(QFile::exists(file + ".xml"));
 
     fixture.prompts.saveAnswers = {{file, 1}};
     fixture.app->dispatcher().run(Slot::ExportEntries);
+    waitForExport();
     QVERIFY(QFile::exists(file + ".Adif"));
     for (const auto& [pattern, extension] : {std::pair{2, ".adi"}, std::pair{3, ".adx"}}) {
         fixture.prompts.saveAnswers = {{file, pattern}};
         fixture.app->dispatcher().run(Slot::ExportEntries);
+        waitForExport();
         QFile written(file + extension);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().contains("CREATED_TIMESTAMP"));
@@ -294,6 +329,100 @@ void InterchangeTest::quittingInTheMiddleOfAnAdifImportEndsItFirst() {
 
     Database log = Database::open(logPath);
     QCOMPARE(log.lastRowText("SELECT COUNT(*) FROM vardel"), std::optional<std::string>("2"));
+}
+
+void InterchangeTest::exportWritesOffTheWindowThreadWhatTheCoreWrites_data() {
+    QTest::addColumn<int>("pattern");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("XML") << 0 << ".xml";
+    QTest::newRow("ADIF") << 1 << ".Adif";
+}
+
+void InterchangeTest::exportWritesOffTheWindowThreadWhatTheCoreWrites() {
+    QFETCH(int, pattern);
+    QFETCH(QString, extension);
+    AppFixture& fixture = *m_fixture;
+    fillLog(30000);
+    const QString file = fixture.path("big");
+    fixture.prompts.saveAnswers = {{file, pattern}};
+    int turns = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&turns] { ++turns; });
+    ticker.start(0);
+    fixture.app->dispatcher().run(Slot::ExportEntries);
+    QVERIFY(fixture.app->interchange().exportRunning());
+    QVERIFY(fixture.app->interchange().exportProgress()->isVisible());
+
+    // Commands that would read or replace the log meanwhile are refused.
+    const int asked = fixture.prompts.asked.size();
+    fixture.app->dispatcher().run(Slot::ExportEntries);
+    QCOMPARE(status(),
+             QStringLiteral("Info: An export is being written; wait for it to end or cancel it first."));
+    fixture.app->dispatcher().run(Slot::ReopenDatabase);
+    fixture.app->dispatcher().run(Slot::ImportEntries);
+    QCOMPARE(fixture.prompts.asked.size(), asked);
+    QVERIFY(fixture.app->interchange().importWindow() == nullptr);
+
+    waitForExport();
+    ticker.stop();
+    QVERIFY2(turns > 10, QByteArray::number(turns));
+    QVERIFY(!fixture.app->interchange().exportProgress());
+
+    SilentReporter silent;
+    const QString direct = fixture.path("direct");
+    ExportLogEntries(fixture.app->logbook(), {direct.toStdString(), pattern, {}}, silent);
+    const QByteArray expected = readAll(direct + extension);
+    QVERIFY(expected.count("G29999") == (pattern == 0 ? 1 : 2));
+    QVERIFY(readAll(file + extension) == expected);
+    QCOMPARE(leftBeside(fixture.path(""), file + extension).filter(".part"), QStringList());
+}
+
+void InterchangeTest::cancelledOrQuitExportLeavesTheOldFile_data() {
+    QTest::addColumn<bool>("quit");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("quit") << true;
+}
+
+void InterchangeTest::cancelledOrQuitExportLeavesTheOldFile() {
+    QFETCH(bool, quit);
+    AppFixture& fixture = *m_fixture;
+    fillLog(30000);
+    QVERIFY(QDir().mkpath(fixture.path("out")));
+    const QString target = fixture.path("out/old.Adif");
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older export\r\n");
+    old.close();
+
+    fixture.prompts.saveAnswers = {{target, 1}};
+    fixture.app->dispatcher().run(Slot::ExportEntries);
+    QVERIFY(fixture.app->interchange().exportRunning());
+    // The temporary file is there from the start, so its removal shows.
+    QCOMPARE(leftBeside(fixture.path("out"), target).size(), 1);
+    if (quit) {
+        QVERIFY(fixture.quit());
+    } else {
+        QTest::mouseClick(fixture.app->interchange().exportProgress()->cancelButton(), Qt::LeftButton);
+        waitForExport();
+        QCOMPARE(status(), QStringLiteral("Info: User cancelled the Vardel(c) v5.00export process."));
+        QVERIFY(!fixture.app->interchange().exportProgress());
+    }
+    QCOMPARE(readAll(target), QByteArray("an older export\r\n"));
+    QCOMPARE(leftBeside(fixture.path("out"), target), QStringList());
+}
+
+void InterchangeTest::exportThatCannotWriteReportsTheFailure() {
+    AppFixture& fixture = *m_fixture;
+    // The folder the file was to go in is a file: the XML file is created on the writing thread,
+    // whose report reaches the status line.
+    QFile notAFolder(fixture.path("notafolder"));
+    QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    fixture.prompts.saveAnswers = {{fixture.path("notafolder/log"), 0}};
+    fixture.app->dispatcher().run(Slot::ExportEntries);
+    waitForExport();
+    QCOMPARE(status(), QStringLiteral("Error: Could not write the output XML file."));
+    QVERIFY(!fixture.app->interchange().exportProgress());
 }
 
 QTEST_MAIN(InterchangeTest)

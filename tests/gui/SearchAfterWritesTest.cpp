@@ -219,6 +219,7 @@ void SearchAfterWritesTest::typedLinesAndImport() {
     const QString file = m_fixture->path("log");
     m_fixture->prompts.saveAnswers = {{file, 0}};
     m_fixture->app->dispatcher().run(Slot::ExportEntries);
+    QTRY_VERIFY(!m_fixture->app->interchange().exportRunning());
     m_fixture->app->dispatcher().run(Slot::ImportEntries);
     ImportWindow* import = m_fixture->app->interchange().importWindow();
     QVERIFY(import != nullptr);

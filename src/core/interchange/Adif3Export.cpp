@@ -226,8 +226,8 @@ ExportResult failed(ExportResult& result, ExportOutcome outcome, std::string_vie
 // Writes each contact once its kept fields, which follow it, have all come.
 class Adif3Records final : public ContactSink {
 public:
-    Adif3Records(Adif3Writer& writer, OutputFile& file, const std::function<bool(std::int64_t)>& include)
-        : m_writer(writer), m_file(file), m_include(include) {}
+    Adif3Records(Adif3Writer& writer, OutputFile& file, std::function<bool(std::int64_t)> include)
+        : m_writer(writer), m_file(file), m_include(std::move(include)) {}
 
     void contact(const StoredContactView& stored) override {
         flush();
@@ -293,7 +293,7 @@ public:
 private:
     Adif3Writer& m_writer;
     OutputFile& m_file;
-    const std::function<bool(std::int64_t)>& m_include;
+    std::function<bool(std::int64_t)> m_include;
     std::array<std::string, kContactTextCount> m_texts;
     std::vector<KeptField> m_fields;
     ColumnAdifValues m_derived;
@@ -302,37 +302,76 @@ private:
     long long m_count = 0;
 };
 
+// The ADIF 3 file of one export: created, with its header, before the contacts come.
+class Adif3ExportWriter final : public ExportWriter {
+public:
+    Adif3ExportWriter(ExportResult result, Adif3Format format, const std::vector<UserDefinedField>& declared,
+                      std::function<bool(std::int64_t)> include)
+        : m_result(std::move(result)), m_writer(m_file.buffer(), format, declared),
+          m_records(m_writer, m_file, std::move(include)) {}
+
+    bool create(std::string_view createdUtc, const std::vector<UserDefinedField>& declared) {
+        if (!m_file.create(m_result.fileName)) {
+            return false;
+        }
+        m_writer.header(createdUtc, declared);
+        return true;
+    }
+
+    bool wantsKeptFields() const override { return true; }
+    ContactSink& contacts() override { return m_records; }
+
+    ExportResult finish(bool readFailed, Reporter& reporter) override {
+        ExportResult result = m_result;
+        if (readFailed) {
+            return failed(result, ExportOutcome::QueryFailed, kExportQueryFailed, reporter);
+        }
+        m_records.flush();
+        result.contacts = m_records.count();
+        m_writer.footer();
+        if (!m_file.commit()) {
+            return failed(result, ExportOutcome::FileNotWritten, kNotWritten, reporter);
+        }
+        result.outcome = ExportOutcome::Written;
+        return result;
+    }
+
+private:
+    ExportResult m_result;
+    OutputFile m_file;
+    Adif3Writer m_writer;
+    Adif3Records m_records;
+};
+
 } // namespace
+
+std::unique_ptr<ExportWriter> StartAdif3Export(LogReader& log, std::string_view fileName, Adif3Format format,
+                                               std::string_view createdUtc, Reporter& reporter,
+                                               ExportResult& result,
+                                               const std::function<bool(std::int64_t record)>& include) {
+    result = {};
+    result.fileName = format == Adif3Format::Adi ? withExtension(fileName, "adi", ".adi")
+                                                 : withExtension(fileName, "adx", ".adx");
+    std::vector<UserDefinedField> declared;
+    if (log.userDefinedFields(declared)) {
+        failed(result, ExportOutcome::QueryFailed, kExportQueryFailed, reporter);
+        return nullptr;
+    }
+    auto writer = std::make_unique<Adif3ExportWriter>(result, format, declared, include);
+    if (!writer->create(createdUtc, declared)) {
+        failed(result, ExportOutcome::FileNotWritten, kNotCreated, reporter);
+        return nullptr;
+    }
+    return writer;
+}
 
 ExportResult ExportAdif3(LogReader& log, std::string_view fileName, Adif3Format format,
                          std::string_view createdUtc, Reporter& reporter,
                          const std::function<bool(std::int64_t record)>& include) {
     ExportResult result;
-    result.fileName = format == Adif3Format::Adi ? withExtension(fileName, "adi", ".adi")
-                                                 : withExtension(fileName, "adx", ".adx");
-    std::vector<UserDefinedField> declared;
-    if (log.userDefinedFields(declared)) {
-        return failed(result, ExportOutcome::QueryFailed, kExportQueryFailed, reporter);
-    }
-    OutputFile file;
-    if (!file.create(result.fileName)) {
-        return failed(result, ExportOutcome::FileNotWritten, kNotCreated, reporter);
-    }
-    std::string& out = file.buffer();
-    Adif3Writer writer(out, format, declared);
-    writer.header(createdUtc, declared);
-    Adif3Records records(writer, file, include);
-    if (log.everyContactWithKeptFields(records)) {
-        return failed(result, ExportOutcome::QueryFailed, kExportQueryFailed, reporter);
-    }
-    records.flush();
-    result.contacts = records.count();
-    writer.footer();
-    if (!file.commit()) {
-        return failed(result, ExportOutcome::FileNotWritten, kNotWritten, reporter);
-    }
-    result.outcome = ExportOutcome::Written;
-    return result;
+    std::unique_ptr<ExportWriter> writer =
+        StartAdif3Export(log, fileName, format, createdUtc, reporter, result, include);
+    return WriteWholeExport(log, std::move(writer), result, reporter);
 }
 
 } // namespace vardel

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,11 @@ enum class Adif3Format { Adi, Adx };
 ExportResult ExportAdif3(LogReader& log, std::string_view fileName, Adif3Format format,
                          std::string_view createdUtc, Reporter& reporter,
                          const std::function<bool(std::int64_t record)>& include = {});
+// The same as a writer the contacts are handed to (see ExportWriter); reads the declared fields
+// from the log and creates the file.
+std::unique_ptr<ExportWriter> StartAdif3Export(LogReader& log, std::string_view fileName, Adif3Format format,
+                                               std::string_view createdUtc, Reporter& reporter,
+                                               ExportResult& result,
+                                               const std::function<bool(std::int64_t record)>& include = {});
 
 } // namespace vardel

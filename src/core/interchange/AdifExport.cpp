@@ -124,6 +124,136 @@ ExportResult queryFailed(ExportResult& result, Reporter& reporter) {
     return result;
 }
 
+// Each contact as the log hands it over becomes one record of the file.
+class Records final : public ContactSink {
+public:
+    Records(AdifWriter& adif, OutputFile& file, ExportResult& result, const std::string& operatorBytes)
+        : m_adif(adif), m_file(file), m_result(result), m_operatorBytes(operatorBytes) {}
+
+    void contact(const StoredContactView& contact) override {
+        AdifWriter& adif = m_adif;
+        std::string& out = m_file.buffer();
+        for (std::size_t i = 0; i < kContactColumnCount; ++i) {
+            std::string_view stored;
+            if (i < contact.texts.size()) {
+                stored = contact.texts[i];
+            } else if (contact.recordIsNumber) {
+                m_record = std::to_string(contact.record);
+                stored = m_record;
+            } else {
+                stored = contact.recordText;
+            }
+            if (stored.find("''") == std::string_view::npos) {
+                adif.encode(stored, values[i]);
+            } else {
+                unquoted = SqlUnquote(stored);
+                adif.encode(unquoted, values[i]);
+            }
+        }
+        const auto value = [&](ContactField field) -> const std::string& {
+            return values[static_cast<int>(field)];
+        };
+        removeCharacter(value(ContactField::Time), ':', time);
+        removeCharacter(value(ContactField::Date), '-', date);
+        band = adifBand(value(ContactField::Band));
+
+        adif.field("ProgramId", 'S', "Vardel");
+        adif.field("ProgramVersion", 'S', "5.00");
+        adif.field("Operator", 'S', m_operatorBytes);
+        adif.field("Contacted_Op", 'S', value(ContactField::Callsign));
+        adif.field("Freq", 'S', value(ContactField::Frequency));
+        adif.field("Mode", 'S', value(ContactField::Mode));
+        adif.field("APP_VARDEL_READABILITY", 'S', value(ContactField::Readability));
+        adif.field("Rst_Rcvd", 'S', value(ContactField::Strength));
+        // ADIF's QSL_SENT takes Y or N; the table stores "1" for a card sent.
+        adif.field("Qsl_Sent", 'S', value(ContactField::QslSent) == "1" ? "Y" : "N");
+        adif.field("Band", 'S', band);
+        adif.field("My_Rig", 'S', value(ContactField::Radio));
+        adif.field("APP_VARDEL_ANTENNA", 'S', value(ContactField::Antenna));
+        adif.field("Name", 'S', value(ContactField::Name));
+        adif.field("Address", 'M', value(ContactField::Location));
+        adif.field("Country", 'M', value(ContactField::Country));
+        adif.field("Time", 'T', time);
+        adif.field("Date", 'D', date);
+        // Multiline values break their lines with CR LF, whatever program stored the note.
+        adif.field("Notes", 'M', WithCrLfBreaks(value(ContactField::Note)));
+        adif.field("APP_VARDEL_CONTACTTYPE", 'S', value(ContactField::ContactType));
+        adif.field("APP_VARDEL_CATEGORY", 'S', value(ContactField::Category));
+        adif.field("APP_VARDEL_RECORD", 'S', values[kContactTextCount]);
+        // The fields every logging program looks for; without them other programs drop the contact.
+        adif.field("CALL", 'S', value(ContactField::Callsign));
+        if (isAdifDate(date)) {
+            adif.field("QSO_DATE", 'D', date);
+        }
+        if (isAdifTime(time)) {
+            adif.field("TIME_ON", 'T', time);
+        }
+        out += "<Eor>\r\n\r\n\r\n\r\n";
+        m_file.flushWhenFull();
+        ++m_result.contacts;
+    }
+
+    std::array<std::string, kContactColumnCount> values;
+    std::string unquoted;
+    std::string time;
+    std::string date;
+    std::string band;
+
+private:
+    AdifWriter& m_adif;
+    OutputFile& m_file;
+    ExportResult& m_result;
+    const std::string& m_operatorBytes;
+    std::string m_record;
+};
+
+// The ADIF file of one export: created before the contacts come, put in place by finish().
+class AdifExportWriter final : public ExportWriter {
+public:
+    explicit AdifExportWriter(ExportResult result) : m_result(std::move(result)), m_adif(m_file.buffer()) {}
+
+    bool create(LogReader& log) {
+        if (!m_file.create(m_result.fileName)) {
+            return false;
+        }
+        std::string& out = m_file.buffer();
+        out += kAdifHeader;
+        out += kLineEnd;
+        out += kLineEnd;
+        m_adif.encode(log.operatorCallsign(), m_operatorBytes);
+        return true;
+    }
+
+    bool wantsKeptFields() const override { return false; }
+    ContactSink& contacts() override { return m_records; }
+
+    ExportResult finish(bool readFailed, Reporter& reporter) override {
+        ExportResult result = m_result;
+        if (readFailed) {
+            return queryFailed(result, reporter);
+        }
+        if (!m_file.commit()) {
+            reporter.error(kAdifModule, kNotWritten);
+            result.outcome = ExportOutcome::FileNotWritten;
+            result.contacts = 0;
+            return result;
+        }
+        result.outcome = ExportOutcome::Written;
+        result.changedValues = m_adif.changedValues();
+        if (result.changedValues > 0) {
+            reporter.info(kAdifModule, changedValuesNote(result.changedValues));
+        }
+        return result;
+    }
+
+private:
+    ExportResult m_result;
+    OutputFile m_file;
+    AdifWriter m_adif;
+    std::string m_operatorBytes;
+    Records m_records{m_adif, m_file, m_result, m_operatorBytes};
+};
+
 } // namespace
 
 std::string adifBand(std::string_view band) {
@@ -140,123 +270,23 @@ std::string adifBand(std::string_view band) {
     return std::string(band);
 }
 
-ExportResult ExportLogEntriesAdif(LogReader& log, std::string_view fileName, Reporter& reporter) {
-    ExportResult result;
+std::unique_ptr<ExportWriter> StartAdifExport(LogReader& log, std::string_view fileName, Reporter& reporter,
+                                              ExportResult& result) {
+    result = {};
     result.fileName = withExtension(fileName, "adif", ".Adif");
-
-    OutputFile file;
-    if (!file.create(result.fileName)) {
+    auto writer = std::make_unique<AdifExportWriter>(result);
+    if (!writer->create(log)) {
         reporter.error(kAdifModule, kNotCreated);
         result.outcome = ExportOutcome::FileNotWritten;
-        return result;
+        return nullptr;
     }
-    std::string& out = file.buffer();
-    out += kAdifHeader;
-    out += kLineEnd;
-    out += kLineEnd;
+    return writer;
+}
 
-    AdifWriter adif(out);
-    std::string operatorBytes;
-    adif.encode(log.operatorCallsign(), operatorBytes);
-
-    // Each contact as the log hands it over becomes one record of the file.
-    class Records final : public ContactSink {
-    public:
-        Records(AdifWriter& adif, OutputFile& file, ExportResult& result, const std::string& operatorBytes)
-            : m_adif(adif), m_file(file), m_result(result), m_operatorBytes(operatorBytes) {}
-
-        void contact(const StoredContactView& contact) override {
-            AdifWriter& adif = m_adif;
-            std::string& out = m_file.buffer();
-            for (std::size_t i = 0; i < kContactColumnCount; ++i) {
-                std::string_view stored;
-                if (i < contact.texts.size()) {
-                    stored = contact.texts[i];
-                } else if (contact.recordIsNumber) {
-                    m_record = std::to_string(contact.record);
-                    stored = m_record;
-                } else {
-                    stored = contact.recordText;
-                }
-                if (stored.find("''") == std::string_view::npos) {
-                    adif.encode(stored, values[i]);
-                } else {
-                    unquoted = SqlUnquote(stored);
-                    adif.encode(unquoted, values[i]);
-                }
-            }
-            const auto value = [&](ContactField field) -> const std::string& {
-                return values[static_cast<int>(field)];
-            };
-            removeCharacter(value(ContactField::Time), ':', time);
-            removeCharacter(value(ContactField::Date), '-', date);
-            band = adifBand(value(ContactField::Band));
-
-            adif.field("ProgramId", 'S', "Vardel");
-            adif.field("ProgramVersion", 'S', "5.00");
-            adif.field("Operator", 'S', m_operatorBytes);
-            adif.field("Contacted_Op", 'S', value(ContactField::Callsign));
-            adif.field("Freq", 'S', value(ContactField::Frequency));
-            adif.field("Mode", 'S', value(ContactField::Mode));
-            adif.field("APP_VARDEL_READABILITY", 'S', value(ContactField::Readability));
-            adif.field("Rst_Rcvd", 'S', value(ContactField::Strength));
-            // ADIF's QSL_SENT takes Y or N; the table stores "1" for a card sent.
-            adif.field("Qsl_Sent", 'S', value(ContactField::QslSent) == "1" ? "Y" : "N");
-            adif.field("Band", 'S', band);
-            adif.field("My_Rig", 'S', value(ContactField::Radio));
-            adif.field("APP_VARDEL_ANTENNA", 'S', value(ContactField::Antenna));
-            adif.field("Name", 'S', value(ContactField::Name));
-            adif.field("Address", 'M', value(ContactField::Location));
-            adif.field("Country", 'M', value(ContactField::Country));
-            adif.field("Time", 'T', time);
-            adif.field("Date", 'D', date);
-            // Multiline values break their lines with CR LF, whatever program stored the note.
-            adif.field("Notes", 'M', WithCrLfBreaks(value(ContactField::Note)));
-            adif.field("APP_VARDEL_CONTACTTYPE", 'S', value(ContactField::ContactType));
-            adif.field("APP_VARDEL_CATEGORY", 'S', value(ContactField::Category));
-            adif.field("APP_VARDEL_RECORD", 'S', values[kContactTextCount]);
-            // The fields every logging program looks for; without them other programs drop the contact.
-            adif.field("CALL", 'S', value(ContactField::Callsign));
-            if (isAdifDate(date)) {
-                adif.field("QSO_DATE", 'D', date);
-            }
-            if (isAdifTime(time)) {
-                adif.field("TIME_ON", 'T', time);
-            }
-            out += "<Eor>\r\n\r\n\r\n\r\n";
-            m_file.flushWhenFull();
-            ++m_result.contacts;
-        }
-
-        std::array<std::string, kContactColumnCount> values;
-        std::string unquoted;
-        std::string time;
-        std::string date;
-        std::string band;
-
-    private:
-        AdifWriter& m_adif;
-        OutputFile& m_file;
-        ExportResult& m_result;
-        const std::string& m_operatorBytes;
-        std::string m_record;
-    };
-    Records records(adif, file, result, operatorBytes);
-    if (log.everyContact(records)) {
-        return queryFailed(result, reporter);
-    }
-    if (!file.commit()) {
-        reporter.error(kAdifModule, kNotWritten);
-        result.outcome = ExportOutcome::FileNotWritten;
-        result.contacts = 0;
-        return result;
-    }
-    result.outcome = ExportOutcome::Written;
-    result.changedValues = adif.changedValues();
-    if (result.changedValues > 0) {
-        reporter.info(kAdifModule, changedValuesNote(result.changedValues));
-    }
-    return result;
+ExportResult ExportLogEntriesAdif(LogReader& log, std::string_view fileName, Reporter& reporter) {
+    ExportResult result;
+    std::unique_ptr<ExportWriter> writer = StartAdifExport(log, fileName, reporter, result);
+    return WriteWholeExport(log, std::move(writer), result, reporter);
 }
 
 void ReportLocalTimesInAdif(const ExportResult& result, bool timesInUtc, Reporter& reporter) {

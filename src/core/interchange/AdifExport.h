@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ inline constexpr std::string_view kAdifHeader =
 // that way is reported. When the contacts cannot be read, that is reported as the XML export
 // reports it and an older file of that name stays. Reports under "ExportLogEntriesAdif".
 ExportResult ExportLogEntriesAdif(LogReader& log, std::string_view fileName, Reporter& reporter);
+// The same as a writer the contacts are handed to (see ExportWriter); reads the operator's
+// callsign from the log and creates the file.
+std::unique_ptr<ExportWriter> StartAdifExport(LogReader& log, std::string_view fileName, Reporter& reporter,
+                                              ExportResult& result);
 
 inline constexpr std::string_view kAdifLocalTimes =
     "The times of this log are local times, but an ADIF file is read as UTC: correct them before you "

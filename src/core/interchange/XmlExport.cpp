@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,7 +19,6 @@ namespace vardel {
 
 namespace {
 
-constexpr std::string_view kCancelled = "User cancelled the " VARDEL_TITLE "export process.";
 constexpr std::string_view kXmlNotWritten = "Could not write the output XML file.";
 constexpr std::string_view kNoRowSelected =
     "No " VARDEL_TITLE "record has been selected to export to a QSL card.";
@@ -194,21 +194,16 @@ private:
     std::string m_record;
 };
 
-// Writes every contact `read` hands over as one item of a document.
-ExportResult writeXmlDocument(const std::function<std::optional<std::string>(ContactSink&)>& read,
-                              const std::string& fileName, const XmlDocumentNames& names,
-                              Reporter& reporter) {
-    ExportResult result;
-    result.fileName = fileName;
-    XmlDocumentSink sink(fileName, names, result);
-    const std::optional<std::string> failed = read(sink);
+// The outcome of a document whose items went to the sink: put in place unless reading failed.
+ExportResult finishXmlDocument(XmlDocumentSink& sink, ExportResult result, bool readFailed,
+                               const XmlDocumentNames& names, Reporter& reporter) {
     if (sink.createFailed()) {
         reporter.error(names.module, names.notWritten);
         result.outcome = ExportOutcome::FileNotWritten;
         result.contacts = 0;
         return result;
     }
-    if (failed) {
+    if (readFailed) {
         reporter.error(names.module, kExportQueryFailed);
         result.outcome = ExportOutcome::QueryFailed;
         result.contacts = 0;
@@ -229,6 +224,37 @@ ExportResult writeXmlDocument(const std::function<std::optional<std::string>(Con
     result.outcome = ExportOutcome::Written;
     return result;
 }
+
+// Writes every contact `read` hands over as one item of a document.
+ExportResult writeXmlDocument(const std::function<std::optional<std::string>(ContactSink&)>& read,
+                              const std::string& fileName, const XmlDocumentNames& names,
+                              Reporter& reporter) {
+    ExportResult result;
+    result.fileName = fileName;
+    XmlDocumentSink sink(fileName, names, result);
+    const bool readFailed = read(sink).has_value();
+    return finishXmlDocument(sink, result, readFailed, names, reporter);
+}
+
+constexpr XmlDocumentNames kExportDocument{"Vardel", "VardelItem", kExportModule, kXmlNotWritten};
+
+// The XML export file; created with its first contact, so a log without contacts leaves none.
+class XmlExportWriter final : public ExportWriter {
+public:
+    explicit XmlExportWriter(std::string fileName) : m_fileName(std::move(fileName)) {
+        m_result.fileName = m_fileName;
+    }
+    bool wantsKeptFields() const override { return false; }
+    ContactSink& contacts() override { return m_sink; }
+    ExportResult finish(bool readFailed, Reporter& reporter) override {
+        return finishXmlDocument(m_sink, m_result, readFailed, kExportDocument, reporter);
+    }
+
+private:
+    std::string m_fileName;
+    ExportResult m_result;
+    XmlDocumentSink m_sink{m_fileName, kExportDocument, m_result};
+};
 
 bool mayHoldInFileName(unsigned char c) {
     // '/' and NUL are all this system refuses; the rest are refused where QSL cards are
@@ -276,31 +302,56 @@ void appendXmlValueElement(std::string& out, std::string_view name, std::string_
     out += ">\r\n";
 }
 
-ExportResult ExportLogEntries(LogReader& log, const ExportChoice& choice, Reporter& reporter) {
+std::unique_ptr<ExportWriter> StartExport(LogReader& log, const ExportChoice& choice, Reporter& reporter,
+                                          ExportResult& result) {
+    result = {};
     if (choice.fileName.empty()) {
-        reporter.info(kExportModule, kCancelled);
-        ExportResult result;
+        reporter.info(kExportModule, kExportCancelled);
         result.outcome = ExportOutcome::Cancelled;
-        return result;
+        return nullptr;
     }
     switch (choice.pattern) {
     case kExportPatternXml:
-        return ExportLogEntriesXml(log, choice.fileName, reporter);
+        return StartXmlExport(choice.fileName, result);
     case kExportPatternAdif:
-        return ExportLogEntriesAdif(log, choice.fileName, reporter);
+        return StartAdifExport(log, choice.fileName, reporter, result);
     case kExportPatternAdif3:
-        return ExportAdif3(log, choice.fileName, Adif3Format::Adi, choice.createdUtc, reporter);
+        return StartAdif3Export(log, choice.fileName, Adif3Format::Adi, choice.createdUtc, reporter, result);
     case kExportPatternAdx:
-        return ExportAdif3(log, choice.fileName, Adif3Format::Adx, choice.createdUtc, reporter);
+        return StartAdif3Export(log, choice.fileName, Adif3Format::Adx, choice.createdUtc, reporter, result);
     default:
-        return {};
+        return nullptr;
     }
 }
 
+std::unique_ptr<ExportWriter> StartXmlExport(std::string_view fileName, ExportResult& result) {
+    auto writer = std::make_unique<XmlExportWriter>(withExtension(fileName, "xml", ".xml"));
+    result = {};
+    result.fileName = withExtension(fileName, "xml", ".xml");
+    return writer;
+}
+
+ExportResult WriteWholeExport(LogReader& log, std::unique_ptr<ExportWriter> writer, const ExportResult& early,
+                              Reporter& reporter) {
+    if (!writer) {
+        return early;
+    }
+    const std::optional<std::string> failed = writer->wantsKeptFields()
+                                                  ? log.everyContactWithKeptFields(writer->contacts())
+                                                  : log.everyContact(writer->contacts());
+    return writer->finish(failed.has_value(), reporter);
+}
+
+ExportResult ExportLogEntries(LogReader& log, const ExportChoice& choice, Reporter& reporter) {
+    ExportResult result;
+    std::unique_ptr<ExportWriter> writer = StartExport(log, choice, reporter, result);
+    return WriteWholeExport(log, std::move(writer), result, reporter);
+}
+
 ExportResult ExportLogEntriesXml(LogReader& log, std::string_view fileName, Reporter& reporter) {
-    const std::string target = withExtension(fileName, "xml", ".xml");
-    return writeXmlDocument([&log](ContactSink& sink) { return log.everyContact(sink); }, target,
-                            {"Vardel", "VardelItem", kExportModule, kXmlNotWritten}, reporter);
+    ExportResult result;
+    std::unique_ptr<ExportWriter> writer = StartXmlExport(fileName, result);
+    return WriteWholeExport(log, std::move(writer), result, reporter);
 }
 
 std::string qslCardFileName(std::string_view folder, std::string_view callsign, bool* changed) {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "core/base/ProgramName.h"
+
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace vardel {
 
+class ContactSink;
 class LogReader;
 class Reporter;
 
@@ -24,6 +28,8 @@ inline constexpr int kExportPatternAdx = 3;
 
 inline constexpr std::string_view kQslCardModule = "ExportQslCard";
 
+// The export's requester was cancelled, or the export was cancelled while it wrote.
+inline constexpr std::string_view kExportCancelled = "User cancelled the " VARDEL_TITLE "export process.";
 // Every export says this when its contacts cannot be read.
 inline constexpr std::string_view kExportQueryFailed = "The database query has failed to retrieve any data.";
 inline constexpr std::string_view kQslCardFolderTitle = "Export QSL card to";
@@ -51,6 +57,31 @@ struct ExportChoice {
     int pattern = kExportPatternXml;
     std::string createdUtc; // "YYYYMMDD HHMMSS": the ADIF 3 header's CREATED_TIMESTAMP
 };
+
+// One export file being written: the contacts read from the log go to contacts(), then finish()
+// writes the file's end and puts the file in place. Reading the log and writing the file may
+// thus happen on different threads; the writer itself touches neither the log nor a window.
+class ExportWriter {
+public:
+    virtual ~ExportWriter() = default;
+    // Whether the contacts are to come in record order, each with its kept fields.
+    virtual bool wantsKeptFields() const = 0;
+    virtual ContactSink& contacts() = 0;
+    // Ends the file and reports the outcome; with readFailed (the contacts could not all be read)
+    // no file is put in place. Destroying a writer without finish() leaves no file either.
+    virtual ExportResult finish(bool readFailed, Reporter& reporter) = 0;
+};
+
+// The first part of an export, on the thread that reads the log: what the file needs from the
+// log before its contacts, and the file created. Nothing when nothing is to be written; `result`
+// then says why, reported already. An empty file name reports the cancel.
+std::unique_ptr<ExportWriter> StartExport(LogReader& log, const ExportChoice& choice, Reporter& reporter,
+                                          ExportResult& result);
+std::unique_ptr<ExportWriter> StartXmlExport(std::string_view fileName, ExportResult& result);
+
+// Hands every contact of the log to the writer and finishes it; `early` when there is none.
+ExportResult WriteWholeExport(LogReader& log, std::unique_ptr<ExportWriter> writer, const ExportResult& early,
+                              Reporter& reporter);
 
 // The export command after its requester: an empty name reports the cancel, pattern 0 writes
 // the XML export file, pattern 1 the ADIF file, 2 and 3 the ADIF 3 files (ADI and ADX), any other

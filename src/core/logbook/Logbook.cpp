@@ -644,6 +644,11 @@ std::optional<std::string> Logbook::everyContactWithKeptFields(ContactSink& sink
     return std::nullopt;
 }
 
+std::unique_ptr<ContactCursor> Logbook::contactCursor(bool withKeptFields) {
+    std::unique_ptr<ContactCursor> cursor = m_storage->contactCursor(withKeptFields);
+    return cursor ? std::move(cursor) : LogReader::contactCursor(withKeptFields);
+}
+
 std::optional<std::string> Logbook::userDefinedFields(std::vector<UserDefinedField>& fields) {
     if (const StorageError failed = m_storage->readUserDefinedFields(fields)) {
         return failed.message;

@@ -199,6 +199,7 @@ public:
     std::vector<std::string> pickListValues(ContactField field);
     std::optional<std::string> everyContact(ContactSink& sink) override;
     std::optional<std::string> everyContactWithKeptFields(ContactSink& sink) override;
+    std::unique_ptr<ContactCursor> contactCursor(bool withKeptFields) override;
     std::optional<std::string> userDefinedFields(std::vector<UserDefinedField>& fields) override;
     std::optional<ContactRecord> storedContact(std::string_view record, std::string& error) override;
     std::optional<ContactRecord> firstWithCallsign(std::string_view callsign, std::string& error) override;

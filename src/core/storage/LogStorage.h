@@ -5,6 +5,7 @@
 #include "core/prefs/OperatorIdentity.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/ProgramOptions.h"
+#include "core/store/ContactCursor.h"
 #include "core/store/ContactRecord.h"
 #include "core/store/ContactSink.h"
 
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -207,6 +209,13 @@ public:
     // The same in record order, each contact's kept fields right after it (the exports that
     // write every field).
     virtual StorageError readAllContactsWithKeptFields(ContactSink& sink) = 0;
+    // What readAllContacts (or readAllContactsWithKeptFields) reads, a few contacts at a time, so
+    // a long read can go on between turns of the event loop; nothing when the engine cannot. The
+    // log stays open until the cursor is gone.
+    virtual std::unique_ptr<ContactCursor> contactCursor(bool withKeptFields) {
+        (void)withKeptFields;
+        return nullptr;
+    }
     // The declarations of fields files made for their own use, kept with the log.
     virtual StorageError readUserDefinedFields(std::vector<UserDefinedField>& fields) = 0;
     // Hands the contacts with these record numbers to the sink, those still stored.

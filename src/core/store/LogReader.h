@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/store/ContactCursor.h"
 #include "core/store/ContactRecord.h"
 #include "core/store/ContactSink.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,11 @@ public:
     virtual std::optional<std::string> everyContact(ContactSink& sink) = 0;
     // The same in record order, each contact's kept fields right after it.
     virtual std::optional<std::string> everyContactWithKeptFields(ContactSink& sink) = 0;
+    // What everyContact (or everyContactWithKeptFields) reads, a few contacts at a time where the
+    // storage can; the log stays open until the cursor is gone.
+    virtual std::unique_ptr<ContactCursor> contactCursor(bool withKeptFields) {
+        return WholeReadCursor(*this, withKeptFields);
+    }
     // The declarations of fields files made for their own use, kept with the log.
     virtual std::optional<std::string> userDefinedFields(std::vector<UserDefinedField>& fields) = 0;
     // The contact with that record number, texts as stored; nothing when none has it, and

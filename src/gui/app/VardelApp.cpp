@@ -1,5 +1,7 @@
 #include "gui/app/VardelApp.h"
 #include "core/base/ProgramName.h"
+#include "core/commands/CommandSlots.h"
+#include "core/maintenance/DatabaseMaintenance.h"
 
 #include "core/commands/MenuCommand.h"
 #include "core/commands/ShortcutCode.h"
@@ -73,6 +75,7 @@ VardelApp::~VardelApp() {
     // reporter: a job still running must end while both are there.
     if (m_interchange != nullptr) {
         m_interchange->stopImport();
+        m_interchange->stopExport();
     }
     if (m_aidsReader != nullptr) {
         m_aidsReader->wait();
@@ -273,9 +276,22 @@ void VardelApp::createOperations() {
                                        }},
                                   this);
     m_dispatcher.setSlotHandler(Slot::BackupDatabase, [this] { m_maintenance->backupDatabase(); });
-    m_dispatcher.setSlotHandler(Slot::OpenDatabase, [this] { m_maintenance->openOtherDatabase(); });
-    m_dispatcher.setSlotHandler(Slot::ReopenDatabase, [this] { m_maintenance->reopenDefaultDatabase(); });
-    m_dispatcher.setSlotHandler(Slot::CopyLog, [this] { m_maintenance->copyLog(); });
+    // An export reads the log it was started on until its end.
+    m_dispatcher.setSlotHandler(Slot::OpenDatabase, [this] {
+        if (!m_interchange->refuseWhileExporting(kOpenOtherDatabaseModule)) {
+            m_maintenance->openOtherDatabase();
+        }
+    });
+    m_dispatcher.setSlotHandler(Slot::ReopenDatabase, [this] {
+        if (!m_interchange->refuseWhileExporting(commandSlot(Slot::ReopenDatabase).operation)) {
+            m_maintenance->reopenDefaultDatabase();
+        }
+    });
+    m_dispatcher.setSlotHandler(Slot::CopyLog, [this] {
+        if (!m_interchange->refuseWhileExporting(commandSlot(Slot::CopyLog).operation)) {
+            m_maintenance->copyLog();
+        }
+    });
 
     m_printing = new PrintOperations({.logbook = m_logbook,
                                       .list = *m_contactList,
@@ -486,6 +502,7 @@ void VardelApp::requestQuit() {
 void VardelApp::shutdown() {
     // Jobs that write to the log end before it closes.
     m_interchange->stopImport();
+    m_interchange->stopExport();
     // An add-many job waiting in its "New record" message would write its next line after the log
     // closed: it stops first, and the end follows once it has.
     if (m_multiAdd->jobRunning()) {

@@ -2,6 +2,9 @@
 
 #include "core/interchange/AdifExport.h"
 
+#include "core/interchange/ExportRun.h"
+#include "gui/interchange/ExportProgress.h"
+
 #include "core/base/Reporter.h"
 #include "core/interchange/ImportRun.h"
 #include "core/interchange/XmlExport.h"
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -47,22 +51,115 @@ InterchangeOperations::InterchangeOperations(Context context, QObject* parent)
 }
 
 InterchangeOperations::~InterchangeOperations() {
+    // The program stops an export before the log closes; this only keeps a thread from outliving
+    // its object.
+    if (m_exportWriter != nullptr) {
+        m_exportRun->cancel();
+        m_exportWriter->wait();
+        delete m_exportWriter;
+    }
     qDeleteAll(m_pendingRows);
 }
 
 void InterchangeOperations::exportLogEntries() {
+    if (refuseWhileExporting(kExportModule)) {
+        return;
+    }
+    // An import writes to the log through this connection; the export would read its half.
+    if (m_importRun) {
+        m_context.reporter.info(kExportModule, kExportDuringImport);
+        return;
+    }
     const Prompts::SaveChoice choice =
         m_context.prompts.saveFile(m_context.mainWindow, toQString(kExportRequesterTitle),
                                    QString::fromStdString(m_context.locations.exportBaseName),
                                    requesterFilters(kExportPatterns), kExportPatternXml);
     const std::string createdUtc =
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd HHmmss")).toStdString();
-    const ExportResult result =
-        ExportLogEntries(m_context.logbook, {choice.fileName.toStdString(), choice.filterIndex, createdUtc},
+    m_exportRun =
+        ExportRun::start(m_context.logbook, {choice.fileName.toStdString(), choice.filterIndex, createdUtc},
                          m_context.reporter);
-    if (choice.filterIndex == kExportPatternAdif || choice.filterIndex == kExportPatternAdif3 ||
-        choice.filterIndex == kExportPatternAdx) {
+    if (!m_exportRun) {
+        return;
+    }
+    m_exportPattern = choice.filterIndex;
+    m_exportTotal = static_cast<long long>(m_context.logbook.contacts().size());
+    m_exportWriter = QThread::create([run = m_exportRun.get()] { run->write(); });
+    connect(m_exportWriter, &QThread::finished, this, &InterchangeOperations::finishExport);
+    m_exportWriter->start();
+
+    auto* progress =
+        new ExportProgress(m_context.mainWindow, QString::fromStdString(m_exportRun->fileName()));
+    m_exportProgress = progress;
+    connect(progress, &QDialog::rejected, this, &InterchangeOperations::cancelExport);
+    progress->show();
+    QTimer::singleShot(0, this, &InterchangeOperations::exportSlice);
+}
+
+bool InterchangeOperations::refuseWhileExporting(std::string_view module) {
+    if (!m_exportRun) {
+        return false;
+    }
+    m_context.reporter.info(module, kExportUnderWay);
+    if (m_exportProgress) {
+        m_exportProgress->raise();
+    }
+    return true;
+}
+
+void InterchangeOperations::cancelExport() {
+    if (m_exportRun) {
+        m_exportRun->cancel();
+    }
+}
+
+void InterchangeOperations::stopExport() {
+    if (!m_exportRun) {
+        return;
+    }
+    m_exportRun->cancel();
+    m_exportWriter->wait();
+    finishExport();
+}
+
+void InterchangeOperations::exportSlice() {
+    if (!m_exportRun) {
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    bool more = true;
+    while (more && !m_exportRun->enoughWaiting() && clock.elapsed() < kExportSliceMs) {
+        more = m_exportRun->read(kExportSliceContacts);
+    }
+    if (m_exportProgress && m_exportTotal > 0) {
+        m_exportProgress->progress()->setValue(static_cast<int>(
+            std::min<long long>(1000, m_exportRun->contactsWritten() * 1000 / m_exportTotal)));
+    }
+    if (more) {
+        // A timer rather than a call posted at once: posted calls go before the timers and input
+        // of the loop's turn, so a chain of them would keep the window from answering. While the
+        // writer has enough to do the window thread leaves it the processor.
+        QTimer::singleShot(m_exportRun->enoughWaiting() ? 5 : 1, Qt::PreciseTimer, this,
+                           &InterchangeOperations::exportSlice);
+    }
+}
+
+void InterchangeOperations::finishExport() {
+    if (!m_exportRun || m_exportWriter == nullptr || !m_exportWriter->isFinished()) {
+        return;
+    }
+    m_exportWriter->wait();
+    delete m_exportWriter;
+    m_exportWriter = nullptr;
+    const ExportResult result = m_exportRun->finish(m_context.reporter);
+    m_exportRun.reset();
+    if (m_exportPattern == kExportPatternAdif || m_exportPattern == kExportPatternAdif3 ||
+        m_exportPattern == kExportPatternAdx) {
         ReportLocalTimesInAdif(result, m_context.timesInUtc(), m_context.reporter);
+    }
+    if (m_exportProgress) {
+        m_exportProgress->deleteLater();
     }
 }
 
@@ -88,6 +185,9 @@ void InterchangeOperations::exportQslCard() {
 }
 
 void InterchangeOperations::importLogEntries() {
+    if (refuseWhileExporting(kImportLogEntriesModule)) {
+        return;
+    }
     if (!importLogEntriesMayOpen(m_context.childWindows, m_context.reporter)) {
         return;
     }
@@ -104,7 +204,7 @@ void InterchangeOperations::importLogEntries() {
 }
 
 void InterchangeOperations::runImportJob() {
-    if (!m_importWindow || m_importRun) {
+    if (!m_importWindow || m_importRun || refuseWhileExporting(kImportLogEntriesModule)) {
         return;
     }
     const QString chosen = m_context.prompts.openFile(

@@ -4,6 +4,8 @@
 #include "core/storage/sqlite/Schema.h"
 #include "core/storage/sqlite/SqliteSearch.h"
 
+#include <limits>
+
 namespace vardel {
 
 namespace {
@@ -108,33 +110,83 @@ bool ReadContactRows(Database& db, std::string_view sql, const SqlValues& values
     return !rows.failed();
 }
 
+namespace {
+
+// Steps through every contact, in the table's order or in record order each with its kept fields.
+class SqliteContactCursor final : public ContactCursor {
+public:
+    SqliteContactCursor(Database& db, bool withKeptFields) : m_db(db) {
+        if (!withKeptFields) {
+            m_rows = db.query("SELECT * FROM vardel");
+            m_failed = !m_rows.ok();
+        } else {
+            m_rows = db.query("SELECT * FROM vardel ORDER BY record");
+            m_keptTable = HasKeptFieldTable(db);
+            // Both in record order: the contacts by their key, the kept fields by theirs (record, name).
+            if (m_keptTable) {
+                m_kept = db.query(
+                    "SELECT record, name, value FROM vardel_fields WHERE record >= 0 ORDER BY record, name");
+            }
+            m_failed = !m_rows.ok() || (m_keptTable && !m_kept.ok());
+            m_keptAhead = !m_failed && m_keptTable && m_kept.next();
+        }
+        if (m_failed) {
+            m_failure = m_db.lastError();
+        }
+    }
+
+    bool read(ContactSink& sink, std::size_t count) override {
+        if (m_failed || m_done) {
+            return false;
+        }
+        for (std::size_t n = 0; n < count; ++n) {
+            if (!m_rows.next()) {
+                m_done = true;
+                m_failed = m_rows.failed() || (m_keptTable && m_kept.failed());
+                if (m_failed) {
+                    m_failure = m_db.lastError();
+                }
+                return false;
+            }
+            viewRowOf(m_rows, m_view);
+            sink.contact(m_view);
+            // Fields of contacts no longer in the log are passed over.
+            while (m_keptAhead && m_kept.integer(0) < m_view.record) {
+                m_keptAhead = m_kept.next();
+            }
+            while (m_keptAhead && m_kept.integer(0) == m_view.record) {
+                sink.keptField(m_view.record, m_kept.textView(1), m_kept.textView(2));
+                m_keptAhead = m_kept.next();
+            }
+        }
+        return true;
+    }
+
+    std::optional<std::string> failure() const override { return m_failure; }
+
+private:
+    Database& m_db;
+    Statement m_rows;
+    Statement m_kept;
+    bool m_keptTable = false;
+    bool m_keptAhead = false;
+    bool m_failed = false;
+    bool m_done = false;
+    std::optional<std::string> m_failure;
+    StoredContactView m_view;
+};
+
+} // namespace
+
+std::unique_ptr<ContactCursor> OpenContactCursor(Database& db, bool withKeptFields) {
+    return std::make_unique<SqliteContactCursor>(db, withKeptFields);
+}
+
 bool ReadContactsWithKeptFields(Database& db, ContactSink& sink) {
-    Statement rows = db.query("SELECT * FROM vardel ORDER BY record");
-    const bool keptTable = HasKeptFieldTable(db);
-    // Both in record order: the contacts by their key, the kept fields by theirs (record, name).
-    Statement kept;
-    if (keptTable) {
-        kept =
-            db.query("SELECT record, name, value FROM vardel_fields WHERE record >= 0 ORDER BY record, name");
+    SqliteContactCursor cursor(db, true);
+    while (cursor.read(sink, std::numeric_limits<std::size_t>::max())) {
     }
-    if (!rows.ok() || (keptTable && !kept.ok())) {
-        return false;
-    }
-    bool keptAhead = keptTable && kept.next();
-    StoredContactView view;
-    while (rows.next()) {
-        viewRowOf(rows, view);
-        sink.contact(view);
-        // Fields of contacts no longer in the log are passed over.
-        while (keptAhead && kept.integer(0) < view.record) {
-            keptAhead = kept.next();
-        }
-        while (keptAhead && kept.integer(0) == view.record) {
-            sink.keptField(view.record, kept.textView(1), kept.textView(2));
-            keptAhead = kept.next();
-        }
-    }
-    return !rows.failed() && !(keptTable && kept.failed());
+    return !cursor.failure();
 }
 
 bool ReadContactsByRecord(Database& db, std::span<const std::int64_t> records, ContactSink& sink) {

@@ -2,9 +2,11 @@
 
 #include "core/search/ContactSearch.h"
 #include "core/storage/sqlite/Database.h"
+#include "core/store/ContactCursor.h"
 #include "core/store/ContactSink.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -27,6 +29,9 @@ void ViewRow(const Statement& row, StoredContactView& view);
 bool ReadContactRows(Database& db, std::string_view sql, const SqlValues& values, ContactSink& sink);
 // Hands every contact to the sink in record order, its kept fields right after it.
 bool ReadContactsWithKeptFields(Database& db, ContactSink& sink);
+// Reads what ReadContactRows reads of "SELECT * FROM vardel" (or, withKeptFields, what
+// ReadContactsWithKeptFields reads) a few contacts at a time; db must outlive the cursor.
+std::unique_ptr<ContactCursor> OpenContactCursor(Database& db, bool withKeptFields);
 // Hands the contacts with these record numbers, those still stored, to the sink.
 bool ReadContactsByRecord(Database& db, std::span<const std::int64_t> records, ContactSink& sink);
 // The record numbers this connection wrote since the last call (see WatchWrites); nothing when

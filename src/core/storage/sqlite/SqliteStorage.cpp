@@ -255,6 +255,10 @@ StorageError SqliteStorage::readAllContactsWithKeptFields(ContactSink& sink) {
     return {};
 }
 
+std::unique_ptr<ContactCursor> SqliteStorage::contactCursor(bool withKeptFields) {
+    return OpenContactCursor(m_db, withKeptFields);
+}
+
 StorageError SqliteStorage::readUserDefinedFields(std::vector<UserDefinedField>& fields) {
     fields.clear();
     if (HasKeptFieldTable(m_db) && !LoadUserDefinedFields(m_db, fields)) {

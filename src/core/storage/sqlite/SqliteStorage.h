@@ -38,6 +38,7 @@ public:
     LoadResult loadContacts(ContactSink& sink) override;
     StorageError readAllContacts(ContactSink& sink) override;
     StorageError readAllContactsWithKeptFields(ContactSink& sink) override;
+    std::unique_ptr<ContactCursor> contactCursor(bool withKeptFields) override;
     StorageError readUserDefinedFields(std::vector<UserDefinedField>& fields) override;
     StorageError readContacts(std::span<const std::int64_t> records, ContactSink& sink) override;
     std::optional<ContactRecord> readContact(std::string_view record, StorageError& error) override;
