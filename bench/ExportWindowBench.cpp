@@ -5,6 +5,7 @@
 //
 //   vardel_export_window_bench CONTACTS [adif|xml]
 #include "BenchLogs.h"
+#include "BenchPrompts.h"
 
 #include "core/base/Reporter.h"
 #include "core/interchange/XmlExport.h"
@@ -31,21 +32,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kTickMs = 5;
 
-class SavePrompts final : public vardel::Prompts {
-public:
-    SaveChoice choice;
-    void message(QWidget*, const QString&, const QString&, Icon) override {}
-    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    QString openFile(QWidget*, const QString&, const QString&, const QStringList&) override { return {}; }
-    SaveChoice saveFile(QWidget*, const QString&, const QString&, const QStringList&, int) override {
-        return choice;
-    }
-    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    std::optional<vardel::StartAnswers> askStartQuestions(QWidget*, const vardel::StartAnswers&) override {
-        return std::nullopt;
-    }
-};
-
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -70,8 +56,8 @@ int main(int argc, char* argv[]) {
     std::filesystem::create_directories(folder.filePath("Database").toStdString());
     std::filesystem::copy_file(log, folder.filePath("Database/Vardel(c)_v5.00.Zep").toStdString());
 
-    SavePrompts prompts;
-    prompts.choice = {folder.filePath("export"), pattern};
+    vardel::bench::BenchPrompts prompts;
+    prompts.saveAnswer = {folder.filePath("export"), pattern};
     vardel::SystemClock clock;
     vardel::VardelApp app(folder.path().toStdString(), prompts, clock);
     if (!app.start()) {

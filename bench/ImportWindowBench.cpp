@@ -4,6 +4,7 @@
 //
 //   vardel_import_window_bench CONTACTS
 #include "AdiFile.h"
+#include "BenchPrompts.h"
 
 #include "core/base/Reporter.h"
 #include "core/interchange/AdifImport.h"
@@ -29,21 +30,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class FilePrompts final : public vardel::Prompts {
-public:
-    QString file;
-    void message(QWidget*, const QString&, const QString&, Icon) override {}
-    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    QString openFile(QWidget*, const QString&, const QString&, const QStringList&) override { return file; }
-    SaveChoice saveFile(QWidget*, const QString&, const QString&, const QStringList&, int) override {
-        return {};
-    }
-    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    std::optional<vardel::StartAnswers> askStartQuestions(QWidget*, const vardel::StartAnswers&) override {
-        return std::nullopt;
-    }
-};
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -80,8 +66,8 @@ int main(int argc, char* argv[]) {
         core = millisecondsSince(start);
     }
 
-    FilePrompts prompts;
-    prompts.file = QString::fromStdString(source);
+    vardel::bench::BenchPrompts prompts;
+    prompts.openAnswer = QString::fromStdString(source);
     vardel::SystemClock clock;
     vardel::VardelApp app(folder.path().toStdString(), prompts, clock);
     if (!app.start()) {

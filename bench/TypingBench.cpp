@@ -11,6 +11,7 @@
 // The log comes from the bench data folder (VARDEL_BENCH_DATA, or ./bench-data) and is copied
 // into a fresh program folder, so the run never changes it.
 #include "BenchLogs.h"
+#include "BenchPrompts.h"
 
 #include "gui/app/VardelApp.h"
 #include "gui/shell/MainWindow.h"
@@ -37,20 +38,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class SilentPrompts final : public vardel::Prompts {
-public:
-    void message(QWidget*, const QString&, const QString&, Icon) override {}
-    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    QString openFile(QWidget*, const QString&, const QString&, const QStringList&) override { return {}; }
-    SaveChoice saveFile(QWidget*, const QString&, const QString&, const QStringList&, int) override {
-        return {};
-    }
-    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    std::optional<vardel::StartAnswers> askStartQuestions(QWidget*, const vardel::StartAnswers&) override {
-        return std::nullopt;
-    }
-};
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -121,7 +108,7 @@ int main(int argc, char* argv[]) {
     std::filesystem::create_directories(folder.filePath("Database").toStdString());
     std::filesystem::copy_file(log, folder.filePath("Database/Vardel(c)_v5.00.Zep").toStdString());
 
-    SilentPrompts prompts;
+    vardel::bench::BenchPrompts prompts;
     vardel::SystemClock clock;
     const Clock::time_point startupStart = Clock::now();
     vardel::VardelApp app(folder.path().toStdString(), prompts, clock);
