@@ -25,7 +25,7 @@ public:
     std::optional<StartAnswers> askStartQuestions(QWidget*, const StartAnswers&) override {
         return std::nullopt;
     }
-    LogChoice askLogToOpen(QWidget*, const QString&, const ServerLogFields&) override {
+    LogChoice askLogToOpen(QWidget*, LogChoice::Purpose, const ServerLogFields&) override {
         return {LogChoice::Kind::File, {}};
     }
 };

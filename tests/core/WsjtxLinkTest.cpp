@@ -314,6 +314,13 @@ TEST(ProgramLogger, StoresAPairOnceAndNeverAResend) {
     ASSERT_EQ(LoggerFixture::kinds(stored), std::vector<Kind>{Kind::Logged});
     EXPECT_EQ(stored[0].contact[F::Date], "17/12/2026");
     EXPECT_NE(stored[0].slot, ContactStore::kNoSlot);
+    // The program's grid, reports, station and power are kept with the contact, as an import keeps them.
+    const ContactStore& memory = f.logbook.contacts();
+    EXPECT_EQ(memory.keptValue(stored[0].slot, "GRIDSQUARE"), "FN42");
+    EXPECT_EQ(memory.keptValue(stored[0].slot, "MY_GRIDSQUARE"), "IO91");
+    EXPECT_EQ(memory.keptValue(stored[0].slot, "RST_SENT"), "-05");
+    EXPECT_EQ(memory.keptValue(stored[0].slot, "STATION_CALLSIGN"), "G4XYZ");
+    EXPECT_EQ(memory.keptValue(stored[0].slot, "TX_PWR"), "50");
     EXPECT_TRUE(f.logger.tick(5000).empty());
     EXPECT_EQ(f.stored(), 1);
     // A resend, in either message and another letter case, is not stored again.

@@ -192,6 +192,7 @@ void ServerLogTest::aLogCopiedToTheServerAndBackHoldsEveryField() {
     fixture.prompts.logAnswers = {serverChoice(log)};
     fixture.app->dispatcher().run(Slot::CopyLog);
     QCOMPARE(fixture.prompts.messages.last().text, QStringLiteral("Copied 2 contacts; the log now holds 2."));
+    QCOMPARE(fixture.prompts.logPurposes.last(), LogChoice::Purpose::CopyTo);
 
     // From the server into a new file, and that file holds what the first one did.
     fixture.prompts.logAnswers = {serverChoice(log)};

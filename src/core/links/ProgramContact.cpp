@@ -76,7 +76,8 @@ ProgramContact ContactFromLoggedAdif(std::string_view adif) {
             return;
         }
         ContactTexts texts;
-        if (!mapper.map(record, texts, read.problem)) {
+        if (!mapper.map(record, texts, read.kept, read.problem)) {
+            read.kept.clear();
             return;
         }
         ContactRecord contact;
@@ -87,6 +88,7 @@ ProgramContact ContactFromLoggedAdif(std::string_view adif) {
     reader.finish();
     if (records != 1) {
         read.contact.reset();
+        read.kept.clear();
         read.problem =
             records == 0 ? "the ADIF text holds no contact" : "the ADIF text holds more than one contact";
     }

@@ -2,11 +2,13 @@
 
 #include "core/links/WsjtxMessage.h"
 #include "core/store/ContactRecord.h"
+#include "core/store/ContactSink.h"
 #include "core/store/ContactStore.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vardel {
 
@@ -15,6 +17,9 @@ namespace vardel {
 // from, which is what is kept in a file when the contact cannot be written.
 struct ProgramContact {
     std::optional<ContactRecord> contact;
+    // Every field the columns do not give back as the program wrote it (grids, reports, power,
+    // exchanges), kept with the contact as an import keeps them.
+    std::vector<KeptField> kept;
     std::string adifRecord; // one record ending in <EOR>, no header
     std::string problem;    // why no contact could be read
 };

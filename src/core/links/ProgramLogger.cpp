@@ -62,7 +62,12 @@ void ProgramLogger::take(const std::string& program, ProgramContact read, std::i
         events.push_back({Event::Kind::Unreadable, program, {}, ContactStore::kNoSlot, read.problem});
         return;
     }
-    Pending entry{program, std::move(*read.contact), {}, std::move(read.adifRecord), dueMs, 0, false, false};
+    Pending entry;
+    entry.program = program;
+    entry.contact = std::move(*read.contact);
+    entry.kept = std::move(read.kept);
+    entry.adifRecord = std::move(read.adifRecord);
+    entry.dueMs = dueMs;
     entry.key = DuplicateKey(entry.contact);
     const bool alreadyPending = std::any_of(m_pending.begin(), m_pending.end(),
                                             [&](const Pending& other) { return other.key == entry.key; });
@@ -121,7 +126,7 @@ std::vector<ProgramLogger::Event> ProgramLogger::finish() {
 
 bool ProgramLogger::write(Pending& entry, std::int64_t nowMs, std::vector<Event>& events) {
     entry.tried = true;
-    const Logbook::FromProgram added = m_logbook.addFromProgram(entry.contact);
+    const Logbook::FromProgram added = m_logbook.addFromProgram(entry.contact, entry.kept);
     if (added.outcome == Logbook::FromProgram::Outcome::Stored) {
         events.push_back({Event::Kind::Logged, entry.program, added.contact, added.slot, {}});
         return true;

@@ -58,6 +58,7 @@ private:
     struct Pending {
         std::string program;
         ContactRecord contact;
+        std::vector<KeptField> kept;
         std::string key;
         std::string adifRecord;
         std::int64_t dueMs = 0;

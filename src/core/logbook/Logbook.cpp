@@ -435,7 +435,7 @@ Logbook::Saved Logbook::edit(LogId openedOn, std::string_view record, const Form
     return saved;
 }
 
-Logbook::FromProgram Logbook::addFromProgram(const ContactRecord& stored) {
+Logbook::FromProgram Logbook::addFromProgram(const ContactRecord& stored, std::span<const KeptField> kept) {
     FromProgram added;
     added.contact = stored;
     added.contact[ContactField::Date] = ToShownDate(stored[ContactField::Date]);
@@ -445,7 +445,8 @@ Logbook::FromProgram Logbook::addFromProgram(const ContactRecord& stored) {
     }
     takeInChanges();
     // The caller reports the outcome once, after its retries, not each failed attempt.
-    const StoredContactView view = ViewOf(stored);
+    StoredContactView view = ViewOf(stored);
+    view.kept = kept;
     const InsertResult inserted = m_storage->insertContacts(LogbookKey(), std::span(&view, 1));
     if (inserted.error.failure == StorageFailure::Busy) {
         added.outcome = FromProgram::Outcome::Busy;

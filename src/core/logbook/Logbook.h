@@ -147,7 +147,7 @@ public:
         ContactStore::Slot slot = ContactStore::kNoSlot;
         std::string error;
     };
-    FromProgram addFromProgram(const ContactRecord& stored);
+    FromProgram addFromProgram(const ContactRecord& stored, std::span<const KeptField> kept = {});
 
     // Adds one contact per typed line (see RunMultiAddJob). With commitEachLine every line is
     // committed on its own, as the user confirms each at human speed; otherwise in batches. Each

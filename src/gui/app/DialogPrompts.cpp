@@ -65,9 +65,9 @@ std::optional<StartAnswers> DialogPrompts::askStartQuestions(QWidget* parent, co
     return window.answers();
 }
 
-LogChoice DialogPrompts::askLogToOpen(QWidget* parent, const QString& title,
+LogChoice DialogPrompts::askLogToOpen(QWidget* parent, LogChoice::Purpose purpose,
                                       const ServerLogFields& proposed) {
-    OpenLogWindow window(parent, title, proposed);
+    OpenLogWindow window(parent, purpose, proposed);
     window.exec();
     return window.choice();
 }

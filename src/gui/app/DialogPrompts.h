@@ -15,7 +15,8 @@ public:
                         const QStringList& filters, int selectedFilter) override;
     QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
     std::optional<StartAnswers> askStartQuestions(QWidget* parent, const StartAnswers& proposed) override;
-    LogChoice askLogToOpen(QWidget* parent, const QString& title, const ServerLogFields& proposed) override;
+    LogChoice askLogToOpen(QWidget* parent, LogChoice::Purpose purpose,
+                           const ServerLogFields& proposed) override;
 };
 
 } // namespace vardel

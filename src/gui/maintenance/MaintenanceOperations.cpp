@@ -32,7 +32,7 @@ void MaintenanceOperations::openOtherDatabase() {
     ServerLogFields proposed;
     proposed.connectionText = RememberedServerLog(m_context.locations.serverLogFile).value_or("");
     const LogChoice choice =
-        m_context.prompts.askLogToOpen(m_context.parentWindow, toQString(kOpenLogTitle), proposed);
+        m_context.prompts.askLogToOpen(m_context.parentWindow, LogChoice::Purpose::Open, proposed);
     if (choice.kind == LogChoice::Kind::Server) {
         openServerLog(choice.server);
         return;
@@ -147,7 +147,7 @@ void MaintenanceOperations::copyLog() {
     ServerLogFields proposed;
     proposed.connectionText = RememberedServerLog(m_context.locations.serverLogFile).value_or("");
     const LogChoice choice =
-        m_context.prompts.askLogToOpen(m_context.parentWindow, toQString(kCopyLogTitle), proposed);
+        m_context.prompts.askLogToOpen(m_context.parentWindow, LogChoice::Purpose::CopyTo, proposed);
     std::string location;
     if (choice.kind == LogChoice::Kind::Server) {
         const ServerAddress address = ServerConnectionText(choice.server);

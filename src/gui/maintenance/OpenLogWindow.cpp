@@ -8,18 +8,20 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace vardel {
 
-OpenLogWindow::OpenLogWindow(QWidget* parent, const QString& title, const ServerLogFields& proposed)
+OpenLogWindow::OpenLogWindow(QWidget* parent, LogChoice::Purpose purpose, const ServerLogFields& proposed)
     : QDialog(parent), m_file(new QRadioButton(QStringLiteral("A log &file on this computer"), this)),
       m_server(new QRadioButton(QStringLiteral("A log &shared on a PostgreSQL server"), this)),
       m_serverFields(new QWidget(this)), m_host(new QLineEdit(m_serverFields)),
       m_port(new QLineEdit(m_serverFields)), m_database(new QLineEdit(m_serverFields)),
       m_user(new QLineEdit(m_serverFields)), m_connectionText(new QLineEdit(m_serverFields)) {
-    setWindowTitle(title);
+    const bool copying = purpose == LogChoice::Purpose::CopyTo;
+    setWindowTitle(toQString(copying ? kCopyLogTitle : kOpenLogTitle));
     setObjectName(QStringLiteral("OpenLogWindow"));
     auto* layout = new QVBoxLayout(this);
     auto* kinds = new QButtonGroup(this);
@@ -56,6 +58,9 @@ OpenLogWindow::OpenLogWindow(QWidget* parent, const QString& title, const Server
     connect(m_server, &QRadioButton::toggled, this, &OpenLogWindow::showServerFields);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this);
+    if (copying) {
+        buttons->button(QDialogButtonBox::Open)->setText(QStringLiteral("&Copy"));
+    }
     buttons->setObjectName(QStringLiteral("OpenLogButtons"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -15,7 +15,7 @@ namespace vardel {
 class OpenLogWindow final : public QDialog {
     Q_OBJECT
 public:
-    OpenLogWindow(QWidget* parent, const QString& title, const ServerLogFields& proposed);
+    OpenLogWindow(QWidget* parent, LogChoice::Purpose purpose, const ServerLogFields& proposed);
 
     // What was chosen; Cancelled unless the window was accepted.
     LogChoice choice() const;

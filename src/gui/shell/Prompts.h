@@ -15,6 +15,7 @@ namespace vardel {
 
 // Which log "Open another database" opens.
 struct LogChoice {
+    enum class Purpose { Open, CopyTo };
     enum class Kind { Cancelled, File, Server };
     Kind kind = Kind::Cancelled;
     ServerLogFields server; // for Kind::Server
@@ -46,9 +47,9 @@ public:
     // The operator's answers to the questions a logger must know, starting from the proposed ones;
     // nothing when the window was cancelled.
     virtual std::optional<StartAnswers> askStartQuestions(QWidget* parent, const StartAnswers& proposed) = 0;
-    // A log file or a server log, the server's fields starting from the proposed ones; the title
-    // says what the log is chosen for.
-    virtual LogChoice askLogToOpen(QWidget* parent, const QString& title,
+    // A log file or a server log, the server's fields starting from the proposed ones: the log to
+    // open, or the one to copy the open log into.
+    virtual LogChoice askLogToOpen(QWidget* parent, LogChoice::Purpose purpose,
                                    const ServerLogFields& proposed) = 0;
 };
 

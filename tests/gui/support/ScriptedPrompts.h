@@ -60,8 +60,8 @@ public:
     QList<Shown> questions;
     QStringList asked;
     // A log file unless a test scripts otherwise, as most tests open files.
-    LogChoice askLogToOpen(QWidget*, const QString& title, const ServerLogFields& proposed) override {
-        asked.append(title);
+    LogChoice askLogToOpen(QWidget*, LogChoice::Purpose purpose, const ServerLogFields& proposed) override {
+        logPurposes.append(purpose);
         logProposals.append(proposed);
         return logAnswers.isEmpty() ? LogChoice{LogChoice::Kind::File, {}} : logAnswers.takeFirst();
     }
@@ -71,6 +71,7 @@ public:
     QList<SaveChoice> saveAnswers;
     QList<StartAnswers> startProposals;
     QList<std::optional<StartAnswers>> startAnswers; // none: the window is cancelled
+    QList<LogChoice::Purpose> logPurposes;
     QList<ServerLogFields> logProposals;
     QList<LogChoice> logAnswers;
     QString lastProposedName;
