@@ -90,6 +90,32 @@ TEST(LogbookOnServerTest, AContactLoggedAtOneStationIsInTheOthersMemoryWithoutAK
     EXPECT_TRUE(here.callsigns().empty());
 }
 
+// Two operators edit one contact: the second save is refused and shows what the first one saved.
+TEST(LogbookOnServerTest, TheSecondOfTwoEditsIsRefusedShowingWhatTheOtherStationSaved) {
+    PgTestServer& server = PgTestServer::instance();
+    const std::string log = server.freshDatabase();
+    Station here(log);
+    Station there(log);
+    ASSERT_EQ(here.logbook.add(here.logbook.logId(), FormMode::Add, typed("K1ABC")).result.outcome,
+              SaveResult::Outcome::Inserted);
+    there.pollUntil([](const Logbook::StationNews& heard) { return heard.contactsChanged; });
+    const FormValues shown = FormFromStoredContact(*there.logbook.loadContact("1", "EditLogEntry"));
+
+    FormValues first = shown;
+    first.name = "Bob";
+    ASSERT_EQ(here.logbook.edit(here.logbook.logId(), "1", shown, first).result.outcome,
+              SaveResult::Outcome::Updated);
+    FormValues second = shown;
+    second.name = "Robert";
+    const Logbook::Saved refused = there.logbook.edit(there.logbook.logId(), "1", shown, second);
+    EXPECT_EQ(refused.result.outcome, SaveResult::Outcome::ChangedElsewhere);
+    EXPECT_NE(refused.result.confirmation.text.find("Name: Bob"), std::string::npos)
+        << refused.result.confirmation.text;
+    EXPECT_NE(refused.result.confirmation.text.find("Date: 18/12/2026"), std::string::npos);
+    EXPECT_EQ(there.logbook.loadContact("1", "EditLogEntry")->texts[static_cast<int>(ContactField::Name)],
+              "Bob");
+}
+
 TEST(LogbookOnServerTest, AServerThatCannotBeOpenedLeavesTheLogOpenNow) {
     testing::TempFolder folder;
     testing::RecordingReporter reporter;

@@ -2,6 +2,7 @@
 #include "core/base/ProgramName.h"
 
 #include "core/base/TextHelpers.h"
+#include "core/search/SearchQuery.h"
 
 namespace vardel {
 
@@ -17,6 +18,24 @@ Requester NewRecordConfirmation(std::string_view record, std::string_view callsi
             "Added " + std::string(callsign) +
                 " to the database.\r\n\r\nYou can now find this record using the search function "
                 "to list it, edit it or delete it."};
+}
+
+Requester ChangedElsewhereRequester(const ContactRecord& stored) {
+    std::string held;
+    for (int i = 0; i < kContactTextCount; ++i) {
+        const std::string& text = stored.texts[static_cast<std::size_t>(i)];
+        if (!text.empty()) {
+            // The search field names the columns in their order, after "All Fields".
+            held += "\r\n" + std::string(kSearchFields[static_cast<std::size_t>(i) + 1].label) + ": " + text;
+        }
+    }
+    return {
+        "Saved at another station",
+        "Another station saved this contact while it was open here, so these changes were not written over "
+        "theirs. The contact now holds:\r\n" +
+            held +
+            "\r\n\r\nWhat you typed is still in the form: close it and edit the contact again to change "
+            "what is stored."};
 }
 
 std::string WaitingForServerText(std::size_t count) {

@@ -23,6 +23,10 @@ Requester NewRecordConfirmation(std::string_view record, std::string_view callsi
 // What the list's record column shows for a contact waiting for the server log.
 inline constexpr std::string_view kWaitingRecordMark = "waiting";
 
+// The requester of an edit refused because another station saved the contact first: what the
+// contact now holds (texts as the list shows them), so the operator sees what would be lost.
+Requester ChangedElsewhereRequester(const ContactRecord& stored);
+
 // "3 contacts waiting for the server"; empty for none.
 std::string WaitingForServerText(std::size_t count);
 
@@ -41,8 +45,11 @@ struct SaveResult {
         Failed,           // the statement failed (reported); the form stays open with what was typed
         NoRecordNumber,   // inserted, but its number could not be read (reported)
         EditedRecordGone, // the edited contact was deleted meanwhile (reported); the form stays open
-        WrongLog,         // the form was opened on a database no longer open (reported); nothing written
-        FieldRefused      // a field of the record page cannot be kept; nothing written, the form stays open
+        // another station saved the contact first: nothing written, the form stays open and
+        // confirmation says what the contact now holds
+        ChangedElsewhere,
+        WrongLog,    // the form was opened on a database no longer open (reported); nothing written
+        FieldRefused // a field of the record page cannot be kept; nothing written, the form stays open
     };
     Outcome outcome = Outcome::Failed;
     ContactRecord contact;  // as the list shows a saved contact: texts as typed, shown date

@@ -412,6 +412,12 @@ Logbook::Saved Logbook::edit(LogId openedOn, std::string_view record, const Form
         saved.result.outcome = updated.error.failure == StorageFailure::DeletedElsewhere
                                    ? SaveResult::Outcome::EditedRecordGone
                                    : SaveResult::Outcome::Failed;
+        if (updated.error.failure == StorageFailure::ChangedElsewhere) {
+            ContactRecord theirs = updated.stored;
+            theirs[ContactField::Date] = ToShownDate(theirs[ContactField::Date]);
+            saved.result.outcome = SaveResult::Outcome::ChangedElsewhere;
+            saved.result.confirmation = ChangedElsewhereRequester(theirs);
+        }
         takeInChanges();
         return saved;
     }

@@ -172,6 +172,10 @@ void ContactEditing::saveLogEntry() {
                                 Prompts::Icon::Critical);
         form->focusRecordField(saved.refusedField);
         return;
+    case SaveResult::Outcome::ChangedElsewhere:
+        m_needs.prompts.message(form, toQString(saved.confirmation.title), toQString(saved.confirmation.text),
+                                Prompts::Icon::Warning);
+        return;
     case SaveResult::Outcome::Failed:
     case SaveResult::Outcome::EditedRecordGone:
     case SaveResult::Outcome::WrongLog:

@@ -23,16 +23,23 @@ void MaintenanceOperations::backupDatabase() {
     m_context.logbook.backup(m_context.clock.now());
 }
 
-void MaintenanceOperations::openOtherDatabase() {
-    if (!m_context.childWindows.mayOpen(m_context.reporter, kOpenOtherDatabaseModule,
-                                        RefusalWording::NamesOpenWindow)) {
+LogChoice MaintenanceOperations::chooseLog(std::string_view module, LogChoice::Purpose purpose) {
+    // A form or an import open on this log would go on writing into the wrong one, or write
+    // while it is read for a copy.
+    if (!m_context.childWindows.mayOpen(m_context.reporter, module, RefusalWording::NamesOpenWindow)) {
         m_context.raiseOpenWindow();
-        return;
+        return {LogChoice::Kind::Refused, {}};
     }
     ServerLogFields proposed;
     proposed.connectionText = RememberedServerLog(m_context.locations.serverLogFile).value_or("");
-    const LogChoice choice =
-        m_context.prompts.askLogToOpen(m_context.parentWindow, LogChoice::Purpose::Open, proposed);
+    return m_context.prompts.askLogToOpen(m_context.parentWindow, purpose, proposed);
+}
+
+void MaintenanceOperations::openOtherDatabase() {
+    const LogChoice choice = chooseLog(kOpenOtherDatabaseModule, LogChoice::Purpose::Open);
+    if (choice.kind == LogChoice::Kind::Refused) {
+        return;
+    }
     if (choice.kind == LogChoice::Kind::Server) {
         openServerLog(choice.server);
         return;
@@ -139,15 +146,10 @@ void MaintenanceOperations::reopenDefaultDatabase() {
 
 void MaintenanceOperations::copyLog() {
     const std::string_view module = commandSlot(Slot::CopyLog).operation;
-    // A form or an import open on this log would write while it is read for the copy.
-    if (!m_context.childWindows.mayOpen(m_context.reporter, module, RefusalWording::NamesOpenWindow)) {
-        m_context.raiseOpenWindow();
+    const LogChoice choice = chooseLog(module, LogChoice::Purpose::CopyTo);
+    if (choice.kind == LogChoice::Kind::Refused) {
         return;
     }
-    ServerLogFields proposed;
-    proposed.connectionText = RememberedServerLog(m_context.locations.serverLogFile).value_or("");
-    const LogChoice choice =
-        m_context.prompts.askLogToOpen(m_context.parentWindow, LogChoice::Purpose::CopyTo, proposed);
     std::string location;
     if (choice.kind == LogChoice::Kind::Server) {
         const ServerAddress address = ServerConnectionText(choice.server);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "gui/shell/Prompts.h"
+
 #include <QObject>
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace vardel {
 
@@ -45,6 +48,8 @@ public:
     bool openServerAtStart();
 
 private:
+    // Asks which log, once no window open on this one is in the way (Refused, reported, when one is).
+    LogChoice chooseLog(std::string_view module, LogChoice::Purpose purpose);
     void showOpenFailure(const Requester& failure);
     void openServerLog(const ServerLogFields& fields);
     bool openRememberedOrChosenServer(const std::string& connectionText);

@@ -16,7 +16,8 @@ namespace vardel {
 // Which log "Open another database" opens.
 struct LogChoice {
     enum class Purpose { Open, CopyTo };
-    enum class Kind { Cancelled, File, Server };
+    // Refused: not asked, because a window open on the log is in the way (already reported).
+    enum class Kind { Cancelled, File, Server, Refused };
     Kind kind = Kind::Cancelled;
     ServerLogFields server; // for Kind::Server
 };

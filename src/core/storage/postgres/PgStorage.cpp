@@ -339,6 +339,7 @@ PgStorage::Inserted PgStorage::insert(std::span<const ContactRecord> contacts,
             return fail(rows);
         }
         std::vector<ServerContact> before;
+        before.reserve(static_cast<std::size_t>(rows.rows()));
         for (int row = 0; row < rows.rows(); ++row) {
             before.push_back(contactAt(rows, row));
         }
@@ -519,6 +520,7 @@ std::optional<std::vector<UserDefinedField>> PgStorage::userDefinedFields() {
         return std::nullopt;
     }
     std::vector<UserDefinedField> fields;
+    fields.reserve(static_cast<std::size_t>(rows.rows()));
     for (int row = 0; row < rows.rows(); ++row) {
         fields.push_back(
             {std::string(rows.text(row, 0)), std::string(rows.text(row, 1)), std::string(rows.text(row, 2))});
